@@ -1,0 +1,3 @@
+#include "host.h"
+// Host is an interface; this file anchors the library until the subsystems
+// fill it.
