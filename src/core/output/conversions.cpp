@@ -1,0 +1,238 @@
+#include "output/conversions.h"
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <string_view>
+
+#include "output/escape_html.h"
+
+namespace vrb {
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Head and tail lines of a results document that carry no text.
+bool isSkippedLine(std::string_view line) {
+    static constexpr std::string_view kSkipped[] = {
+        "<HTML>", "<HEAD>", "<TITLE>", "<META", "</HEAD>", "<BODY>", "</BODY>", "</PRE>", "</TT>",
+    };
+    for (std::string_view prefix : kSkipped)
+        if (startsWith(line, prefix)) return true;
+    return false;
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+        out.append(s, pos, hit - pos);
+        out.append(to);
+    }
+    out.append(s, pos);
+    return out;
+}
+
+std::string hexByte(unsigned char value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\'%02X", value);
+    return buffer;
+}
+
+// Runs a converter between two files.
+template <typename Convert>
+bool convertFiles(const std::string& source, const std::string& target, Convert convert) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in.is_open()) return false;
+    std::ofstream out(target, std::ios::out | std::ios::trunc);
+    if (!out.is_open()) return false;
+    convert(in, out);
+    out.close();
+    return !out.fail();
+}
+
+}  // namespace
+
+bool readResultLine(std::istream& in, std::string& line) {
+    line.clear();
+    int c = in.get();
+    if (c == std::char_traits<char>::eof()) return false;
+    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
+        line += static_cast<char>(c);
+        c = in.get();
+    }
+    if (c == '\r' && in.peek() == '\n') in.get();
+    return true;
+}
+
+int mmToTwips(int mm) {
+    long long twips = static_cast<long long>(mm) * 14400 / 254;
+    if (twips > INT_MAX) return INT_MAX;
+    if (twips < INT_MIN) return INT_MIN;
+    return static_cast<int>(twips);
+}
+
+RtfPage pageSettings(const PageSettings& s) {
+    RtfPage page;
+    page.orientation = s.orientation;
+    page.paperWidth = mmToTwips(s.paperWidthMm);
+    page.paperHeight = mmToTwips(s.paperHeightMm);
+    page.marginLeft = mmToTwips(s.marginLeftMm);
+    page.marginTop = mmToTwips(s.marginTopMm);
+    page.marginRight = mmToTwips(s.marginRightMm);
+    page.marginBottom = mmToTwips(s.marginBottomMm);
+    return page;
+}
+
+std::string rtfHead(const std::string& face, int charset, const RtfPage& page) {
+    std::string head =
+        "{\\rtf1\\ansi\\deff7\\deflang1033\n{\\fonttbl\n"
+        "{\\f7\\fswiss\\fcharset0\\fprq2 MS Sans Serif;}\n"
+        "{\\f11\\fmodern\\fcharset" +
+        std::to_string(charset) + " " + face + ";}\n}\n";
+    if (page.orientation == kLandscape) head += "\\landscape";
+    char buffer[128];
+    if (page.paperWidth > 0 && page.paperHeight > 0) {
+        std::snprintf(buffer, sizeof buffer, "\\paperw%d\\paperh%d\n", page.paperWidth,
+                      page.paperHeight);
+        head += buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "\\margl%d\\margr%d\\margt%d\\margb%d\n", page.marginLeft,
+                  page.marginRight, page.marginTop, page.marginBottom);
+    head += buffer;
+    head += "\\pard\\plain\\f11\\fs16 \n";
+    return head;
+}
+
+std::string htmlLineToText(const std::string& source) {
+    std::string line = replaceAll(source, "<BR>", "\n");
+    line = replaceAll(line, "</BR>", "");
+    line = replaceAll(line, "<B>", "");
+    line = replaceAll(line, "</B>", "");
+    line = replaceAll(line, "&nbsp;", " ");
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == '&') {
+            if (auto ref = parseCharacterReference(line, i)) {
+                if (ref->kind == CharacterReference::Numeric)
+                    out += static_cast<char>(ref->value);
+                else if (ref->kind == CharacterReference::Blank)
+                    out += ' ';
+                i += ref->length;
+                continue;
+            }
+        }
+        out += line[i++];
+    }
+    return out;
+}
+
+void htmlToText(std::istream& source, std::ostream& target) {
+    std::string line;
+    while (readResultLine(source, line)) {
+        if (startsWith(line, "</HTML>")) break;
+        if (isSkippedLine(line)) continue;
+        target << htmlLineToText(line);
+    }
+    target << "\n";
+}
+
+bool htmlToText(const std::string& source, const std::string& target) {
+    return convertFiles(source, target,
+                        [](std::istream& in, std::ostream& out) { htmlToText(in, out); });
+}
+
+void htmlToRtf(std::istream& source, std::ostream& target, const std::string& face, int charset,
+               const RtfPage& page) {
+    target << rtfHead(face, charset, page);
+    std::string raw;
+    while (readResultLine(source, raw)) {
+        if (raw.empty() || startsWith(raw, "</HTML>")) break;
+        if (isSkippedLine(raw)) continue;
+        std::string line = replaceAll(raw, "\\", "\\\\");
+        line = replaceAll(line, "{", "\\{");
+        line = replaceAll(line, "}", "\\}");
+        line = replaceAll(line, "~", "\\'7E");
+        line = replaceAll(line, "<BR>", "\\par \n");
+        line = replaceAll(line, "</BR>", "");
+        line = replaceAll(line, "<B>", "{\\b ");
+        line = replaceAll(line, "</B>", "}");
+        line = replaceAll(line, "&nbsp;", " ");
+        std::string out;
+        out.reserve(line.size());
+        for (std::size_t i = 0; i < line.size();) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c == '&') {
+                if (auto ref = parseCharacterReference(line, i)) {
+                    if (ref->kind == CharacterReference::Numeric) {
+                        unsigned char v = ref->value;
+                        // A decoded RTF special is escaped like a raw one, so
+                        // that a reference cannot unbalance the groups.
+                        if (v >= 128 || v == '~')
+                            out += hexByte(v);
+                        else if (v == '\\' || v == '{' || v == '}')
+                            out += std::string("\\") + static_cast<char>(v);
+                        else
+                            out += static_cast<char>(v);
+                    } else if (ref->kind == CharacterReference::Blank) {
+                        out += ' ';
+                    }
+                    i += ref->length;
+                    continue;
+                }
+            }
+            if (c >= 128)
+                out += hexByte(c);
+            else
+                out += static_cast<char>(c);
+            ++i;
+        }
+        target << out;
+    }
+    target << "}\n";
+}
+
+bool htmlToRtf(const std::string& source, const std::string& target, const std::string& face,
+               int charset, const RtfPage& page) {
+    return convertFiles(source, target, [&](std::istream& in, std::ostream& out) {
+        htmlToRtf(in, out, face, charset, page);
+    });
+}
+
+void textToRtf(std::istream& source, std::ostream& target, const std::string& face, int charset,
+               const RtfPage& page) {
+    target << rtfHead(face, charset, page);
+    std::string line;
+    while (readResultLine(source, line) && !line.empty()) {
+        std::string out;
+        out.reserve(line.size() + 8);
+        for (char ch : line) {
+            unsigned char c = static_cast<unsigned char>(ch);
+            if (c == '\\' || c == '{' || c == '}') {
+                out += '\\';
+                out += ch;
+            } else if (c >= 128) {
+                out += hexByte(c);
+            } else {
+                out += ch;
+            }
+        }
+        target << out << "\\par \n";
+    }
+    target << "}\n";
+}
+
+bool textToRtf(const std::string& source, const std::string& target, const std::string& face,
+               int charset, const RtfPage& page) {
+    return convertFiles(source, target, [&](std::istream& in, std::ostream& out) {
+        textToRtf(in, out, face, charset, page);
+    });
+}
+
+}  // namespace vrb
