@@ -1,0 +1,162 @@
+#include "scan/text_reader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace vrb {
+
+namespace {
+
+constexpr size_t kBlockSize = 64 * 1024;
+
+std::string formatMessage(const char* format, const char* text) {
+    const int length = std::snprintf(nullptr, 0, format, text);
+    std::string out(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format, text);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+}  // namespace
+
+TextReader::TextReader() : buffer_(kBlockSize) {}
+
+void TextReader::close() {
+    file_.reset();
+    bufPos_ = bufLen_ = 0;
+    pushedBack_ = -1;
+    exhausted_ = true;
+}
+
+bool TextReader::refill() {
+    if (!file_) return false;
+    bufPos_ = 0;
+    bufLen_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+    return bufLen_ > 0;
+}
+
+int TextReader::openTextFile(const std::string& path, Host& host) {
+    close();
+    encoding_ = kEncodingSingleByte;
+    utf8_ = false;
+    std::error_code ec;
+    // A folder opens on some systems but cannot be read as a text file.
+    if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_) {
+        host.showMessage(formatMessage("Cannot open file %s", path.c_str()));
+        return 1;
+    }
+    // Gather at least three bytes (or the whole file) to look for a mark.
+    size_t got = 0;
+    for (;;) {
+        const size_t n = std::fread(buffer_.data() + got, 1, buffer_.size() - got, file_.get());
+        got += n;
+        if (n == 0 || got >= 3) break;
+    }
+    bufLen_ = got;
+    bufPos_ = 0;
+    const unsigned char* b = buffer_.data();
+    if (got >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        encoding_ = kEncodingUtf16Le;
+        bufPos_ = 2;
+    } else if (got >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        encoding_ = kEncodingUtf16Be;
+        bufPos_ = 2;
+    } else if (got >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        utf8_ = true;
+        bufPos_ = 3;
+    }
+    exhausted_ = false;
+    return 0;
+}
+
+bool TextReader::readChar(int32_t& ch, Host& host) {
+    if (pushedBack_ >= 0) {
+        ch = pushedBack_;
+        pushedBack_ = -1;
+        return true;
+    }
+    ch = 0;
+    if (!haveByte()) return false;
+    const int32_t lead = buffer_[bufPos_++];
+    if (encoding_ == kEncodingUtf16Le || encoding_ == kEncodingUtf16Be) {
+        if (!haveByte()) return false;
+        const int32_t second = buffer_[bufPos_++];
+        ch = encoding_ == kEncodingUtf16Le ? (second << 8) | lead : (lead << 8) | second;
+        return true;
+    }
+    if (!utf8_ || lead < 0x80) {
+        ch = lead;
+        return true;
+    }
+    int count;
+    if ((lead & 0xFC) == 0xFC) {
+        count = 6;
+    } else if ((lead & 0xF8) == 0xF8) {
+        count = 5;
+    } else if ((lead & 0xF0) == 0xF0) {
+        count = 4;
+    } else if ((lead & 0xE0) == 0xE0) {
+        count = 3;
+    } else if ((lead & 0xC0) == 0xC0) {
+        count = 2;
+    } else {
+        // A continuation byte where a character should begin.
+        char text[40];
+        std::snprintf(text, sizeof text, "unexpected byte %d", lead);
+        host.showMessage(text);
+        ch = lead;
+        return true;
+    }
+    uint32_t code = static_cast<uint32_t>(lead) & (0xFFu >> (count + 1));
+    for (int i = 1; i < count; ++i) {
+        if (!haveByte()) return false;
+        code = (code << 6) | (buffer_[bufPos_++] & 0x3Fu);
+    }
+    ch = static_cast<int32_t>(code & 0xFF);
+    return true;
+}
+
+int TextReader::readInputLine(Automaton& automaton, Host& host) {
+    if (exhausted_ || (pushedBack_ < 0 && !haveByte())) {
+        exhausted_ = true;
+        automaton.setAtEndOfFile(true);
+        return 1;
+    }
+    int32_t* const out = automaton.lineCells();
+    const int32_t keep = std::min<int32_t>(kMaxLineLength, automaton.lineCapacity());
+    int32_t lineLength = 0;  // characters read, kept or not
+    int32_t stored = 0;
+    const bool plainBytes = encoding_ == kEncodingSingleByte && !utf8_;
+    for (;;) {
+        if (plainBytes && pushedBack_ < 0) {
+            // Fast path: copy the bytes of the block up to a line end.
+            const unsigned char* b = buffer_.data();
+            size_t i = bufPos_;
+            while (i < bufLen_ && b[i] != '\r' && b[i] != '\n') {
+                if (stored < keep) out[stored++] = b[i];
+                ++i;
+            }
+            lineLength += static_cast<int32_t>(i - bufPos_);
+            bufPos_ = i;
+            if (i == bufLen_ && refill()) continue;
+        }
+        int32_t ch;
+        const bool whole = readChar(ch, host);
+        ++lineLength;
+        if (whole && ch == '\r') {
+            int32_t following;
+            if (readChar(following, host) && following != '\n') pushedBack_ = following;
+            break;
+        }
+        if (whole && ch == '\n') break;
+        // A last line without a line end keeps a NUL in its place.
+        if (lineLength <= keep) out[stored++] = ch;
+        if (!whole) break;
+    }
+    automaton.endLine(stored);
+    return 0;
+}
+
+}  // namespace vrb

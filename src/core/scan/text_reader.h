@@ -1,0 +1,82 @@
+// Reads a text file one line at a time into the automaton's cells.
+//
+// The encoding is taken from the byte order mark: FF FE UTF-16
+// little-endian, FE FF UTF-16 big-endian, EF BB BF UTF-8; anything else is
+// read as single bytes of the project's code page (UTF-8 without a mark
+// included). A UTF-8 character is stored as the low eight bits of its code
+// point, a UTF-16 code unit as it is (so a cell may hold a code above 255).
+// A line ends at CR LF, CR or LF, which are not stored; a last line without
+// a line end is stored with a trailing NUL character. Of a longer line the
+// first kMaxLineLength characters are kept (fewer when a very large program
+// leaves less room in the cells).
+//
+// The file is read in large blocks through the reader's own buffer; nothing
+// but the current block and line is held. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "scan/automaton.h"
+
+namespace vrb {
+
+inline constexpr int kEncodingSingleByte = 0;  // single bytes, or UTF-8 when utf8()
+inline constexpr int kEncodingUtf16Le = 1;     // UTF-16 little-endian
+inline constexpr int kEncodingUtf16Be = 2;     // UTF-16 big-endian
+
+class TextReader {
+  public:
+    static constexpr int kMaxLineLength = 25000;
+
+    TextReader();
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // Opens path, replacing any open file, detects the encoding and skips
+    // the byte order mark. Returns 0 on success; 1 after showing "Cannot open
+    // file <path>" through host when the file cannot be read (after which
+    // readInputLine returns 1).
+    int openTextFile(const std::string& path, Host& host);
+
+    // Reads the next line into the automaton's cells (Automaton::endLine).
+    // Returns 0 when a line was stored, 1 when the file is exhausted or not
+    // open; then it sets the automaton's atEndOfFile so that its scanToken
+    // reports the end of the file. An invalid UTF-8 lead byte shows
+    // "unexpected byte <decimal code>" through host, is stored as it is, and
+    // reading goes on.
+    int readInputLine(Automaton& automaton, Host& host);
+
+    // Closes the file; further reads return 1.
+    void close();
+
+    bool isOpen() const { return file_ != nullptr; }
+    int encoding() const { return encoding_; }
+    bool utf8() const { return utf8_; }
+
+  private:
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    bool refill();
+    bool haveByte() { return bufPos_ < bufLen_ || refill(); }
+    // Reads one decoded character. False when the file ended before a whole
+    // character was read (ch is then 0).
+    bool readChar(int32_t& ch, Host& host);
+
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::vector<unsigned char> buffer_;
+    size_t bufPos_ = 0;
+    size_t bufLen_ = 0;
+    int encoding_ = kEncodingSingleByte;
+    bool utf8_ = false;
+    bool exhausted_ = true;    // no line is left to read
+    int32_t pushedBack_ = -1;  // a character read past a CR, or -1
+};
+
+}  // namespace vrb
