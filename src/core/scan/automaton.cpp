@@ -341,11 +341,13 @@ int Automaton::scanToken(std::string& token, int32_t& value, int32_t& type, cons
                     }
                     const int32_t lo1 = c[s + 3] / 4, hi1 = c[s + 4] / 4, base = c[s + 5] / 4;
                     const int32_t lo2 = c[s + 6] / 4, hi2 = c[s + 7] / 4;
+                    // Wide arithmetic: the cells and tables may hold any values.
+                    const int64_t baseValue = lookup(tables.value, base);
                     if (lo1 <= ch && ch <= hi1) {
-                        value = lookup(tables.value, base) + ch - lo1;
+                        value = static_cast<int32_t>(baseValue + ch - lo1);
                         ++pos;
                     } else if (lo2 <= ch && ch <= hi2) {
-                        value = lookup(tables.value, base) + ch - lo2;
+                        value = static_cast<int32_t>(baseValue + ch - lo2);
                         ++pos;
                     } else {
                         flag = false;

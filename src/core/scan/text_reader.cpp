@@ -126,7 +126,7 @@ int TextReader::readInputLine(Automaton& automaton, Host& host) {
     }
     int32_t* const out = automaton.lineCells();
     const int32_t keep = std::min<int32_t>(kMaxLineLength, automaton.lineCapacity());
-    int32_t lineLength = 0;  // characters read, kept or not
+    int64_t lineLength = 0;  // characters read, kept or not
     int32_t stored = 0;
     const bool plainBytes = encoding_ == kEncodingSingleByte && !utf8_;
     for (;;) {
@@ -138,7 +138,7 @@ int TextReader::readInputLine(Automaton& automaton, Host& host) {
                 if (stored < keep) out[stored++] = b[i];
                 ++i;
             }
-            lineLength += static_cast<int32_t>(i - bufPos_);
+            lineLength += static_cast<int64_t>(i - bufPos_);
             bufPos_ = i;
             if (i == bufLen_ && refill()) continue;
         }
