@@ -1,0 +1,214 @@
+#include "concordance/references.h"
+
+#include <cstdio>
+#include <limits>
+#include <utility>
+
+namespace vrb {
+
+namespace {
+
+constexpr int32_t kMaxCounter = std::numeric_limits<int32_t>::max();
+
+// Line numbers wider than this cannot come from any real text; the cap keeps
+// a broken digit count from producing absurd citations.
+constexpr int kMaxLineNumberWidth = 30;
+
+int32_t increment(int32_t n) {
+    return n < kMaxCounter ? n + 1 : n;
+}
+
+// A value read as a decimal number, as the line reference takes it: leading
+// white space, an optional sign and the leading digits; 0 without digits.
+// Saturates at the int32 range.
+int32_t leadingNumber(const std::string& text) {
+    size_t pos = 0;
+    while (pos < text.size() && (text[pos] == ' ' || (text[pos] >= '\t' && text[pos] <= '\r'))) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    int64_t n = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        n = n * 10 + (text[pos] - '0');
+        if (n > kMaxCounter) n = kMaxCounter;
+    }
+    return static_cast<int32_t>(negative ? -n : n);
+}
+
+// The file name without its directory; both separators count, since project
+// files may come from Windows.
+std::string_view baseName(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool hasEnabledRow(const FilterTable& table) {
+    const int rows = table.rowCount < kFilterRows ? table.rowCount : kFilterRows;
+    for (int r = 0; r < rows; ++r) {
+        if (table.rowEnabled[static_cast<size_t>(r)]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void References::startReferences(const ScanningRules& rules, const ReferenceSettings& settings) {
+    for (size_t c = 0; c < values_.size(); ++c) {
+        values_[c] = rules.refvalue[c].empty() ? std::string(" ") : rules.refvalue[c];
+    }
+    lineCounter_ = 1;
+    endOfLineCount_ = 1;
+    nonBlank_ = true;
+    template_ = settings.citationTemplate;
+    leadingZero_ = settings.leadingZero;
+    width_ = settings.maxDigits < 0                     ? 0
+             : settings.maxDigits > kMaxLineNumberWidth ? kMaxLineNumberWidth
+                                                        : settings.maxDigits;
+    char format[32];
+    std::snprintf(format, sizeof format, leadingZero_ ? "%%0%ldd" : "%%%ldd",
+                  static_cast<long>(width_));
+    lineNumberFormat_ = format;
+    filter_ = settings.filter;
+    stopRequested_ = false;
+    selected_ = true;
+    fileIndex_ = 0;
+    fileName_.clear();
+    physicalLine_ = 1;
+    renderCitation(false);
+}
+
+void References::setFile(int fileIndex, std::string fileName) {
+    fileIndex_ = fileIndex;
+    fileName_ = std::move(fileName);
+}
+
+void References::startLine(int physicalLine) {
+    physicalLine_ = physicalLine;
+    nonBlank_ = false;
+}
+
+int References::readReference(const NextReferenceToken& nextToken) {
+    auto endsFile = [](int type) { return type == kEndOfFile || type == kEndOfFiles; };
+    auto endsReference = [&](int type) { return type == kReferenceEnd || endsFile(type); };
+    // Malformed: everything up to and including the reference end goes.
+    auto skipRest = [&]() {
+        while (true) {
+            int type = nextToken().type;
+            if (endsReference(type)) return type;
+        }
+    };
+
+    ReferenceToken token = nextToken();
+    // An empty reference ends at its own end rather than at the next one.
+    if (endsReference(token.type)) return token.type;
+    char letter = token.text.empty() ? '\0' : token.text[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return skipRest();
+
+    token = nextToken();
+    if (endsReference(token.type)) return token.type;  // "<B>": no value, ignored
+    if (token.text != " ") return skipRest();          // only one-letter codes
+
+    do {
+        token = nextToken();
+    } while (token.text == " " && !endsReference(token.type));
+    std::string value;
+    while (!endsReference(token.type)) {
+        value += token.text;
+        token = nextToken();
+    }
+    if (endsFile(token.type)) return token.type;  // unclosed: swallowed, ignored
+
+    if (letter == 'L') lineCounter_ = leadingNumber(value);
+    values_[static_cast<unsigned char>(letter)] = std::move(value);
+    renderCitation(false);
+    return kReferenceEnd;
+}
+
+void References::countLineEnd(std::string_view text, int type) {
+    if (type != kEndOfLineMarker) {
+        if (text != " ") nonBlank_ = true;
+        return;
+    }
+    endOfLineCount_ = increment(endOfLineCount_);
+    if (nonBlank_) {
+        lineCounter_ = increment(lineCounter_);
+        nonBlank_ = false;
+    }
+    renderCitation(true);
+}
+
+void References::countHyphenLineEnd() {
+    lineCounter_ = increment(lineCounter_);
+    renderCitation(true);
+}
+
+std::string References::formatLineNumber(int32_t n) const {
+    char buf[64];
+    if (leadingZero_) {
+        std::snprintf(buf, sizeof buf, "%0*d", width_, static_cast<int>(n));
+    } else {
+        std::snprintf(buf, sizeof buf, "%*d", width_, static_cast<int>(n));
+    }
+    return buf;
+}
+
+void References::renderCitation(bool atLineEnd) {
+    values_[static_cast<unsigned char>('L')] = formatLineNumber(lineCounter_);
+
+    const long line = static_cast<long>(physicalLine_) + (atLineEnd ? 1 : 0);
+    std::string out;
+    char buf[64];
+    for (char c : template_) {
+        switch (c) {
+            case '#':
+                std::snprintf(buf, sizeof buf, "%6ld ", line);
+                out += buf;
+                break;
+            case '$':
+                std::snprintf(buf, sizeof buf, "%6ld ", static_cast<long>(endOfLineCount_));
+                out += buf;
+                break;
+            case '%':
+                out += fileName_;
+                out += ' ';
+                break;
+            case '@':
+                out += baseName(fileName_);
+                out += ' ';
+                break;
+            case '~':
+                std::snprintf(buf, sizeof buf, "%3d ", fileIndex_ + 1);
+                out += buf;
+                break;
+            default:
+                if (c >= 'A' && c <= 'Z') {
+                    const std::string& v = values_[static_cast<unsigned char>(c)];
+                    if (!v.empty()) {
+                        out += v;
+                        out += ' ';
+                    }
+                }
+                break;
+        }
+    }
+    size_t last = out.find_last_not_of(' ');
+    out.erase(last == std::string::npos ? 0 : last + 1);
+    citation_ = std::move(out);
+
+    selected_ = true;
+    if (filter_ && filter_->filtered) {
+        selected_ = PositionPasses(filter_->select, values_, template_);
+        // A stop table whose rows are all switched off would pass every
+        // position and end the run at once; it is taken as no stop table.
+        if (hasEnabledRow(filter_->stop) && PositionPasses(filter_->stop, values_, template_)) {
+            stopRequested_ = true;
+        }
+    }
+}
+
+}  // namespace vrb

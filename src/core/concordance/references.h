@@ -1,0 +1,130 @@
+// References and citations of a concordance run: the current value of every
+// reference letter, the line counter, the end-of-line count, the citation
+// template and the citation it renders, and the reference filter's verdict
+// on the current position.
+//
+// The concordance reader drives it:
+//   startReferences at the start of every scan of the files;
+//   setFile when it opens a file, startLine when it reads a physical line;
+//   readReference at a reference begin token (it consumes the reference);
+//   countLineEnd for every token it delivers;
+//   countHyphenLineEnd when an end hyphen joins a word across a line end.
+// Every token read afterwards is stamped with citation(); while selected()
+// is false the reader hides the words; when stopRequested() turns true the
+// run ends as if Stop had been pressed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "project/scanning_rules.h"
+#include "select/filter_table.h"
+
+namespace vrb {
+
+// A raw token of the current file as the reference reader needs it.
+struct ReferenceToken {
+    std::string text;
+    int type = 0;  // automaton token type
+};
+
+// Delivers the next raw token of the current file. After the last token of
+// the file it delivers the end-of-file type (19) and keeps doing so.
+using NextReferenceToken = std::function<ReferenceToken()>;
+
+// What a run needs besides the project's rules; all are read once by
+// startReferences.
+struct ReferenceSettings {
+    std::string citationTemplate;  // the "Reference" field: A-Z, '#', '$', '%', '@', '~'
+    bool leadingZero = false;      // "Add leading zero to line numbers"
+    int maxDigits = 0;             // digits of the largest line number of the last build
+    // The reference filter, or nullptr for none. When set it must outlive the
+    // run; its tables and filtered flag are read at each rendering.
+    const FilterTables* filter = nullptr;
+};
+
+class References {
+  public:
+    // Automaton token types the reference reader looks at.
+    static constexpr int kEndOfLineMarker = 3;
+    static constexpr int kReferenceBegin = 14;
+    static constexpr int kReferenceEnd = 15;
+    static constexpr int kEndOfFile = 19;
+    static constexpr int kEndOfFiles = 20;
+
+    // Sets the run state: every value from rules.refvalue (a single blank
+    // where that is empty), line counter and end-of-line count 1, the
+    // non-blank flag set, the template and line-number format from settings,
+    // file and physical line unknown (file index 0 with an empty name, line
+    // 1); clears stopRequested and renders the first citation.
+    void startReferences(const ScanningRules& rules, const ReferenceSettings& settings);
+
+    // The file now read: its index counted from 0 and its name as the project
+    // stores it.
+    void setFile(int fileIndex, std::string fileName);
+    // A new physical line (counted from 1 over the whole run) is read; clears
+    // the non-blank flag.
+    void startLine(int physicalLine);
+
+    // Called after a reference begin token: consumes tokens up to and
+    // including the reference end. A reference is a letter (a small one
+    // counts as its capital), one blank, optional further blanks, and the
+    // value up to the reference end, inner blanks kept. A letter L also sets
+    // the line counter to the value's leading number. Anything else is
+    // skipped and changes nothing, and so is a reference that meets the end
+    // of the file (it swallows the rest of the file). A well-formed reference
+    // renders the citation. Returns the type of the token that ended it:
+    // kReferenceEnd, or kEndOfFile / kEndOfFiles when that was met (the
+    // reader must act on it as if it had read it itself).
+    int readReference(const NextReferenceToken& nextToken);
+
+    // Counts a delivered token: an end-of-line marker adds one to the
+    // end-of-line count, and one to the line counter when a token other than a
+    // single blank has been seen on the line, then renders the citation;
+    // any other token that is not a single blank marks the line as non-blank.
+    void countLineEnd(std::string_view text, int type);
+
+    // An end hyphen joined a word across a line end: the line counter grows
+    // by one and the citation is rendered for the next line.
+    void countHyphenLineEnd();
+
+    // Rebuilds the citation from the template and evaluates the filter.
+    // atLineEnd: the citation applies to the next physical line ('#').
+    void renderCitation(bool atLineEnd);
+
+    const std::string& citation() const { return citation_; }
+    bool selected() const { return selected_; }
+    bool stopRequested() const { return stopRequested_; }
+    int32_t lineCounter() const { return lineCounter_; }
+    int32_t endOfLineCount() const { return endOfLineCount_; }
+    // The printf format of line numbers, such as "%05d" or "%5d".
+    const std::string& lineNumberFormat() const { return lineNumberFormat_; }
+    const std::array<std::string, 256>& values() const { return values_; }
+    const std::string& value(char letter) const {
+        return values_[static_cast<unsigned char>(letter)];
+    }
+
+  private:
+    std::string formatLineNumber(int32_t n) const;
+
+    std::array<std::string, 256> values_;
+    int32_t lineCounter_ = 1;
+    int32_t endOfLineCount_ = 1;
+    bool nonBlank_ = true;
+    std::string template_;
+    std::string lineNumberFormat_ = "%0d";
+    bool leadingZero_ = false;
+    int width_ = 0;
+    std::string citation_;
+    bool selected_ = true;
+    bool stopRequested_ = false;
+    const FilterTables* filter_ = nullptr;
+    int fileIndex_ = 0;
+    std::string fileName_;
+    int physicalLine_ = 1;
+};
+
+}  // namespace vrb
