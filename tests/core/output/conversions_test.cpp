@@ -1,0 +1,109 @@
+#include "output/conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "output/escape_html.h"
+
+namespace vrb {
+namespace {
+
+const std::string kKwic = std::string(VRB_FIXTURES) + "/output_kwic_results.htm";
+const std::string kText = std::string(VRB_FIXTURES) + "/output_text_with_empty_line.txt";
+
+const std::string kHead =
+    "{\\rtf1\\ansi\\deff7\\deflang1033\n{\\fonttbl\n{\\f7\\fswiss\\fcharset0\\fprq2 MS Sans "
+    "Serif;}\n{\\f11\\fmodern\\fcharset238 Courier New;}\n}\n";
+
+TEST(EscapeHtml, EscapesMarkupBlanksAndControlCharacters) {
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"<a>", "&#60;a&#62;"},
+        {"\"'&", "&#34;&#39;&#38;"},
+        {"a b", "a&nbsp;b"},
+        {std::string("\t\x1f\0", 3), "&#9;&#31;&#0;"},
+        // bytes of 128 and more (negative as signed characters), DEL and ~ stay
+        {"caf\xE9\x7F~", "caf\xE9\x7F~"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapeHtml(c.in), c.out) << c.in;
+}
+
+TEST(HtmlToText, KwicResults) {
+    std::ifstream in(kKwic, std::ios::binary);
+    std::ostringstream out;
+    htmlToText(in, out);
+    EXPECT_EQ(out.str(),
+              "love\n"
+              "Gen 1:1  {in} the love of caf\xE9<x>~\\\n"
+              "Gen 1:2  &{Love \xE9\n"
+              "\n");
+}
+
+TEST(HtmlToText, CharacterReferences) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"&#60;&#x3e;&#X3E;", "<>>"},
+        {"a&NbSp;b&amp;c&lt;", "a bc"},  // nbsp in any case is a blank, other names vanish
+        {"&#300;", ","},                 // only the low eight bits (300 - 256 = 44)
+        {"x&#12", "x&#12"},              // cut off at the end of the line: kept
+        {"&#;&#x;&;& b", "&#;&#x;&;& b"},
+        {"&#38;nbsp;", "&nbsp;"},  // decoded once, not decoded again
+        {"a<BR>b</BR><B>c</B>", "a\nbc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(htmlLineToText(c.in), c.out) << c.in;
+}
+
+TEST(HtmlToRtf, KwicResults) {
+    RtfPage page = pageSettings({kLandscape, 297, 210, 25, 25, 20, 20});
+    std::ifstream in(kKwic, std::ios::binary);
+    std::ostringstream out;
+    htmlToRtf(in, out, "Courier New", 238, page);
+    EXPECT_EQ(out.str(), kHead +
+                             "\\landscape\\paperw16837\\paperh11905\n"
+                             "\\margl1417\\margr1133\\margt1417\\margb1133\n"
+                             "\\pard\\plain\\f11\\fs16 \n"
+                             "{\\b love}\\par \n"
+                             "Gen 1:1  \\{in\\} the {\\b love} of caf\\'E9<x>\\'7E\\\\\\par \n"
+                             // a decoded brace is escaped too; &amp; disappears
+                             "Gen 1:2  &\\{{\\b Love} \\'E9\\par \n"
+                             "}\n");
+}
+
+TEST(RtfHead, PaperSizeOnlyWhenKnown) {
+    EXPECT_EQ(mmToTwips(25), 1417);
+    EXPECT_EQ(mmToTwips(254), 14400);
+    EXPECT_EQ(mmToTwips(0), 0);
+    RtfPage portrait = pageSettings({kPortrait, 0, 297, 10, 10, 10, 10});
+    EXPECT_EQ(rtfHead("Courier New", 238, portrait),
+              kHead + "\\margl566\\margr566\\margt566\\margb566\n\\pard\\plain\\f11\\fs16 \n");
+    RtfPage landscape = pageSettings({kLandscape, 0, 0, 0, 0, 0, 0});
+    EXPECT_NE(rtfHead("F", 0, landscape).find("}\n\\landscape\\margl0"), std::string::npos);
+}
+
+TEST(TextToRtf, StopsAtTheFirstEmptyLine) {
+    std::ifstream in(kText, std::ios::binary);
+    std::ostringstream out;
+    textToRtf(in, out, "Courier New", 238, RtfPage{});
+    EXPECT_EQ(out.str(), kHead +
+                             "\\margl0\\margr0\\margt0\\margb0\n\\pard\\plain\\f11\\fs16 \n"
+                             "first line \\{a\\} \\\\ caf\\'E9 ~\\par \n"
+                             "}\n");
+}
+
+TEST(Conversions, LineEndsAndFiles) {
+    std::istringstream in("a\r\nb\rc\n\nd");
+    std::string line;
+    std::vector<std::string> lines;
+    while (readResultLine(in, line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+    EXPECT_FALSE(htmlToText("/nonexistent/x.htm", "/tmp/never.txt"));
+    EXPECT_FALSE(textToRtf(kText, "/nonexistent/dir/x.rtf", "F", 0, RtfPage{}));
+}
+
+}  // namespace
+}  // namespace vrb
