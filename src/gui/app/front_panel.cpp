@@ -1,0 +1,33 @@
+#include "app/front_panel.h"
+
+#include <wx/sizer.h>
+
+#include "concordance/concordance_panel.h"
+#include "statistics/statistics_panel.h"
+#include "wordlist/wordlist_panel.h"
+
+namespace vrb::gui {
+
+FrontPanel::FrontPanel(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(500, 400)) {
+    notebook_ =
+        new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(500, 400), wxNB_FIXEDWIDTH);
+    concordance_ = new ConcordancePanel(notebook_);
+    wordlist_ = new WordlistPanel(notebook_);
+    statistics_ = new StatisticsPanel(notebook_);
+    notebook_->AddPage(concordance_, "Concordance", true);
+    notebook_->AddPage(wordlist_, "Word List");
+    notebook_->AddPage(statistics_, "Statistics");
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(notebook_, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void FrontPanel::ResetPages() {
+    wordlist_->Reset();
+    statistics_->Reset();
+    concordance_->Reset();
+}
+
+}  // namespace vrb::gui

@@ -1,0 +1,35 @@
+// The notebook below the selection row with the three pages "Concordance",
+// "Word List" and "Statistics". The pages are owned by the notebook.
+#pragma once
+
+#include <wx/notebook.h>
+#include <wx/panel.h>
+
+namespace vrb::gui {
+
+class ConcordancePanel;
+class WordlistPanel;
+class StatisticsPanel;
+
+class FrontPanel : public wxPanel {
+  public:
+    enum Page { kConcordancePage = 0, kWordlistPage = 1, kStatisticsPage = 2 };
+
+    explicit FrontPanel(wxWindow* parent);
+
+    // Asks each page to clear itself: word list, statistics, concordance.
+    void ResetPages();
+
+    wxNotebook* Notebook() const { return notebook_; }
+    ConcordancePanel* Concordance() const { return concordance_; }
+    WordlistPanel* Wordlist() const { return wordlist_; }
+    StatisticsPanel* Statistics() const { return statistics_; }
+
+  private:
+    wxNotebook* notebook_ = nullptr;
+    ConcordancePanel* concordance_ = nullptr;
+    WordlistPanel* wordlist_ = nullptr;
+    StatisticsPanel* statistics_ = nullptr;
+};
+
+}  // namespace vrb::gui

@@ -1,0 +1,89 @@
+#include "app/my_app.h"
+
+#include <wx/cshelp.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/splash.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "app/my_frame.h"
+#include "app/resource_files.h"
+
+namespace vrb::gui {
+
+wxFont FixedFont(int points) {
+    return wxFont(points, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                  kDefaultFaceName, kDefaultEncoding);
+}
+
+wxFont DefaultTextFont() {
+    return FixedFont(8);
+}
+
+void SetUpToolkit() {
+    wxFont::SetDefaultEncoding(kDefaultEncoding);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    if (wxImage::FindHandler(wxBITMAP_TYPE_JPEG) == nullptr) {
+        wxImage::AddHandler(new wxJPEGHandler);
+    }
+    if (wxImage::FindHandler(wxBITMAP_TYPE_GIF) == nullptr) wxImage::AddHandler(new wxGIFHandler);
+    static bool archivesAdded = false;  // the file system keeps its handlers for the process
+    if (!archivesAdded) {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        archivesAdded = true;
+    }
+    // The toolkit deletes the provider at shut-down.
+    if (dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get()) == nullptr) {
+        delete wxHelpProvider::Set(new wxHelpControllerHelpProvider);
+    }
+}
+
+bool MyApp::OnInit() {
+    // Arguments are ignored: the program has no command line.
+    SetUpToolkit();
+    scratch_ = std::make_unique<ScratchFiles>();
+
+    // The splash stays up about four seconds; tests set VRB_NO_SPLASH.
+    const bool wait = !wxGetEnv("VRB_NO_SPLASH", nullptr);
+    wxWeakRef<wxSplashScreen> splash;
+    const wxBitmap splashBitmap = ArtBitmap("vrb409splash");
+    if (wait) {
+        splash = new wxSplashScreen(splashBitmap, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
+                                    4000, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxSIMPLE_BORDER | wxSTAY_ON_TOP);
+        Yield();
+        wxSleep(4);
+    }
+
+    frame_ = new MyFrame(*scratch_, kMainTitle, wxPoint(kMainX, kMainY),
+                         wxSize(kMainWidth, kMainHeight));
+    if (auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get())) {
+        provider->SetHelpController(frame_->ContextHelpController());
+    }
+
+    wxFont font8 = FixedFont(8);
+    wxFont font10 = FixedFont(10);
+    if (!font8.IsOk()) {
+        // Without the face the program goes on with the system's fixed font.
+        wxMessageBox(wxString("OnInit: ") + kDefaultFaceName + " is not available", "Message",
+                     wxOK);
+        font8 = wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT);
+        font10 = font8;
+        font10.SetPointSize(10);
+    }
+    frame_->SetSmallFonts(font8, font10);
+
+    if (splash) splash->Destroy();
+    frame_->Show();
+    frame_->Centre(wxBOTH);
+    frame_->Maximize();
+    frame_->EnableProjectCommands(false);
+    frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
+    SetTopWindow(frame_);
+    return true;
+}
+
+}  // namespace vrb::gui

@@ -1,0 +1,43 @@
+// The application object: process-wide defaults, the scratch file names,
+// the splash screen and the one main window.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/font.h>
+
+#include <memory>
+
+#include "app/scratch_files.h"
+
+namespace vrb::gui {
+
+class MyFrame;
+
+// Defaults every window starts from.
+inline constexpr const char* kDefaultFaceName = "Courier New";
+inline constexpr wxFontEncoding kDefaultEncoding = wxFONTENCODING_CP1252;
+inline constexpr const char* kDefaultCharsetName = "WINDOWS-1252";
+
+// The default text font: 8 points, fixed pitch, "Courier New", Windows-1252.
+wxFont DefaultTextFont();
+// A fixed-pitch font of the default face and encoding in this size.
+wxFont FixedFont(int points);
+
+// Toolkit set-up shared by the program and its tests: the default font
+// encoding, image handlers (PNG, JPEG, GIF), the archive file system and the
+// context-help provider. Safe to call more than once.
+void SetUpToolkit();
+
+class MyApp : public wxApp {
+  public:
+    bool OnInit() override;
+
+    MyFrame* Frame() const { return frame_; }
+    const ScratchFiles& Scratch() const { return *scratch_; }
+
+  private:
+    std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
+    MyFrame* frame_ = nullptr;               // owned by the toolkit
+};
+
+}  // namespace vrb::gui

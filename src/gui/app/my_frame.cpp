@@ -1,0 +1,394 @@
+#include "app/my_frame.h"
+
+#include <wx/cshelp.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "app/front_panel.h"
+#include "app/gui_ids.h"
+#include "app/legals.h"
+#include "app/resource_files.h"
+#include "app/scratch_files.h"
+#include "concordance/concordance_panel.h"
+#include "statistics/statistics_panel.h"
+#include "wordlist/wordlist_panel.h"
+
+namespace vrb::gui {
+
+namespace {
+
+// The maker's web site, opened by Help > "VRB web site".
+constexpr const char* kWebSite = "https://verbarium.example.org";
+
+const char* const kWordOrders[] = {
+    "Ascending Alphabetic Order", "Descending Alphabetic Order", "Increasing Frequency Order",
+    "Decreasing Frequency Order", "Increasing Length Order",     "Decreasing Length Order",
+};
+
+}  // namespace
+
+wxSize TabSizeFor(int windowWidth) {
+    return wxSize(windowWidth / 3 - 15, 20);
+}
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
+    EVT_MENU(wxID_NEW, MyFrame::OnNew)
+    EVT_MENU(wxID_OPEN, MyFrame::OnOpen)
+    EVT_MENU(wxID_SAVE, MyFrame::OnSave)
+    EVT_MENU(wxID_PRINT_SETUP, MyFrame::OnPageSetup)
+    EVT_MENU(wxID_PREVIEW, MyFrame::OnPreview)
+    EVT_MENU(wxID_PRINT, MyFrame::OnPrint)
+    EVT_MENU(wxID_EXIT, MyFrame::OnExit)
+    EVT_MENU(kIdViewProject, MyFrame::OnViewProject)
+    EVT_MENU(kIdViewToolbar, MyFrame::OnViewToolbar)
+    EVT_MENU(kIdViewKeyWords, MyFrame::OnViewKeyWords)
+    EVT_MENU(kIdViewFilterRow, MyFrame::OnViewFilterRow)
+    EVT_MENU(kIdKeyPad, MyFrame::OnKeyPad)
+    EVT_MENU(kIdApplyStopList, MyFrame::OnApplyStopList)
+    EVT_MENU(kIdImportKeysTable, MyFrame::OnImportKeysTable)
+    EVT_MENU(kIdExportKeysTable, MyFrame::OnExportKeysTable)
+    EVT_MENU(kIdClearKeysTable, MyFrame::OnClearKeysTable)
+    EVT_MENU(kIdOptions, MyFrame::OnOptions)
+    EVT_MENU(kIdRunScript, MyFrame::OnRunScript)
+    EVT_MENU(kIdHelpContents, MyFrame::OnHelpContents)
+    EVT_MENU(kIdHelpSearch, MyFrame::OnHelpSearch)
+    EVT_MENU(kIdLegals, MyFrame::OnLegals)
+    EVT_MENU(kIdWebSite, MyFrame::OnWebSite)
+    EVT_MENU(wxID_ABOUT, MyFrame::OnAbout)
+    EVT_BUTTON(kIdKeyWordsButton, MyFrame::OnKeyWords)
+    EVT_BUTTON(kIdFilterButton, MyFrame::OnFilter)
+    EVT_CHECKBOX(kIdFilteredCheck, MyFrame::OnFiltered)
+    EVT_SIZE(MyFrame::OnSize)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    MyFrame::MyFrame(const ScratchFiles& scratch, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size, style),
+      host_(*this),
+      workbench_(host_),
+      scratch_(scratch) {
+    const wxIcon icon = ArtIcon("vrb4");
+    if (icon.IsOk()) SetIcon(icon);
+    printing_ = std::make_unique<wxHtmlEasyPrinting>("VRB results", this);
+
+    // The project font starts as the default text font; a project replaces it.
+    projectFont_ = wxFont(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                          "Courier New", wxFONTENCODING_CP1252);
+
+    BuildMenus();
+
+    CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
+    const int widths[] = {20, -1, 60, -1};
+    SetStatusWidths(4, widths);
+
+    RecreateToolbar();
+    BuildSelectionRow();
+}
+
+MyFrame::~MyFrame() {
+    // Context help must not reach a controller that is about to go.
+    auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get());
+    if (provider != nullptr && provider->GetHelpController() == help2_.get()) {
+        provider->SetHelpController(nullptr);
+    }
+}
+
+void MyFrame::BuildMenus() {
+    helpMenu_ = new wxMenu;
+    helpMenu_->Append(kIdHelpContents, "&Contents", "");
+    helpMenu_->Append(kIdHelpSearch, "&Search For Help On...", "");
+    helpMenu_->Append(kIdLegals, "Copyright and &Legals", "");
+    helpMenu_->AppendSeparator();
+    helpMenu_->Append(kIdWebSite, "VRB web site", "");
+    helpMenu_->AppendSeparator();
+    helpMenu_->Append(wxID_ABOUT, "&About Verbarium...", "");
+
+    fileMenu_ = new wxMenu;
+    fileMenu_->Append(wxID_NEW, "&New\tCtrl-N", "New");
+    fileMenu_->Append(wxID_OPEN, "&Open\tCtrl-O", "Open");
+    fileMenu_->AppendSeparator();
+    fileMenu_->Append(wxID_SAVE, "&Save\tCtrl-S", "Save");
+    fileMenu_->AppendSeparator();
+    fileMenu_->Append(wxID_PRINT_SETUP, "Page_Set&up", "Page Setup");
+    fileMenu_->Append(wxID_PREVIEW, "Preview", "Preview");
+    fileMenu_->Append(wxID_PRINT, "&Print\tCtrl-P", "Print");
+    fileMenu_->AppendSeparator();
+    fileMenu_->Append(wxID_EXIT, "E&xit\t", "Exit");
+
+    viewMenu_ = new wxMenu;
+    viewMenu_->Append(kIdViewProject, "&Project", "Project");
+    viewMenu_->AppendCheckItem(kIdViewToolbar, "&Toolbar", "Toolbar");
+    viewMenu_->AppendCheckItem(kIdViewKeyWords, "&KeyWords", "KeyWords");
+    viewMenu_->Append(kIdKeyPad, "Ke&yPad\tCtrl-Y", "KeyPad");
+    viewMenu_->AppendCheckItem(kIdViewFilterRow, "&Filter Row", "Filter Row");
+
+    toolsMenu_ = new wxMenu;
+    toolsMenu_->Append(kIdApplyStopList, "Apply a Stop List", "Apply a Stop List");
+    toolsMenu_->AppendSeparator();
+    toolsMenu_->Append(kIdImportKeysTable, "Import Keys Table", "Import Keys Table");
+    toolsMenu_->Append(kIdExportKeysTable, "Export Keys Table", "Export Keys Table");
+    toolsMenu_->Append(kIdClearKeysTable, "Clear Keys Table", "Clear Keys Table");
+    toolsMenu_->AppendSeparator();
+    toolsMenu_->Append(kIdOptions, "Options", "Options");
+    toolsMenu_->Append(kIdRunScript, "Run Script...", "Run Script");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(fileMenu_, "&File");
+    bar->Append(viewMenu_, "&View");
+    bar->Append(toolsMenu_, "&Tools");
+    bar->Append(helpMenu_, "&Help");
+    SetMenuBar(bar);
+    viewMenu_->Check(kIdViewToolbar, true);
+    viewMenu_->Check(kIdViewKeyWords, true);
+}
+
+void MyFrame::RecreateToolbar() {
+    // A toolbar tells its frame when it goes, so destroying it is enough.
+    if (wxToolBar* old = GetToolBar()) old->Destroy();
+    wxToolBar* bar = CreateToolBar(wxTB_FLAT | wxTB_DOCKABLE | wxTB_HORIZONTAL | wxNO_BORDER,
+                                   kIdToolbar, "toolbar");
+    bar->SetMargins(4, 4);
+    bar->AddTool(wxID_NEW, wxEmptyString, ArtBitmap("new"), "New file");
+    bar->AddTool(wxID_OPEN, wxEmptyString, ArtBitmap("open"), "Open file");
+    bar->AddTool(wxID_SAVE, wxEmptyString, ArtBitmap("save"), "Save As...");
+    bar->AddSeparator();
+    bar->AddTool(wxID_PRINT, wxEmptyString, ArtBitmap("print"), "Print");
+    bar->AddSeparator();
+    bar->AddTool(kIdKeyPad, wxEmptyString, ArtBitmap("ohatq"), "KeyPad");
+    bar->AddTool(kIdWhatIsHelp, wxEmptyString, ArtBitmap("help2"), "What Is Help");
+    bar->AddSeparator();
+    bar->Realize();
+    bar->EnableTool(wxID_SAVE, projectCommandsEnabled_);
+    bar->EnableTool(wxID_PRINT, projectCommandsEnabled_);
+    bar->EnableTool(kIdKeyPad, projectCommandsEnabled_);
+    bar->EnableTool(kIdWhatIsHelp, false);
+}
+
+void MyFrame::BuildSelectionRow() {
+    auto* panel = new wxPanel(this, wxID_ANY);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    const int flags = wxALIGN_CENTER_VERTICAL | wxLEFT;
+
+    keyWordsButton_ = new wxButton(panel, kIdKeyWordsButton, "KeyWords");
+    row->Add(keyWordsButton_, 0, flags, 5);
+
+    keywordSummary_ = new wxTextCtrl(panel, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                     wxSize(170, -1), wxTE_READONLY | wxTE_RICH);
+    row->Add(keywordSummary_, 0, flags, 5);
+
+    wxArrayString orders;
+    for (const char* order : kWordOrders) orders.Add(order);
+    wordOrder_ = new wxComboBox(panel, wxID_ANY, orders[0], wxDefaultPosition, wxDefaultSize,
+                                orders, wxCB_READONLY);
+    wordOrder_->SetSelection(0);
+    row->Add(wordOrder_, 0, flags, 5);
+
+    invert_ = new wxCheckBox(panel, wxID_ANY, "Invert");
+    row->Add(invert_, 0, flags, 5);
+
+    filtered_ = new wxCheckBox(panel, kIdFilteredCheck, "Filtered");
+    filtered_->Hide();
+    row->Add(filtered_, 0, flags, 5);
+
+    filterField_ = new wxTextCtrl(panel, wxID_ANY);
+    filterField_->Hide();
+    filterField_->Disable();
+    row->Add(filterField_, 1, flags, 5);
+
+    filterButton_ = new wxButton(panel, kIdFilterButton, "Filter");
+    filterButton_->Hide();
+    filterButton_->Disable();
+    row->Add(filterButton_, 0, flags | wxRIGHT, 5);
+
+    frontPanel_ = new FrontPanel(panel);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(row, 0, wxEXPAND | wxTOP, 5);
+    sizer->Add(frontPanel_, 1, wxEXPAND | wxALL, 5);
+    panel->SetSizer(sizer);
+}
+
+void MyFrame::SetSmallFonts(const wxFont& font8, const wxFont& font10) {
+    font8_ = font8;
+    font10_ = font10;
+}
+
+void MyFrame::EnableProjectCommands(bool enable) {
+    projectCommandsEnabled_ = enable;
+    invert_->Enable(enable);
+    filtered_->Enable(enable);
+    keyWordsButton_->Enable(enable);
+    wordOrder_->Enable(enable);
+    frontPanel_->Enable(enable);
+
+    GetMenuBar()->EnableTop(1, enable);  // the View menu
+    fileMenu_->Enable(wxID_SAVE, enable);
+    fileMenu_->Enable(wxID_PRINT, enable);
+    fileMenu_->Enable(wxID_PREVIEW, enable);
+    for (int id : {kIdApplyStopList, kIdImportKeysTable, kIdExportKeysTable, kIdClearKeysTable}) {
+        toolsMenu_->Enable(id, enable);
+    }
+    if (wxToolBar* bar = GetToolBar()) {
+        bar->EnableTool(wxID_SAVE, enable);
+        bar->EnableTool(wxID_PRINT, enable);
+        bar->EnableTool(kIdKeyPad, enable);
+        bar->EnableTool(kIdWhatIsHelp, false);
+    }
+    frontPanel_->Notebook()->SetSelection(FrontPanel::kConcordancePage);
+    if (enable) frontPanel_->Concordance()->FocusKeyEntry();
+}
+
+void MyFrame::RefreshProjectDisplays() {
+    const wxFont& small = font8_.IsOk() ? font8_ : projectFont_;
+    frontPanel_->Concordance()->RefreshDisplays(projectFont_, small);
+    frontPanel_->Wordlist()->RefreshDisplays(projectFont_, small);
+    frontPanel_->Statistics()->RefreshDisplays(projectFont_, small);
+    // A rich text field takes a new font only for text set after it.
+    keywordSummary_->SetFont(projectFont_);
+    keywordSummary_->ChangeValue(keywordSummary_->GetValue());
+}
+
+void MyFrame::ResetPages() {
+    frontPanel_->ResetPages();
+}
+
+bool MyFrame::InitHelp(const wxString& basePath) {
+    help1_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+    help2_ = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, this);
+    help3_ = std::make_unique<wxHelpController>(this);
+    help1Ready_ = help1_->Initialize(basePath);
+    if (!help1Ready_) wxLogError("Cannot initialize the help system, aborting.1");
+    if (!help2_->Initialize(basePath)) wxLogError("Cannot initialize the MS HTML Help system.2");
+    if (!help3_->Initialize(basePath)) {
+        wxLogError("Cannot initialize the best help system, aborting.3");
+    }
+    return help1Ready_;
+}
+
+void MyFrame::NotYet(const wxString& command) {
+    wxLogStatus(this, "%s is not available in this build yet", command);
+}
+
+void MyFrame::OnNew(wxCommandEvent&) {
+    NotYet("New");
+}
+void MyFrame::OnOpen(wxCommandEvent&) {
+    NotYet("Open");
+}
+void MyFrame::OnSave(wxCommandEvent&) {
+    NotYet("Save");
+}
+void MyFrame::OnPageSetup(wxCommandEvent&) {
+    printing_->PageSetup();
+}
+void MyFrame::OnPreview(wxCommandEvent&) {
+    NotYet("Preview");
+}
+void MyFrame::OnPrint(wxCommandEvent&) {
+    NotYet("Print");
+}
+void MyFrame::OnExit(wxCommandEvent&) {
+    Close(true);
+}
+
+void MyFrame::OnViewProject(wxCommandEvent&) {
+    NotYet("View Project");
+}
+
+void MyFrame::OnViewToolbar(wxCommandEvent& event) {
+    if (event.IsChecked()) {
+        RecreateToolbar();
+    } else if (wxToolBar* bar = GetToolBar()) {
+        bar->Destroy();
+    }
+    SendSizeEvent();
+}
+
+// The check mark toggles by itself; nothing else depends on it.
+void MyFrame::OnViewKeyWords(wxCommandEvent&) {}
+
+void MyFrame::OnViewFilterRow(wxCommandEvent& event) {
+    const bool show = event.IsChecked();
+    filtered_->Show(show);
+    filterField_->Show(show);
+    filterButton_->Show(show);
+    filtered_->GetParent()->Layout();
+}
+
+void MyFrame::OnKeyPad(wxCommandEvent&) {
+    NotYet("KeyPad");
+}
+void MyFrame::OnApplyStopList(wxCommandEvent&) {
+    NotYet("Apply a Stop List");
+}
+void MyFrame::OnImportKeysTable(wxCommandEvent&) {
+    NotYet("Import Keys Table");
+}
+void MyFrame::OnExportKeysTable(wxCommandEvent&) {
+    NotYet("Export Keys Table");
+}
+void MyFrame::OnClearKeysTable(wxCommandEvent&) {
+    NotYet("Clear Keys Table");
+}
+void MyFrame::OnOptions(wxCommandEvent&) {
+    NotYet("Options");
+}
+void MyFrame::OnRunScript(wxCommandEvent&) {
+    NotYet("The script runner");
+}
+
+void MyFrame::OnHelpContents(wxCommandEvent&) {
+    if (help1Ready_) help1_->DisplayContents();
+}
+
+void MyFrame::OnHelpSearch(wxCommandEvent&) {
+    if (help1Ready_) help1_->KeywordSearch(wxEmptyString, wxHELP_SEARCH_ALL);
+}
+
+void MyFrame::OnLegals(wxCommandEvent&) {
+    Legals dialog(this);
+    dialog.LoadText(ProgramFile("copyrigh.txt"));
+    dialog.ShowModal();
+}
+
+void MyFrame::OnWebSite(wxCommandEvent&) {
+    wxLaunchDefaultBrowser(kWebSite);
+}
+
+void MyFrame::OnAbout(wxCommandEvent&) {
+    const wxString text = wxString::Format(
+        "%s\n\nA concordance builder: word lists, concordances and statistics "
+        "of plain-text files.\n\nCopyright (c) the Verbarium developers.\n\n"
+        "Built with %s (https://www.wxwidgets.org).",
+        kMainTitle, wxVERSION_STRING);
+    wxMessageBox(text, "About Verbarium", wxOK | wxICON_INFORMATION, this);
+}
+
+void MyFrame::OnKeyWords(wxCommandEvent&) {
+    NotYet("KeyWords");
+}
+void MyFrame::OnFilter(wxCommandEvent&) {
+    NotYet("Filter");
+}
+void MyFrame::OnFiltered(wxCommandEvent&) {
+    NotYet("Filtered");
+}
+
+void MyFrame::OnSize(wxSizeEvent& event) {
+    Layout();
+    lastTabSize_ = TabSizeFor(event.GetSize().GetWidth());
+#ifdef __WXMSW__
+    // Only the Windows notebook has fixed-size tabs; GTK sizes its tabs by
+    // their labels (and asserts on SetTabSize).
+    if (frontPanel_ != nullptr) frontPanel_->Notebook()->SetTabSize(lastTabSize_);
+#endif
+}
+
+}  // namespace vrb::gui

@@ -1,0 +1,166 @@
+// The main window: menus, toolbar, status bar, the selection row and the
+// page notebook. It owns the session state through a vrb::Workbench and
+// reaches the core only through it; the handlers here wire commands to the
+// windows and dialogs that carry them out.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/help.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmprint.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+
+#include "app/gui_host.h"
+#include "workbench.h"
+
+namespace vrb::gui {
+
+class FrontPanel;
+class ScratchFiles;
+
+// Title, geometry and style of the main window at start-up.
+inline constexpr const char* kMainTitle = "Verbarium 4.0.9 (build 110)";
+inline constexpr int kMainX = 50;
+inline constexpr int kMainY = 50;
+inline constexpr int kMainWidth = 630;
+inline constexpr int kMainHeight = 440;
+
+// Size of each notebook tab for a main window this wide (whole window, not
+// the client area): the three tabs share the width.
+wxSize TabSizeFor(int windowWidth);
+
+class MyFrame : public wxFrame {
+  public:
+    // scratch must outlive the frame: the pages write their documents there.
+    MyFrame(const ScratchFiles& scratch, const wxString& title, const wxPoint& pos,
+            const wxSize& size, long style = wxDEFAULT_FRAME_STYLE);
+    ~MyFrame() override;
+
+    // Builds the toolbar afresh (deleting one that exists); the tools that
+    // need a project follow the current project state, "What Is Help" stays
+    // disabled.
+    void RecreateToolbar();
+    // Enables or disables everything that needs a project; always selects
+    // the "Concordance" page.
+    void EnableProjectCommands(bool enable);
+    // Clears what the pages show and applies the project's display font.
+    void RefreshProjectDisplays();
+    // Asks each page to clear itself.
+    void ResetPages();
+    // Initialises the three help controllers on the help book with this base
+    // path (no extension). Failures are logged; the help commands then do
+    // nothing. Returns true when the Help menu's controller is ready.
+    bool InitHelp(const wxString& basePath);
+    // The controller behind context help (attached by the application).
+    wxHelpControllerBase* ContextHelpController() { return help2_.get(); }
+
+    void SetStatusField(int field, const wxString& text) { SetStatusText(text, field); }
+
+    vrb::Workbench& Workbench() { return workbench_; }
+    GuiHost& Host() { return host_; }
+    const ScratchFiles& Scratch() const { return scratch_; }
+    FrontPanel* Front() const { return frontPanel_; }
+    wxMenu* FileMenu() const { return fileMenu_; }
+    wxMenu* ViewMenu() const { return viewMenu_; }
+    wxMenu* ToolsMenu() const { return toolsMenu_; }
+    wxTextCtrl* KeywordSummary() const { return keywordSummary_; }
+    wxComboBox* WordOrder() const { return wordOrder_; }
+    wxCheckBox* Invert() const { return invert_; }
+    wxCheckBox* Filtered() const { return filtered_; }
+    wxTextCtrl* FilterField() const { return filterField_; }
+    wxButton* FilterButton() const { return filterButton_; }
+    wxButton* KeyWordsButton() const { return keyWordsButton_; }
+    bool ProjectCommandsEnabled() const { return projectCommandsEnabled_; }
+    // Tab size last given to the notebook by a size change.
+    wxSize LastTabSize() const { return lastTabSize_; }
+
+    // Project font and the 8- and 10-point fonts for lists of figures.
+    const wxFont& ProjectFont() const { return projectFont_; }
+    const wxFont& Font8() const { return font8_; }
+    const wxFont& Font10() const { return font10_; }
+    void SetSmallFonts(const wxFont& font8, const wxFont& font10);
+
+  private:
+    void BuildMenus();
+    void BuildSelectionRow();
+    // Writes a short note into status field 0 for a command whose window
+    // is not part of this build yet.
+    void NotYet(const wxString& command);
+
+    // File
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    void OnPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    // View
+    void OnViewProject(wxCommandEvent& event);
+    void OnViewToolbar(wxCommandEvent& event);
+    void OnViewKeyWords(wxCommandEvent& event);
+    void OnViewFilterRow(wxCommandEvent& event);
+    void OnKeyPad(wxCommandEvent& event);
+    // Tools
+    void OnApplyStopList(wxCommandEvent& event);
+    void OnImportKeysTable(wxCommandEvent& event);
+    void OnExportKeysTable(wxCommandEvent& event);
+    void OnClearKeysTable(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnRunScript(wxCommandEvent& event);
+    // Help
+    void OnHelpContents(wxCommandEvent& event);
+    void OnHelpSearch(wxCommandEvent& event);
+    void OnLegals(wxCommandEvent& event);
+    void OnWebSite(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    // Selection row
+    void OnKeyWords(wxCommandEvent& event);
+    void OnFilter(wxCommandEvent& event);
+    void OnFiltered(wxCommandEvent& event);
+
+    void OnSize(wxSizeEvent& event);
+
+    // The host comes first: the workbench keeps a reference to it.
+    GuiHost host_;
+    vrb::Workbench workbench_;
+    const ScratchFiles& scratch_;
+
+    wxMenu* fileMenu_ = nullptr;
+    wxMenu* viewMenu_ = nullptr;
+    wxMenu* toolsMenu_ = nullptr;
+    wxMenu* helpMenu_ = nullptr;
+
+    wxButton* keyWordsButton_ = nullptr;
+    wxTextCtrl* keywordSummary_ = nullptr;
+    wxComboBox* wordOrder_ = nullptr;
+    wxCheckBox* invert_ = nullptr;
+    wxCheckBox* filtered_ = nullptr;
+    wxTextCtrl* filterField_ = nullptr;
+    wxButton* filterButton_ = nullptr;
+    FrontPanel* frontPanel_ = nullptr;
+
+    wxFont projectFont_;
+    wxFont font8_;
+    wxFont font10_;
+
+    std::unique_ptr<wxHtmlEasyPrinting> printing_;
+    std::unique_ptr<wxHtmlHelpController> help1_;  // the Help menu
+    std::unique_ptr<wxHtmlHelpController> help2_;  // context help
+    std::unique_ptr<wxHelpController> help3_;      // best viewer, initialised only
+    bool help1Ready_ = false;
+
+    bool projectCommandsEnabled_ = false;
+    wxSize lastTabSize_;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace vrb::gui

@@ -1,0 +1,35 @@
+// The five scratch documents of a session, each a full path ending in
+// ".htm" in the system's temporary folder. The names are made at
+// construction (the files themselves do not exist yet); whatever files the
+// session wrote under them are deleted at destruction.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+
+namespace vrb::gui {
+
+class ScratchFiles {
+  public:
+    enum Role {
+        kConcordanceResults = 0,  // the concordance results document
+        kWordlistHtml = 1,        // the word list's HTML form
+        kWordlistPlain = 2,       // the word list's plain form
+        kStatisticsPrint = 3,     // HTML made for printing the Statistics sub-pages
+        kConcordanceWork = 4,     // the concordance work file
+        kRoleCount = 5
+    };
+
+    ScratchFiles();
+    ~ScratchFiles();
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
+
+    const wxString& Path(Role role) const { return paths_[role]; }
+
+  private:
+    std::array<wxString, kRoleCount> paths_;
+};
+
+}  // namespace vrb::gui
