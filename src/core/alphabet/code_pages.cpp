@@ -19,8 +19,7 @@ constexpr std::array<CodePageRow, 34> kRows{{
     {"CP1252", 33, "wxFONTENCODING_CP1252", 1252, 0, "windows-1252",
      "Windows Western European (CP 1252)"},
     {"CP1253", 34, "wxFONTENCODING_CP1253", 1253, 161, "windows-1253", "Windows Greek (CP 1253)"},
-    {"CP1254", 35, "wxFONTENCODING_CP1254", 1254, 162, "windows-1254",
-     "Windows Turkish (CP 1254)"},
+    {"CP1254", 35, "wxFONTENCODING_CP1254", 1254, 162, "windows-1254", "Windows Turkish (CP 1254)"},
     {"CP1255", 36, "wxFONTENCODING_CP1255", 1255, 177, "windows-1255", "Windows Hebrew (CP 1255)"},
     {"CP1256", 37, "wxFONTENCODING_CP1256", 1256, 178, "windows-1256", "Windows Arabic (CP 1256)"},
     {"CP1257", 38, "wxFONTENCODING_CP1257", 1257, 186, "windows-1257", "Windows Baltic (CP 1257)"},
@@ -38,8 +37,7 @@ constexpr std::array<CodePageRow, 34> kRows{{
     {"ISO8859_9", 9, "wxFONTENCODING_ISO8859_9", 28599, 0, "iso-8859-9", "Turkish (ISO-8859-9)"},
     {"ISO8859_10", 10, "wxFONTENCODING_ISO8859_10", 28600, 0, "iso-8859-10",
      "Nordic (ISO-8859-10)"},
-    {"ISO8859_11", 11, "wxFONTENCODING_ISO8859_11", 28601, 0, "iso-8859-11",
-     "Thai (ISO-8859-11)"},
+    {"ISO8859_11", 11, "wxFONTENCODING_ISO8859_11", 28601, 0, "iso-8859-11", "Thai (ISO-8859-11)"},
     {"ISO8859_12", 12, "wxFONTENCODING_ISO8859_12", 28602, 0, "iso-8859-12",
      "Indian (ISO-8859-12)"},
     {"ISO8859_13", 13, "wxFONTENCODING_ISO8859_13", 28603, 0, "iso-8859-13",
@@ -59,13 +57,14 @@ constexpr std::array<CodePageRow, 34> kRows{{
     {"CP855", 24, "wxFONTENCODING_CP855", 855, 0, "unknown-24", "Unknown encoding (24)"},
     {"CP866", 25, "wxFONTENCODING_CP866", 866, 0, "unknown-25", "Unknown encoding (25)"},
     {"CP874", 26, "wxFONTENCODING_CP874", 874, 222, "windows-874", "Windows Thai (CP 874)"},
-    {"MACKEYBOARD", 86, "wxFONTENCODING_MACKEYBOARD", 0, 0, "unknown-86",
-     "Unknown encoding (86)"},
+    {"MACKEYBOARD", 86, "wxFONTENCODING_MACKEYBOARD", 0, 0, "unknown-86", "Unknown encoding (86)"},
 }};
 
 }  // namespace
 
-std::span<const CodePageRow> codePageRows() { return kRows; }
+std::span<const CodePageRow> codePageRows() {
+    return kRows;
+}
 
 const CodePageRow* codePageRowForCharset(int charset) {
     if (charset == 0) return nullptr;

@@ -63,8 +63,8 @@ std::string projectSummary(const Project& project, bool markTruncated) {
 std::string keywordSummary(const std::vector<std::string>& words, bool truncated) {
     if (words.empty()) return "No words selected";
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, truncated ? ">%d words: " : "%d words: ",
-                  static_cast<int>(words.size()));
+    std::snprintf(buffer, sizeof buffer,
+                  truncated ? ">%d words: " : "%d words: ", static_cast<int>(words.size()));
     std::string text = buffer;
     for (std::size_t i = 0; i < words.size() && i < 3; ++i) text += words[i] + ",";
     return text;

@@ -1,8 +1,8 @@
 #include "project/project_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,21 +19,56 @@ namespace {
 constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" standalone=\"yes\"?>";
 constexpr const char* kRootLine = "<vrb producedby=\"vrb4.0\">";
 
-constexpr const char* kMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+constexpr const char* kMonths[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
 
 // The elements declared as plain text, in the order of the prologue.
-constexpr const char* kTextElements[] = {
-    "sentence",     "rmkey",         "rmcontext",       "others",      "title",
-    "date",         "time",          "os",              "totallinecount", "totalline",
-    "wordcount",    "vocabcount",    "maxwordwidth",    "maxdigits",   "rcount",
-    "buildvocabcheck", "capitaloption", "map",          "alphabet",    "capital",
-    "smaller",      "codings",       "referoption",     "begin",       "end",
-    "eol",          "join",          "endhyphen",       "begincomment", "endcomment",
-    "filecount",    "filepath",      "bold",            "charset",     "italic",
-    "name",         "size",          "strikethru",      "underline",   "weight",
-    "symbol",       "value",         "meaning",         "w",           "f"};
+constexpr const char* kTextElements[] = {"sentence",
+                                         "rmkey",
+                                         "rmcontext",
+                                         "others",
+                                         "title",
+                                         "date",
+                                         "time",
+                                         "os",
+                                         "totallinecount",
+                                         "totalline",
+                                         "wordcount",
+                                         "vocabcount",
+                                         "maxwordwidth",
+                                         "maxdigits",
+                                         "rcount",
+                                         "buildvocabcheck",
+                                         "capitaloption",
+                                         "map",
+                                         "alphabet",
+                                         "capital",
+                                         "smaller",
+                                         "codings",
+                                         "referoption",
+                                         "begin",
+                                         "end",
+                                         "eol",
+                                         "join",
+                                         "endhyphen",
+                                         "begincomment",
+                                         "endcomment",
+                                         "filecount",
+                                         "filepath",
+                                         "bold",
+                                         "charset",
+                                         "italic",
+                                         "name",
+                                         "size",
+                                         "strikethru",
+                                         "underline",
+                                         "weight",
+                                         "symbol",
+                                         "value",
+                                         "meaning",
+                                         "w",
+                                         "f"};
 
 void writePrologue(std::string& out) {
     out += kXmlDeclaration;
@@ -277,7 +312,9 @@ int64_t parseDecimal(std::string_view text) {
     return value;
 }
 
-int32_t parseInt(std::string_view text) { return static_cast<int32_t>(parseDecimal(text)); }
+int32_t parseInt(std::string_view text) {
+    return static_cast<int32_t>(parseDecimal(text));
+}
 
 // The point size of a stored font, truncated to whole points; 8 when the
 // text is not a usable size.
@@ -285,8 +322,8 @@ int parseFontSize(std::string_view text) {
     text = text.substr(0, kNumberLook);
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     double size = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size,
-                                     std::chars_format::fixed);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), size, std::chars_format::fixed);
     (void)end;
     if (ec != std::errc() || !std::isfinite(size) || size < 1 || size > 1000) return 8;
     return static_cast<int>(size);
@@ -329,7 +366,8 @@ std::string decodeReferences(std::string_view raw) {
             unsigned value = 0;
             std::size_t digits = 0;
             for (; j < raw.size(); ++j, ++digits) {
-                int d = hex ? hexDigit(raw[j]) : (raw[j] >= '0' && raw[j] <= '9' ? raw[j] - '0' : -1);
+                int d =
+                    hex ? hexDigit(raw[j]) : (raw[j] >= '0' && raw[j] <= '9' ? raw[j] - '0' : -1);
                 if (d < 0) break;
                 value = (value * (hex ? 16 : 10) + static_cast<unsigned>(d)) % 256;
             }
@@ -376,7 +414,7 @@ std::vector<std::string_view> splitLines(std::string_view data) {
 // The order-sensitive tag reader. Tags and contents lie on one line; the end
 // of each line is a position of its own, past which the next line is read.
 class TagReader {
-public:
+  public:
     TagReader(const std::vector<std::string_view>& lines, Host& host)
         : lines_(lines), host_(host) {}
 
@@ -439,7 +477,7 @@ public:
         return content_;
     }
 
-private:
+  private:
     bool loadLine() {
         if (next_ >= lines_.size()) return false;
         line_ = lines_[next_++];

@@ -1,3 +1,5 @@
+#include "project/project_file.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "project/project.h"
-#include "project/project_file.h"
 #include "project_test_support.h"
 #include "support/recording_host.h"
 
@@ -261,12 +262,12 @@ TEST(ProjectFileRead, HandEditedFileFollowsTheReaderRules) {
     EXPECT_EQ(p.rules.eol, " ");
     EXPECT_FALSE(p.rules.comments);
     EXPECT_EQ(p.rules.refmeaning['A'], "Act");
-    EXPECT_EQ(p.rules.refmeaning['1'], "");  // rows not naming A-Z are dropped
+    EXPECT_EQ(p.rules.refmeaning['1'], "");           // rows not naming A-Z are dropped
     EXPECT_EQ(usedReferenceLetters(p.rules), "ABL");  // lower-case letters mark capitals
     EXPECT_EQ(p.rules.others, ".");
     EXPECT_EQ(p.vocabulary.distribution['A'], 4);
     EXPECT_EQ(p.vocabulary.distribution['x' - 'x'], 5);  // "x" is no number: a = 0
-    EXPECT_EQ(p.vocabulary.distribution[255], 0);         // a = 300 and -1 ignored
+    EXPECT_EQ(p.vocabulary.distribution[255], 0);        // a = 300 and -1 ignored
     const std::vector<std::string> words = {"RD", " a&b<", "&amp x&#;&#12"};
     EXPECT_EQ(p.vocabulary.words, words);
     EXPECT_EQ(p.vocabulary.frequencies, (std::vector<int32_t>{2, 0, -3}));
@@ -283,16 +284,20 @@ TEST(ProjectFileRead, HeaderFaultsRefuseAndLeaveTheRecordUnchanged) {
         const char* why;
     } cases[] = {
         {"<?xml version=\"1.0\" standalone=\"yes\"?> " + good.substr(good.find('\n')),
-         {"<?xml version=\"1.0\" standalone=\"yes\"?> "}, "first line with a trailing blank"},
+         {"<?xml version=\"1.0\" standalone=\"yes\"?> "},
+         "first line with a trailing blank"},
         {handFile(kHandBody, "<!DOCTYPE vrbx ["), {"<!DOCTYPE vrbx ["}, "wrong type line"},
         {"", {""}, "empty file"},
         {"<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE vrb [\n<!ELEMENT x>\n",
-         {}, "no end of the declaration"},
-        {handFile("<title>T</title>\n").replace(good.find("vrb4.0"), 6, "vrb3.0"), {},
+         {},
+         "no end of the declaration"},
+        {handFile("<title>T</title>\n").replace(good.find("vrb4.0"), 6, "vrb3.0"),
+         {},
          "wrong root"},
         {"<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE vrb [\n]>\n"
          "<vrb producedby=\"vrb4.0\">\n<project>\n<title>T</title>\n",
-         {}, "parameters missing"},
+         {},
+         "parameters missing"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -397,9 +402,14 @@ TEST(ProjectFileRead, SurvivesTruncationAndRandomDamage) {
         for (int e = 0; e < edits; ++e) {
             std::size_t at = 2600 + random() % (text.size() - 2600);
             switch (random() % 3) {
-                case 0: text[at] = alphabet[random() % alphabet.size()]; break;
-                case 1: text.erase(at, 1 + random() % 20); break;
-                default: text.insert(at, text.substr(random() % text.size(), random() % 40));
+                case 0:
+                    text[at] = alphabet[random() % alphabet.size()];
+                    break;
+                case 1:
+                    text.erase(at, 1 + random() % 20);
+                    break;
+                default:
+                    text.insert(at, text.substr(random() % text.size(), random() % 40));
             }
             if (text.size() < 2700) break;
         }

@@ -16,7 +16,7 @@ namespace vrb::testing {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::filesystem::temp_directory_path() /
@@ -31,7 +31,7 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -57,7 +57,9 @@ inline std::tm sampleTime() {
     return t;
 }
 
-inline ProjectFileStamp sampleStamp() { return ProjectFileStamp{"Linux 6.1 x86_64", sampleTime()}; }
+inline ProjectFileStamp sampleStamp() {
+    return ProjectFileStamp{"Linux 6.1 x86_64", sampleTime()};
+}
 
 // A project exercising every escaped byte class, three reference rows, a
 // letter frequency table and a keyword selection. Fields that the file does
