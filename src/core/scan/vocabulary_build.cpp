@@ -1,0 +1,207 @@
+#include "scan/vocabulary_build.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/symbol_reader.h"
+#include "scan/text_reader.h"
+#include "scan/word_builder.h"
+
+namespace vrb {
+
+namespace {
+
+constexpr int kGaugeWords = 200;  // words between gauge updates
+
+int32_t clampToInt32(int64_t n) {
+    return static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+}
+
+std::string baseName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// A name that cannot stand for a readable text file. A name of nothing at all
+// is left to the text reader, which says "Cannot open file".
+bool isBadFileName(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return true;
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) return false;
+    return status.type() != std::filesystem::file_type::regular;
+}
+
+// The distinct words while the build runs. Entries never move (a deque), so
+// the map can key on views of their keys; the order by key is made once at
+// the end, which gives the same result as an ordered insertion.
+class WordCollector {
+  public:
+    struct Entry {
+        std::string word;
+        std::string key;
+        int64_t frequency;
+    };
+
+    // Counts one occurrence; false when a new word had no room below limit.
+    bool add(const std::string& word, const std::string& key, int64_t limit) {
+        auto found = index_.find(std::string_view(key));
+        if (found != index_.end()) {
+            ++entries_[found->second].frequency;
+            return true;
+        }
+        if (static_cast<int64_t>(entries_.size()) >= limit) return false;
+        entries_.push_back(Entry{word, key, 1});
+        index_.emplace(std::string_view(entries_.back().key), entries_.size() - 1);
+        return true;
+    }
+
+    // Entry indexes in ascending key order (byte-wise, a prefix first).
+    std::vector<std::size_t> sortedOrder() const {
+        std::vector<std::size_t> order(entries_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return entries_[a].key < entries_[b].key;
+        });
+        return order;
+    }
+
+    Entry& entry(std::size_t i) { return entries_[i]; }
+
+  private:
+    std::deque<Entry> entries_;
+    std::unordered_map<std::string_view, std::size_t> index_;
+};
+
+// The gauge value for the share of a file read so far. The text reader does
+// not tell its byte position, so the characters of the lines read (each with
+// one for its line end; two bytes each in UTF-16) stand for it.
+class FileGauge {
+  public:
+    FileGauge(const std::string& path, int encoding, int64_t charactersBefore)
+        : before_(charactersBefore), bytesPerChar_(encoding == kEncodingSingleByte ? 1 : 2) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        size_ = error ? 0 : static_cast<int64_t>(size);
+    }
+    int value(int64_t charactersNow) const {
+        if (size_ <= 0) return 0;
+        const int64_t read = (charactersNow - before_) * bytesPerChar_;
+        return static_cast<int>(std::min<int64_t>(kGaugeRange, read * kGaugeRange / size_));
+    }
+
+  private:
+    int64_t before_;
+    int bytesPerChar_;
+    int64_t size_ = 0;
+};
+
+}  // namespace
+
+VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automaton& automaton,
+                                      Host& host, const VocabularyBuildOptions& options) {
+    VocabularyBuildResult result;
+    Vocabulary& vocabulary = project.vocabulary;
+    host.busy(true);
+    vocabulary = Vocabulary{};
+
+    if (!buildScanner(project.rules, host, scanner) ||
+        !automaton.loadProgram(scanner.program, scanner.classTables, host)) {
+        result.summary = keywordSummary({});
+        host.busy(false);
+        return result;
+    }
+
+    TextReader text;
+    SymbolReader symbols(automaton, &vocabulary);
+    WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
+    WordCollector collector;
+    int64_t wordcount = 0;
+    bool truncated = false;
+    std::string word, key;
+    int32_t type = 0;
+    char label[64];
+
+    const int n = project.filecount();
+    for (int i = 1; i <= n; ++i) {
+        host.yield();
+        const std::string& path = project.files[static_cast<std::size_t>(i - 1)];
+        const std::string name = baseName(path);
+        if (isBadFileName(path)) {
+            std::snprintf(label, sizeof label, "BAD File %d/%d ", i, n);
+            host.progress(label + name, 0);
+            continue;
+        }
+        std::snprintf(label, sizeof label, "File %d/%d ", i, n);
+        host.progress(label + name, 0);
+        if (text.openTextFile(path, host) != 0) continue;
+
+        const FileGauge gauge(path, text.encoding(), builder.characters());
+        int wordsSinceGauge = 0;
+        builder.startFile();
+        for (;;) {
+            builder.readWord(word, type, key);
+            if (isEndOfInput(type)) break;
+            if (word.empty()) continue;
+            ++wordcount;
+            if (!collector.add(word, key, options.limit)) truncated = true;
+            if (++wordsSinceGauge == kGaugeWords) {
+                wordsSinceGauge = 0;
+                host.progress(std::string(), gauge.value(builder.characters()));
+            }
+        }
+        text.close();
+        host.progress(std::string(), kGaugeRange);
+    }
+
+    if (truncated) {
+        char message[96];
+        std::snprintf(message, sizeof message, "Vocabulary exceeds %ld words - truncated",
+                      static_cast<long>(options.limit));
+        host.showMessage(message);
+    }
+
+    const std::vector<std::size_t> order = collector.sortedOrder();
+    const std::size_t count = order.size();
+    vocabulary.words.reserve(count);
+    vocabulary.frequencies.reserve(count);
+    for (std::size_t i : order) {
+        WordCollector::Entry& entry = collector.entry(i);
+        vocabulary.words.push_back(std::move(entry.word));
+        vocabulary.frequencies.push_back(clampToInt32(entry.frequency));
+    }
+    vocabulary.positions.resize(count);
+    for (std::size_t i = 0; i < count; ++i) vocabulary.positions[i] = static_cast<int32_t>(i);
+    vocabulary.selected.assign(count, 1);
+    vocabulary.selection.words = vocabulary.words;
+    vocabulary.selection.frequencies = vocabulary.frequencies;
+    vocabulary.selection.positions = vocabulary.positions;
+
+    vocabulary.wordcount = clampToInt32(wordcount);
+    vocabulary.vocabcount = clampToInt32(static_cast<int64_t>(count));
+    vocabulary.totallinecount = clampToInt32(builder.lines());
+    vocabulary.totalline = vocabulary.totallinecount;
+    vocabulary.maxwordwidth = builder.maxWordWidth();
+    vocabulary.maxdigits = static_cast<int32_t>(std::to_string(vocabulary.totallinecount).size());
+    vocabulary.truncated = truncated;
+    vocabulary.built = true;
+
+    for (int c = 'A'; c <= 'Z'; ++c)
+        if (vocabulary.refsused[static_cast<std::size_t>(c)])
+            project.rules.refsused[static_cast<std::size_t>(c)] = 1;
+
+    result.ok = true;
+    result.truncated = truncated;
+    result.summary = keywordSummary(vocabulary.words, truncated);
+    result.referenceLetters = usedReferenceLetters(project.rules);
+    host.busy(false);
+    return result;
+}
+
+}  // namespace vrb

@@ -1,0 +1,61 @@
+// Build Vocabulary: reads every file of a project with a freshly generated
+// scanner and collects the distinct words in collation order with their
+// frequencies, together with the project's counts, the character
+// distribution, the first letters of words and the reference letters in use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host.h"
+#include "project/project.h"
+#include "scan/automaton.h"
+#include "scan/scanner_generator.h"
+
+namespace vrb {
+
+// Distinct words kept at most; further new words are counted in wordcount
+// but not stored.
+inline constexpr int64_t kVocabularyLimit = 50000000;
+
+struct VocabularyBuildOptions {
+    int64_t limit = kVocabularyLimit;  // tests use a small limit
+};
+
+struct VocabularyBuildResult {
+    // False when the scanner could not be generated or loaded (the host has
+    // shown why); the vocabulary is then left empty and not built.
+    bool ok = false;
+    bool truncated = false;
+    // The keyword summary: "%d words: " (">%d words: " when truncated) and
+    // the first three words each followed by ","; "No words selected".
+    std::string summary;
+    // The bytes whose rules.refsused entry is set, ascending: the text of the
+    // concordance page's "Reference" field.
+    std::string referenceLetters;
+};
+
+// Builds project.vocabulary from project.files and project.rules.
+//
+// The scanner is generated into scanner and loaded into automaton; both stay
+// for later readers. Every file is read line by line; a file name that is
+// empty, holds a NUL byte, or names something that exists but is no regular
+// file (a folder, a device) is reported as "BAD File %d/%d %s" in the
+// progress label and skipped; a file that cannot be opened is reported by the
+// text reader ("Cannot open file %s") and skipped; the other files are read.
+// Progress: "File %d/%d %s" (name without folder) and a gauge 0..kGaugeRange
+// updated every 200 words; the host may run events between files and every
+// 500 lines; the busy cursor is on throughout.
+//
+// Afterwards the vocabulary holds the distinct words in ascending key order
+// (a word keeps the spelling of its first occurrence), frequencies, positions
+// 0..n-1, selected flags 1, the keyword selection of every word, the counts,
+// distribution, firstLetters and refsused, built = true. The reference
+// letters met in the text are also marked in project.rules.refsused. More
+// than options.limit distinct words shows "Vocabulary exceeds %ld words -
+// truncated" once at the end; the surplus words are still counted.
+// Counts that would pass the int32 range stay at its maximum.
+VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automaton& automaton,
+                                      Host& host, const VocabularyBuildOptions& options = {});
+
+}  // namespace vrb

@@ -1,0 +1,94 @@
+// The word builder: assembles words from the symbols of the symbol reader
+// and gives each its collation key. Every reader of words (the vocabulary
+// build, concordances, keyword files, stop lists) uses it, so that a word is
+// the same word everywhere.
+//
+// A word is a run of letters of classes 1, 2, 3, 4 and 0 (token types 2, 5,
+// 6, 8), which may begin with a class-5 letter (type 7) but not continue with
+// one; a class-4 letter ends it; a class-6 letter (type 4) is a word of its
+// own; class-0 letters belong to the word but add nothing to it. An end
+// hyphen at the end of a line (optionally followed by the end-of-line marker)
+// joins the word with the first word of the next line.
+//
+// The key of a word is K1 "0000" K2 "0000" K3 "0000" K4 with four-digit codes:
+// K1 the groups (10 x group) of its class 1/2 letters, K2 those of its class
+// 3/4/5 letters, K3 10 x k of every letter (k: the symbol's number), K4 the
+// letter values (empty when capitals are merged). Byte-wise comparison of
+// keys gives alphabetic order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host.h"
+#include "scan/scanner_generator.h"
+#include "scan/symbol_reader.h"
+#include "scan/text_reader.h"
+
+namespace vrb {
+
+// The four-digit code of n ("%04d") from a table built once; n is clamped to
+// 0..9999 (an alphabet small enough to load never needs more).
+std::string_view keyCode(int n);
+
+class WordBuilder {
+  public:
+    // symbols, scanner and host must outlive the builder. text is the open
+    // file the builder reads further lines from; null for a reader of one
+    // in-memory line (after that line the builder reports the end of the
+    // file). mergeCapitals: words are spelled in small forms and K4 is empty.
+    WordBuilder(SymbolReader& symbols, const Scanner& scanner, bool mergeCapitals, TextReader* text,
+                Host& host);
+    WordBuilder(const WordBuilder&) = delete;
+    WordBuilder& operator=(const WordBuilder&) = delete;
+
+    // Starts a file that was just opened: reads its first line (counted) and
+    // forgets any pending symbol. False when the file has no line; readWord
+    // then reports the end of the file.
+    bool startFile();
+    // Starts reading a line already stored in the automaton (setInputText):
+    // forgets any pending symbol; counts nothing.
+    void startLine() { current_ = Symbol{}; }
+
+    // Reads the next word: type 2 with word and key (word may be empty for a
+    // word made only of class-0 letters), or the end of the input (type 19
+    // or 20) with an empty word and key. Reads further lines as it needs
+    // them; the symbol that ended a word stays pending for the next call.
+    void readWord(std::string& word, int32_t& type, std::string& key);
+
+    // Lines read since construction (every line stored, including lines
+    // joined by an end hyphen). The host's yield() runs every yieldInterval
+    // lines (500 unless changed; 0 = never).
+    int64_t lines() const { return lines_; }
+    // Characters of the lines read since construction, one more for each
+    // line end.
+    int64_t characters() const { return characters_; }
+    void setYieldInterval(int64_t lines) { yieldInterval_ = lines; }
+    // Length of the longest word returned since construction.
+    int32_t maxWordWidth() const { return maxWordWidth_; }
+
+  private:
+    void next() { symbols_.readSymbol(current_); }
+    // Reads the next line; false at the end of the file (or without a file,
+    // when it marks the automaton's end of file).
+    bool nextLine();
+    // Adds the current letter (types 2, 5, 6; 7 counted as 5) to word and keys.
+    void addLetter(std::string& word, bool firstLevel);
+    int symbolNumber() const;
+    int groupOf(int k) const;
+
+    SymbolReader& symbols_;
+    const Scanner& scanner_;
+    bool merge_;
+    TextReader* text_;
+    Host& host_;
+    Symbol current_;
+    std::string k1_, k2_, k3_, k4_;
+    int64_t lines_ = 0;
+    int64_t characters_ = 0;
+    int64_t yieldInterval_ = 500;
+    int32_t maxWordWidth_ = 0;
+};
+
+}  // namespace vrb
