@@ -128,4 +128,9 @@ WordTable InvertWordTable(const std::vector<std::string>& words,
     return WordTable(std::move(outWords), std::move(outFrequencies));
 }
 
+WordTable wordListTable(WordTable source, bool invert, const WordKeyReader& read) {
+    if (!invert) return source;
+    return InvertWordTable(source.words, source.frequencies, read);
+}
+
 }  // namespace vrb

@@ -73,4 +73,9 @@ using WordKeyReader =
 WordTable InvertWordTable(const std::vector<std::string>& words,
                           const std::vector<int32_t>& frequencies, const WordKeyReader& read);
 
+// The table a word-list run writes: the source table itself, or with
+// `invert` its words and frequencies in reverse-spelling order with ranks
+// 0, 1, 2, ... in that order.
+WordTable wordListTable(WordTable source, bool invert, const WordKeyReader& read);
+
 }  // namespace vrb

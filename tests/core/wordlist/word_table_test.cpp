@@ -121,6 +121,15 @@ TEST(InvertWordTable, EqualReverseKeysKeepTheirInputOrder) {
     EXPECT_TRUE(InvertWordTable({"x"}, {1}, WordKeyReader()).empty());
 }
 
+TEST(InvertWordTable, InvertedTablesSortByTheirNewRanks) {
+    // With "Invert", the frequency orders break ties by reverse spelling.
+    WordTable source({"ab", "ba", "ca"}, {1, 1, 2});
+    WordTable t = wordListTable(source, true, romanReader);
+    ASSERT_TRUE(SortWordTable(t, 0, 2, kIncreasingFrequency));
+    EXPECT_EQ(joined(t), "ba ab ca ");
+    EXPECT_EQ(joined(wordListTable(source, false, romanReader)), "ab ba ca ");
+}
+
 TEST(WordOrder, ReverseKeyReversesEachLevel) {
     EXPECT_EQ(reverseCollationKey("001000200030"
                                   "0000"
