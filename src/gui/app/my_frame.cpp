@@ -12,6 +12,7 @@
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
 #include "app/legals.h"
+#include "app/options_window.h"
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
 #include "concordance/concordance_panel.h"
@@ -77,6 +78,9 @@ wxEND_EVENT_TABLE()
     const wxIcon icon = ArtIcon("vrb4");
     if (icon.IsOk()) SetIcon(icon);
     printing_ = std::make_unique<wxHtmlEasyPrinting>("VRB results", this);
+
+    optionsFile_ = vrb::defaultOptionsFile();
+    options_ = vrb::loadOptions(vrb::IniOptionStore(optionsFile_));
 
     // The project font starts as the default text font; a project replaces it.
     projectFont_ = wxFont(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,

@@ -15,9 +15,11 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "app/gui_host.h"
+#include "options/options.h"
 #include "workbench.h"
 
 namespace vrb::gui {
@@ -60,6 +62,13 @@ class MyFrame : public wxFrame {
     bool InitHelp(const wxString& basePath);
     // The controller behind context help (attached by the application).
     wxHelpControllerBase* ContextHelpController() { return help2_.get(); }
+
+    // The option values of this session, read from the options store at
+    // construction and changed by the Options window.
+    const vrb::Options& CurrentOptions() const { return options_; }
+    void SetCurrentOptions(const vrb::Options& options) { options_ = options; }
+    // The options store file (VRB_CONFIG_FILE, else ~/.vrb409).
+    const std::filesystem::path& OptionsFile() const { return optionsFile_; }
 
     void SetStatusField(int field, const wxString& text) { SetStatusText(text, field); }
 
@@ -146,6 +155,10 @@ class MyFrame : public wxFrame {
     wxTextCtrl* filterField_ = nullptr;
     wxButton* filterButton_ = nullptr;
     FrontPanel* frontPanel_ = nullptr;
+
+    // Held here until the Workbench carries the options.
+    std::filesystem::path optionsFile_;
+    vrb::Options options_;
 
     wxFont projectFont_;
     wxFont font8_;
