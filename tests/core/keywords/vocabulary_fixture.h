@@ -1,10 +1,17 @@
-// Helpers of the keyword tests: a vocabulary made from its lists.
+// Helpers of the keyword tests: a vocabulary made from its lists, a Roman
+// project, fixture paths and a scratch folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "project/project.h"
 #include "scan/vocabulary.h"
 
 namespace vrb::testing {
@@ -22,5 +29,48 @@ inline Vocabulary makeVocabulary(std::vector<std::string> words, std::vector<int
     v.built = true;
     return v;
 }
+
+// A new project with the plain Roman alphabet and the given text files.
+inline Project romanProject(std::vector<std::string> files, bool mergeCapitals) {
+    Project project = newProject({"Roman", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                  "abcdefghijklmnopqrstuvwxyz", std::string(26, '1'), ""});
+    project.files = std::move(files);
+    project.rules.mergecapitals = mergeCapitals;
+    return project;
+}
+
+inline std::string fixture(const std::string& name) {
+    return std::string(VRB_FIXTURES) + "/" + name;
+}
+
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        path_ = std::filesystem::temp_directory_path() /
+                (std::string("vrb_keywords_") + info->test_suite_name() + "_" + info->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
 
 }  // namespace vrb::testing

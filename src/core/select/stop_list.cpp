@@ -1,0 +1,125 @@
+#include "select/stop_list.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+#include <unordered_map>
+
+#include "scan/symbol_reader.h"
+#include "scan/text_reader.h"
+#include "scan/word_builder.h"
+#include "select/keyword_selection.h"
+
+namespace vrb {
+
+namespace {
+
+// The busy cursor for the length of a scope.
+class BusyCursor {
+  public:
+    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
+    ~BusyCursor() { host_.busy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    Host& host_;
+};
+
+// Display form -> index of its first vocabulary word. One pass over the
+// vocabulary instead of a search from the first word for every file word;
+// keeping the first index gives the same answer.
+class WordIndex {
+  public:
+    explicit WordIndex(const Vocabulary& vocabulary) {
+        index_.reserve(vocabulary.words.size());
+        for (std::size_t i = 0; i < vocabulary.words.size(); ++i)
+            index_.emplace(vocabulary.words[i], static_cast<int32_t>(i));
+    }
+    // -1 when no vocabulary word is equal to word.
+    int32_t find(const std::string& word) const {
+        const auto it = index_.find(word);
+        return it == index_.end() ? -1 : it->second;
+    }
+
+  private:
+    std::unordered_map<std::string_view, int32_t> index_;
+};
+
+// Reads the file and hands each word's vocabulary index (when it has one)
+// to apply.
+template <typename Apply>
+WordFileResult forEachMatch(const Vocabulary& vocabulary, const std::string& path,
+                            const Scanner& scanner, bool mergeCapitals, Automaton& automaton,
+                            Host& host, Apply apply) {
+    const WordIndex index(vocabulary);
+    WordFileResult result;
+    result.read =
+        readWordFile(path, scanner, mergeCapitals, automaton, host, [&](const std::string& word) {
+            ++result.words;
+            const int32_t i = index.find(word);
+            if (i < 0 || static_cast<std::size_t>(i) >= vocabulary.selected.size()) return;
+            ++result.matched;
+            apply(i);
+        });
+    return result;
+}
+
+}  // namespace
+
+bool exportKeywords(const Vocabulary& vocabulary, const std::string& path) {
+    std::ofstream file(path, std::ios::out | std::ios::trunc);
+    if (!file) return false;
+    const std::size_t n = std::min(vocabulary.words.size(), vocabulary.selected.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (vocabulary.selected[i] & kWorkingMarkBit) file << vocabulary.words[i] << '\n';
+    file.flush();
+    return static_cast<bool>(file);
+}
+
+bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCapitals,
+                  Automaton& automaton, Host& host,
+                  const std::function<void(const std::string& word)>& each) {
+    BusyCursor busy(host);
+    if (!automaton.loadProgram(scanner.program, scanner.classTables, host)) return false;
+    TextReader text;
+    if (text.openTextFile(path, host) != 0) return false;
+
+    // Words of a keyword file or stop list must leave the project's letter
+    // tallies alone: the symbol reader gets nothing to count into.
+    SymbolReader symbols(automaton);
+    WordBuilder builder(symbols, scanner, mergeCapitals, &text, host);
+    builder.startFile();
+    std::string word, key;
+    int32_t type = 0;
+    for (;;) {
+        builder.readWord(word, type, key);
+        if (isEndOfInput(type)) break;
+        if (!word.empty()) each(word);
+    }
+    text.close();
+    return true;
+}
+
+WordFileResult importKeywords(Vocabulary& vocabulary, const std::string& path, ImportMode mode,
+                              const Scanner& scanner, bool mergeCapitals, Automaton& automaton,
+                              Host& host) {
+    if (mode == ImportMode::kReplace) clearWorkingMarks(vocabulary);
+    const MarkMode markMode = mode == ImportMode::kRemove ? MarkMode::kRemove : MarkMode::kAdd;
+    return forEachMatch(vocabulary, path, scanner, mergeCapitals, automaton, host,
+                        [&](int32_t i) { applyMarkMode(vocabulary.selected[i], markMode); });
+}
+
+WordFileResult applyStopList(Project& project, const std::string& path, Scanner& scanner,
+                             Automaton& automaton, Host& host, std::string& summary) {
+    if (!buildScanner(project.rules, host, scanner)) return {};
+    Vocabulary& vocabulary = project.vocabulary;
+    const WordFileResult result =
+        forEachMatch(vocabulary, path, scanner, project.rules.mergecapitals, automaton, host,
+                     [&](int32_t i) { vocabulary.selected[i] = 0; });
+    rebuildKeywordSelection(vocabulary);
+    summary = keywordSelectionSummary(vocabulary);
+    return result;
+}
+
+}  // namespace vrb
