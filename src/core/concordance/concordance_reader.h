@@ -1,0 +1,151 @@
+// The concordance reader and the token window through which every
+// concordance reads the project's files.
+//
+// The reader walks the files in project order, one physical line at a time,
+// with the loaded scanner. It drops line feeds and NULs, inserts an
+// end-of-line marker before the end of every physical line, turns comments
+// into plain non-letters, follows join markers and end hyphens, removes
+// references (which update the citation) and blanks the words of passages
+// that the reference filter does not select. After the last file it
+// delivers one end-of-file token and then the end-of-all-files token for
+// ever.
+//
+// The window is a circular buffer of kWindowSlots token records. About half
+// of it lies ahead of the read position, half behind it; the generators look
+// at the text around a match only through it, never past its head.
+//
+// Neither class is thread-safe; one run uses them at a time.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "concordance/references.h"
+#include "host.h"
+#include "project/scanning_rules.h"
+#include "scan/automaton.h"
+#include "scan/text_reader.h"
+
+namespace vrb {
+
+// Delivered after the last file, for ever (the end of all files).
+inline constexpr int32_t kTokenEndOfAllFiles = 20;
+
+// Letter types: the tokens that form words.
+inline bool isLetterToken(int32_t type) {
+    return type == kTokenLetter || (type >= kTokenClass6 && type <= kTokenClass0);
+}
+
+// One token as the concordances see it.
+struct TokenRecord {
+    std::string text;                // the characters as read (empty for line ends)
+    int32_t type = kTokenEndOfLine;  // automaton token type as changed by the reader; 20 added
+    int32_t value = 0;               // letter value (10 k, +1 for a small form); 0 otherwise
+    int32_t file = 0;                // file number counted from 0
+    int32_t line = 0;                // physical line counted from 1 over the whole run
+    std::string citation;            // the citation current when it was read
+};
+
+// What the reader needs from the project.
+struct ReaderFiles {
+    // The text files in project order, as the project stores them.
+    std::vector<std::string> files;
+    // Folder against which relative file names are resolved; may be empty.
+    std::string directory;
+};
+
+class ConcordanceReader {
+  public:
+    // All references must outlive the reader. The automaton must hold the
+    // project's scanner; references must have been started (startReferences).
+    ConcordanceReader(Automaton& automaton, const ScanningRules& rules, References& references,
+                      Host& host);
+    ConcordanceReader(const ConcordanceReader&) = delete;
+    ConcordanceReader& operator=(const ConcordanceReader&) = delete;
+
+    // The path a project file name is read from: absolute names as they are,
+    // relative ones against directory.
+    static std::string resolveFileName(const std::string& name, const std::string& directory);
+
+    // Starts a scan of files: the in-comment state off, the first file
+    // opened with its "File %d/%d %s" status. When the first file does not
+    // exist, shows "No such file as %s" and returns false; the reader then
+    // delivers only the end tokens.
+    bool start(const ReaderFiles& files);
+
+    // readConcordanceToken: the next token, stamped with its file, physical
+    // line and citation.
+    void read(TokenRecord& token);
+
+    int32_t physicalLine() const { return physicalLine_; }
+
+  private:
+    // The next raw token of the current file: type 19 at its end, for ever.
+    void nextRaw(TokenRecord& token);
+    void pushBack(TokenRecord token) { pending_.push_back(std::move(token)); }
+    // Opens the files from index next on until one opens; false after the last.
+    bool openNextFile();
+    void progressAtLineEnd();
+
+    Automaton& automaton_;
+    References& references_;
+    Host& host_;
+    TextReader text_;
+    std::string eolText_;
+    ReaderFiles files_;
+    int fileIndex_ = -1;  // the file being read
+    int32_t physicalLine_ = 0;
+    bool lineOpen_ = false;  // the automaton holds a line with tokens left
+    bool fileDone_ = true;   // the current file is exhausted
+    bool allDone_ = false;   // the last file is exhausted
+    bool sentEndOfFile_ = false;
+    bool inComment_ = false;
+    int64_t fileSize_ = 0;
+    int64_t filePosition_ = 0;
+    std::vector<TokenRecord> pending_;  // pushed back raw tokens, last out first
+    TokenRecord scratch_;
+};
+
+// The circular token window.
+class TokenWindow {
+  public:
+    static constexpr int kWindowSlots = 25005;
+    static constexpr int kStartSlot = 12502;
+
+    TokenWindow();
+
+    // Every slot blank (text " ", type 18); read position and head 12,502.
+    void reset();
+    // Fills slots 12,502 to 25,003 from reader, stopping early at type 20.
+    void fill(ConcordanceReader& reader);
+    // Reads one token into the head slot and moves head and read position on.
+    void advance(ConcordanceReader& reader);
+
+    static int next(int slot) { return slot + 1 == kWindowSlots ? 0 : slot + 1; }
+    static int prev(int slot) { return slot == 0 ? kWindowSlots - 1 : slot - 1; }
+    // Slots from `from` forward to `to` (0 when equal).
+    static int distance(int from, int to) {
+        return to >= from ? to - from : to + kWindowSlots - from;
+    }
+
+    TokenRecord& at(int slot) { return slots_[static_cast<size_t>(slot)]; }
+    const TokenRecord& at(int slot) const { return slots_[static_cast<size_t>(slot)]; }
+    int readPosition() const { return read_; }
+    int head() const { return head_; }
+    // Walks stay inside the window: forward a walk may reach the head slot
+    // as its exclusive end but not pass it (the head holds no text read yet);
+    // backward it may not enter the head slot (the oldest token, next to be
+    // overwritten, and blank or stale).
+    bool canStepForward(int slot) const { return slot != head_; }
+    bool canStepBackward(int slot) const { return prev(slot) != head_; }
+    const TokenRecord& current() const { return at(read_); }
+
+  private:
+    std::vector<TokenRecord> slots_;
+    int read_ = kStartSlot;
+    int head_ = kStartSlot;
+};
+
+}  // namespace vrb

@@ -1,0 +1,167 @@
+// The concordance generator: one scan over all files of the project for the
+// keys of one request, the entries it finds (KWIC, Line or Index), their
+// sorting and their HTML output.
+//
+// Entry texts go to a work file (a scratch file named by the caller and
+// rewritten by every run); memory holds per entry only its group, its place
+// in the work file and, for the KWIC concordance, its sort string.
+//
+// The generator owns the token window and the reference state of a run, so
+// one generator object serves one run at a time; a page run with several
+// keys-table rows calls run once per row on the same object.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "concordance/concordance_reader.h"
+#include "concordance/keys.h"
+#include "concordance/references.h"
+#include "host.h"
+#include "options/options.h"
+#include "project/scanning_rules.h"
+#include "scan/automaton.h"
+#include "scan/scanner_generator.h"
+
+namespace vrb {
+
+enum class ConcordanceKind { Kwic, Line };
+
+// KWIC sort orders, in the order of the page's combo box.
+enum class KwicSortOrder : int { AsItOccurs = 0, LeftContext = 1, RightContext = 2 };
+
+// The option values and page choices a run reads at its start.
+struct GeneratorSettings {
+    int context = 60;          // bytes of context: left half C / 2, right half C - C / 2
+    bool whole = true;         // whole words at the edges
+    bool bold = false;         // bold keys in context and headings
+    bool kdot = false;         // keyword replaced by "K." in context
+    bool occFreq = false;      // occurrence frequencies before the headings
+    bool citRefs = true;       // entries with citations and references
+    bool let = false;          // variant letters match their partner
+    bool repeated = false;     // repeated keys give repeated citations (Line button)
+    std::string refSep = ",";  // index separator, unescaped
+    int width = 80;            // index line width
+    KwicSortOrder sortOrder = KwicSortOrder::AsItOccurs;
+    std::string citationTemplate;  // the "Reference" field
+    bool leadingZero = false;
+    int maxDigits = 0;  // digits of the largest line number of the last build
+
+    static GeneratorSettings fromOptions(const Options& options);
+};
+
+// The keys of one generator run.
+struct GeneratorKeys {
+    std::vector<std::string> words;  // key words in their comparison form
+    std::vector<int> numbers;        // one per word; empty: each word's index
+    std::string keyChoice = "Keys";
+    std::string modifier = "prefix";
+    bool exact = false;
+    bool keysAreKeywords = false;  // Key Choice "Keys", Modifier "word", no variant mapping
+};
+
+// Where the text comes from and what the run may use. Everything referred
+// to must outlive the run.
+struct GeneratorInputs {
+    const ScanningRules* rules = nullptr;
+    const Scanner* scanner = nullptr;
+    Automaton* automaton = nullptr;  // holds scanner's program
+    ReaderFiles files;
+    const FilterTables* filter = nullptr;  // nullptr: no reference filter
+    std::string workFile;                  // the scratch file for entry texts
+};
+
+// One found occurrence.
+struct ConcordanceEntry {
+    int32_t group = -1;
+    int32_t line = 0;     // physical line of the anchor (Line entries)
+    int64_t offset = 0;   // start of its text in the work file
+    int32_t length = 0;   // bytes of its text there
+    std::string sortKey;  // KWIC only
+};
+
+// What buildContext renders.
+struct ContextText {
+    std::string html;
+    int64_t length = 0;  // characters shown
+};
+
+enum class GeneratorStatus {
+    Done,            // the body was written (possibly empty)
+    NoSuchFile,      // the first file does not exist; nothing written
+    WorkFileFailed,  // the work file could not be written or read back
+};
+
+class ConcordanceGenerator {
+  public:
+    // host and stop must outlive the generator. stop is the run's Stop flag:
+    // polled after every word or line and between entries of the output,
+    // set when the reference filter's stop table passes, and cleared when a
+    // scan ends.
+    ConcordanceGenerator(Host& host, std::atomic<bool>& stop);
+    ~ConcordanceGenerator();
+    ConcordanceGenerator(const ConcordanceGenerator&) = delete;
+    ConcordanceGenerator& operator=(const ConcordanceGenerator&) = delete;
+
+    // runKwic / runLine: scans all files for keys and writes the body to out
+    // (which holds the document head). entryCount grows by one per entry
+    // written; longestCitation is the longest citation of the page run
+    // (the caller resets it before the first run of a page run).
+    GeneratorStatus run(ConcordanceKind kind, const GeneratorInputs& inputs,
+                        const GeneratorKeys& keys, const GeneratorSettings& settings,
+                        bool indexMode, int& entryCount, std::size_t& longestCitation,
+                        std::ostream& out);
+
+    // Entries of the last run, in output order (for tests and front ends).
+    const std::vector<ConcordanceEntry>& entries() const { return entries_; }
+
+    // buildContext(from, to): slots from, from + 1, ... up to but not
+    // including to, rendered as HTML with the key words of bold bolded (and
+    // "K." replacement) as the settings of the current run say.
+    ContextText buildContext(int from, int to, std::span<const KeyWord> bold) const;
+
+    TokenWindow& window() { return *window_; }
+
+  private:
+    struct RunState;
+
+    void scanKeys();
+    void scanLines();
+    // Collects the word starting at the read position, advancing past it.
+    void collectWordAdvancing(std::string& form);
+    // The word at slot from (not past limit) without moving: comparison
+    // form, display text and the slot after it.
+    int wordAt(int from, int limit, std::string& form) const;
+    void advance();
+    bool stopped() const;
+
+    void writeEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
+    void writeKwicEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
+    void writeLineEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
+    void writeIndexEntry(int anchor, int32_t group);
+    // Appends text to the work file and records the entry.
+    void recordEntry(ConcordanceEntry entry, const std::string& text);
+    std::string letterNumbers(int from, int to, bool backward) const;
+
+    void sortEntries();
+    bool writeOutput(std::ostream& out, int& entryCount);
+    bool writeKwicOrLineOutput(std::ostream& out, int& entryCount, std::FILE* work);
+    bool writeIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);
+    std::string heading(int32_t group) const;
+    void writeHeading(std::ostream& out, int32_t group, bool first, int count) const;
+
+    Host& host_;
+    std::atomic<bool>& stop_;
+    std::unique_ptr<TokenWindow> window_;
+    References references_;
+    std::vector<ConcordanceEntry> entries_;
+    std::unique_ptr<RunState> run_;
+};
+
+}  // namespace vrb
