@@ -4,6 +4,12 @@ namespace vrb {
 
 namespace {
 
+// Tests for the literal comment delimiters, which the symbol reader honours
+// whatever their token type.
+bool isPair(const std::string& token, char c) {
+    return token.size() == 2 && token[0] == c && token[1] == c;
+}
+
 bool endsLine(int32_t type) {
     return type == kTokenEndOfLine || isEndOfInput(type);
 }
@@ -13,12 +19,12 @@ bool endsLine(int32_t type) {
 void SymbolReader::readSymbol(Symbol& symbol) {
     scan(symbol);
     for (;;) {
-        if (symbol.token == "((" || symbol.type == kTokenCommentBegin) {
+        if (isPair(symbol.token, '(') || symbol.type == kTokenCommentBegin) {
             // A comment ends at its closing delimiter or at the end of the line,
             // whichever comes first; whatever ends it is then returned.
             do {
                 scan(symbol);
-            } while (symbol.token != "))" && symbol.type != kTokenCommentEnd &&
+            } while (!isPair(symbol.token, ')') && symbol.type != kTokenCommentEnd &&
                      !endsLine(symbol.type));
             continue;
         }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <limits>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/symbol_reader.h"
@@ -38,27 +38,64 @@ bool isBadFileName(const std::string& path) {
     return status.type() != std::filesystem::file_type::regular;
 }
 
-// The distinct words while the build runs. Entries never move (a deque), so
-// the map can key on views of their keys; the order by key is made once at
-// the end, which gives the same result as an ordered insertion.
+// A 64-bit hash of a byte string, eight bytes at a time.
+uint64_t hashKey(std::string_view key) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t h = key.size() * kMultiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, key.data() + i, 8);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + i, key.size() - i);
+    h = (h ^ tail) * kMultiplier;
+    return h ^ (h >> 32);
+}
+
+// The distinct words while the build runs: entries in order of their first
+// occurrence, found by the word builder's identity of a word (which stands
+// for its key) through an open-addressing hash table; the key itself is made
+// only for a new word. The order
+// by key is made once at the end, which gives the same result as inserting
+// into an ordered structure (keys are unique; the first spelling stays).
 class WordCollector {
   public:
     struct Entry {
         std::string word;
         std::string key;
-        int64_t frequency;
+        std::string identity;
     };
 
+    WordCollector() : slots_(1024) {}
+
     // Counts one occurrence; false when a new word had no room below limit.
-    bool add(const std::string& word, const std::string& key, int64_t limit) {
-        auto found = index_.find(std::string_view(key));
-        if (found != index_.end()) {
-            ++entries_[found->second].frequency;
-            return true;
+    bool add(const std::string& word, const WordBuilder& builder, int64_t limit) {
+        const std::string_view key = builder.identity();
+        const uint64_t h = hashKey(key);
+        const uint32_t tag = static_cast<uint32_t>(h >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot slot = slots_[i];
+            if (slot.entry == 0) break;
+            if (slot.tag != tag) continue;
+            Known& known = known_[slot.entry - 1];
+            if (known.keySize == key.size() &&
+                std::memcmp(known.keyData, key.data(), key.size()) == 0) {
+                ++known.frequency;
+                return true;
+            }
         }
         if (static_cast<int64_t>(entries_.size()) >= limit) return false;
-        entries_.push_back(Entry{word, key, 1});
-        index_.emplace(std::string_view(entries_.back().key), entries_.size() - 1);
+        entries_.push_back(Entry{word, std::string(), std::string(key)});
+        builder.key(entries_.back().key);
+        // Entries never move (a deque), so the record may point at the identity.
+        const std::string& stored = entries_.back().identity;
+        known_.push_back(Known{stored.data(), stored.size(), 1});
+        if (2 * entries_.size() > slots_.size()) grow();
+        place(h, static_cast<uint32_t>(entries_.size()));
         return true;
     }
 
@@ -72,11 +109,38 @@ class WordCollector {
         return order;
     }
 
+    int64_t frequency(std::size_t i) const { return known_[i].frequency; }
     Entry& entry(std::size_t i) { return entries_[i]; }
 
   private:
+    // The table is kept small (8 bytes a slot) so that most lookups stay in
+    // the cache; the key is compared only when the hash tags agree.
+    struct Slot {
+        uint32_t tag = 0;    // high half of the hash
+        uint32_t entry = 0;  // entry index + 1; 0 for an empty slot
+    };
+    struct Known {
+        const char* keyData;
+        std::size_t keySize;
+        int64_t frequency;
+    };
+
+    void place(uint64_t h, uint32_t entry) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = h & mask;
+        while (slots_[i].entry != 0) i = (i + 1) & mask;
+        slots_[i] = Slot{static_cast<uint32_t>(h >> 32), entry};
+    }
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (uint32_t e = 1; e < entries_.size(); ++e) place(hashKey(entries_[e - 1].identity), e);
+    }
+
     std::deque<Entry> entries_;
-    std::unordered_map<std::string_view, std::size_t> index_;
+    std::vector<Known> known_;  // by entry index
+    std::vector<Slot> slots_;   // a power of two, at most half full
 };
 
 // The gauge value for the share of a file read so far. The text reader does
@@ -124,10 +188,13 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     WordCollector collector;
     int64_t wordcount = 0;
     bool truncated = false;
-    std::string word, key;
+    std::string word;
     int32_t type = 0;
     char label[64];
 
+    // Entry numbers are 32-bit and positions int32.
+    const int64_t limit =
+        std::clamp<int64_t>(options.limit, 0, std::numeric_limits<int32_t>::max());
     const int n = project.filecount();
     for (int i = 1; i <= n; ++i) {
         host.yield();
@@ -146,11 +213,11 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         int wordsSinceGauge = 0;
         builder.startFile();
         for (;;) {
-            builder.readWord(word, type, key);
+            builder.readWord(word, type);
             if (isEndOfInput(type)) break;
             if (word.empty()) continue;
             ++wordcount;
-            if (!collector.add(word, key, options.limit)) truncated = true;
+            if (!collector.add(word, builder, limit)) truncated = true;
             if (++wordsSinceGauge == kGaugeWords) {
                 wordsSinceGauge = 0;
                 host.progress(std::string(), gauge.value(builder.characters()));
@@ -174,7 +241,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     for (std::size_t i : order) {
         WordCollector::Entry& entry = collector.entry(i);
         vocabulary.words.push_back(std::move(entry.word));
-        vocabulary.frequencies.push_back(clampToInt32(entry.frequency));
+        vocabulary.frequencies.push_back(clampToInt32(collector.frequency(i)));
     }
     vocabulary.positions.resize(count);
     for (std::size_t i = 0; i < count; ++i) vocabulary.positions[i] = static_cast<int32_t>(i);

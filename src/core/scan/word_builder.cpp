@@ -1,6 +1,7 @@
 #include "scan/word_builder.h"
 
 #include <array>
+#include <cstring>
 
 namespace vrb {
 
@@ -58,31 +59,66 @@ int WordBuilder::symbolNumber() const {
 }
 
 int WordBuilder::groupOf(int k) const {
-    return k >= 1 && k <= static_cast<int>(scanner_.groups.size()) ? scanner_.group(k) : 0;
+    return k >= 1 && k <= static_cast<int>(scanner_.groups.size())
+               ? scanner_.groups[static_cast<std::size_t>(k - 1)]
+               : 0;
 }
 
 void WordBuilder::addLetter(std::string& word, bool firstLevel) {
     const int k = symbolNumber();
-    k3_ += keyCode(10 * k);
-    (firstLevel ? k1_ : k2_) += keyCode(10 * groupOf(k));
-    if (merge_) {
-        if (k > 0)
-            word += scanner_.smallForm(k);
-        else
-            word += current_.token;
-    } else {
-        word += current_.token;
-        k4_ += keyCode(current_.value);
-    }
+    letters_.push_back(Letter{k, current_.value, firstLevel});
+    int code = merge_ ? 10 * k : current_.value;
+    code = code < 0 ? 0 : (code > 9999 ? 9999 : code);
+    const int tagged = 2 * code + (firstLevel ? 1 : 0);
+    identity_.push_back(static_cast<char>(tagged & 0xFF));
+    identity_.push_back(static_cast<char>(tagged >> 8));
+    const std::string& form =
+        merge_ && k > 0 ? scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)] : current_.token;
+    if (form.size() == 1)
+        word.push_back(form[0]);
+    else
+        word += form;
 }
 
 void WordBuilder::readWord(std::string& word, int32_t& type, std::string& key) {
+    readWord(word, type);
+    if (type == kTokenLetter)
+        this->key(key);
+    else
+        key.clear();
+}
+
+void WordBuilder::key(std::string& key) const {
+    std::size_t first = 0;
+    for (const Letter& letter : letters_) first += letter.first ? 1 : 0;
+    const std::size_t n = letters_.size();
+    const std::size_t levelSize[4] = {4 * first, 4 * (n - first), 4 * n, merge_ ? 0 : 4 * n};
+    key.resize(levelSize[0] + levelSize[1] + levelSize[2] + levelSize[3] + 12);
+    // Where each level and each separator starts.
+    char* level[4];
+    level[0] = key.data();
+    for (int i = 1; i < 4; ++i) {
+        char* separator = level[i - 1] + levelSize[i - 1];
+        std::memcpy(separator, kLevelSeparator.data(), 4);
+        level[i] = separator + 4;
+    }
+    for (const Letter& letter : letters_) {
+        char*& groupLevel = level[letter.first ? 0 : 1];
+        std::memcpy(groupLevel, keyCode(10 * groupOf(letter.k)).data(), 4);
+        groupLevel += 4;
+        std::memcpy(level[2], keyCode(10 * letter.k).data(), 4);
+        level[2] += 4;
+        if (!merge_) {
+            std::memcpy(level[3], keyCode(letter.value).data(), 4);
+            level[3] += 4;
+        }
+    }
+}
+
+void WordBuilder::readWord(std::string& word, int32_t& type) {
     word.clear();
-    key.clear();
-    k1_.clear();
-    k2_.clear();
-    k3_.clear();
-    k4_.clear();
+    letters_.clear();
+    identity_.clear();
     if (isEndOfInput(current_.type)) {
         type = current_.type;
         return;
@@ -144,14 +180,6 @@ void WordBuilder::readWord(std::string& word, int32_t& type, std::string& key) {
     type = kTokenLetter;
     if (static_cast<int64_t>(word.size()) > maxWordWidth_)
         maxWordWidth_ = static_cast<int32_t>(word.size());
-    key.reserve(k1_.size() + k2_.size() + k3_.size() + k4_.size() + 12);
-    key += k1_;
-    key += kLevelSeparator;
-    key += k2_;
-    key += kLevelSeparator;
-    key += k3_;
-    key += kLevelSeparator;
-    key += k4_;
 }
 
 }  // namespace vrb

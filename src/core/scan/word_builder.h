@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host.h"
 #include "scan/scanner_generator.h"
@@ -57,6 +58,17 @@ class WordBuilder {
     // them; the symbol that ended a word stays pending for the next call.
     void readWord(std::string& word, int32_t& type, std::string& key);
 
+    // The same without making the key; key() and identity() then describe
+    // the word read last.
+    void readWord(std::string& word, int32_t& type);
+    // The collation key of the word read last.
+    void key(std::string& key) const;
+    // A short byte string that identifies the word read last as its key does
+    // (two bytes a letter: its code and level), cheaper to hash and compare.
+    // Equal identities mean equal keys and, for alphabets whose codes fit in
+    // four digits (up to 998 symbols), the other way round.
+    std::string_view identity() const { return identity_; }
+
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
     // lines (500 unless changed; 0 = never).
@@ -78,13 +90,21 @@ class WordBuilder {
     int symbolNumber() const;
     int groupOf(int k) const;
 
+    // A letter of the word being read, as its key needs it.
+    struct Letter {
+        int32_t k;      // symbol number, 0 when unknown
+        int32_t value;  // letter value
+        bool first;     // first key level (classes 1 and 2)
+    };
+
     SymbolReader& symbols_;
     const Scanner& scanner_;
     bool merge_;
     TextReader* text_;
     Host& host_;
     Symbol current_;
-    std::string k1_, k2_, k3_, k4_;
+    std::vector<Letter> letters_;
+    std::string identity_;
     int64_t lines_ = 0;
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
