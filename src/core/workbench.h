@@ -1,24 +1,154 @@
 // The workbench holds the long-lived state of one session with a project:
 // the open project with its vocabulary, the alphabet library, the options,
-// the generated scanner and the one automaton. The desktop main window owns
-// one; the command line makes one per command. Nothing here is global.
+// the keys table, the reference filter, the generated scanner and the one
+// automaton. The desktop main window owns one; the command line makes one
+// per command. Nothing here is global.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "alphabet/alphabet_set.h"
+#include "concordance/keys_table.h"
 #include "host.h"
+#include "options/options.h"
+#include "project/project.h"
+#include "project/project_file.h"
+#include "scan/automaton.h"
+#include "scan/scanner_generator.h"
+#include "select/filter_table.h"
 
 namespace vrb {
 
+// What a commit takes from the project dialog (or the command line): every
+// field the user can set. Independent of any window.
+struct ProjectDescription {
+    std::string title = kDefaultProjectTitle;
+    std::vector<std::string> files;
+    std::string projectPath;  // the project file path field; not in the record
+    std::string os;           // the operating-system description
+
+    std::string fontname = "Courier New";
+    int fontencoding = 1252;
+    int charset = 0;
+
+    bool buildvocab = true;
+    bool mergecapitals = true;
+
+    std::string alphabet;
+    std::string capital;
+    std::string smaller;
+    std::string codings;
+    std::string hint;  // without the trailing space the record adds
+
+    bool references = false;
+    std::string refbegin = "<";
+    std::string refend = ">";
+    bool comments = false;
+    std::string begincomment = "((";
+    std::string endcomment = "))";
+    std::string eol = "/";
+    std::string join;
+    std::string endhyphen;
+
+    // The reference letter table as the letter dialog left it.
+    std::array<std::string, 256> refvalue;
+    std::array<std::string, 256> refmeaning;
+};
+
+// The outcome of a commit or an open, with the texts the front end shows.
+struct ProjectActivation {
+    bool ok = false;
+    std::string summary;           // status field 3
+    std::string keywordSummary;    // the keyword summary field
+    std::string referenceLetters;  // the concordance page's "Reference" field
+};
+
 class Workbench {
-public:
+  public:
     // host must outlive the workbench.
-    explicit Workbench(Host& host) : host_(host) {}
+    explicit Workbench(Host& host);
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
     Host& host() { return host_; }
 
-private:
+    Project& project() { return project_; }
+    const Project& project() const { return project_; }
+    // True once a project was committed or opened.
+    bool hasProject() const { return hasProject_; }
+
+    AlphabetSet& alphabets() { return alphabets_; }
+    Options& options() { return options_; }
+    KeysTable& keysTable() { return keysTable_; }
+    FilterTables& filters() { return filters_; }
+    Scanner& scanner() { return scanner_; }
+    Automaton& automaton() { return automaton_; }
+
+    // The alphabet a new project starts with: "English" when the library has
+    // it, else its first entry; Roman when the library is empty.
+    Alphabet defaultProjectAlphabet() const;
+    // A description with the defaults of a new project.
+    ProjectDescription newProjectDescription() const;
+    // The description of the current project (for viewing or re-committing).
+    ProjectDescription describeProject() const;
+
+    // Checks a description as the project dialog does before Save and OK:
+    // a title, at least one file, a valid alphabet. Shows the message of the
+    // first failure and returns false.
+    bool validateProject(const ProjectDescription& description);
+
+    // Copies the description into the project and brings everything that
+    // depends on it up to date: counts reset, scanner generated, vocabulary
+    // built when buildvocab is set, others, the reference letters in use, and
+    // status fields 1 (projectPath), 2 (title) and 3 (summary).
+    ProjectActivation commitProject(const ProjectDescription& description);
+
+    // Reads a project file into the project and, when it was read
+    // completely, activates it: scanner generated, status fields 1-3.
+    ProjectActivation openProject(const std::string& path);
+
+    // Writes the project file; false when it could not be written.
+    bool saveProject(const std::string& path, const std::string& os);
+
+    // Regenerates the scanner from the project's rules and loads it.
+    bool generateScanner();
+
+    // One long operation at a time: begin returns false while another runs.
+    bool beginOperation();
+    void endOperation();
+    bool operationRunning() const { return running_; }
+
+  private:
+    ProjectActivation activate(bool truncated);
+
     Host& host_;
+    Project project_;
+    bool hasProject_ = false;
+    AlphabetSet alphabets_;
+    Options options_;
+    KeysTable keysTable_;
+    FilterTables filters_;
+    Scanner scanner_;
+    Automaton automaton_;
+    bool running_ = false;
+};
+
+// Holds the workbench's operation slot for one scope.
+class OperationGuard {
+  public:
+    explicit OperationGuard(Workbench& bench) : bench_(bench), held_(bench.beginOperation()) {}
+    ~OperationGuard() {
+        if (held_) bench_.endOperation();
+    }
+    OperationGuard(const OperationGuard&) = delete;
+    OperationGuard& operator=(const OperationGuard&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    Workbench& bench_;
+    bool held_;
 };
 
 }  // namespace vrb

@@ -1,0 +1,209 @@
+#include "workbench.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "scan/vocabulary_build.h"
+
+namespace vrb {
+
+Workbench::Workbench(Host& host) : host_(host) { alphabets_.ensureDefault(); }
+
+Alphabet Workbench::defaultProjectAlphabet() const {
+    if (const Alphabet* english = alphabets_.find("English")) return *english;
+    if (!alphabets_.empty()) return alphabets_.at(0);
+    return defaultAlphabet();
+}
+
+ProjectDescription Workbench::newProjectDescription() const {
+    ProjectDescription d;
+    Alphabet a = defaultProjectAlphabet();
+    d.alphabet = a.name;
+    d.capital = a.capital;
+    d.smaller = a.smaller;
+    d.codings = a.codings;
+    d.hint = a.hint;
+    return d;
+}
+
+ProjectDescription Workbench::describeProject() const {
+    const ScanningRules& r = project_.rules;
+    ProjectDescription d;
+    d.title = project_.title;
+    d.files = project_.files;
+    d.os = project_.os;
+    d.fontname = r.fontname;
+    d.fontencoding = r.fontencoding;
+    d.charset = r.charset;
+    d.buildvocab = r.buildvocab;
+    d.mergecapitals = r.mergecapitals;
+    d.alphabet = r.alphabet;
+    d.capital = r.capital;
+    d.smaller = r.smaller;
+    d.codings = r.codings;
+    // The record keeps the hint with one trailing space.
+    d.hint = r.hint;
+    if (!d.hint.empty() && d.hint.back() == ' ') d.hint.pop_back();
+    d.references = r.references;
+    d.refbegin = r.refbegin;
+    d.refend = r.refend;
+    d.comments = r.comments;
+    d.begincomment = r.begincomment;
+    d.endcomment = r.endcomment;
+    d.eol = r.eol;
+    d.join = r.join;
+    d.endhyphen = r.endhyphen;
+    d.refvalue = r.refvalue;
+    d.refmeaning = r.refmeaning;
+    return d;
+}
+
+bool Workbench::validateProject(const ProjectDescription& d) {
+    if (d.title.empty()) {
+        host_.showMessage("Please supply a title for this project");
+        return false;
+    }
+    if (d.files.empty()) {
+        host_.showMessage("No files in the project");
+        return false;
+    }
+    return validateAlphabet(d.capital, d.smaller, d.codings, true, host_).error == kAlphabetValid;
+}
+
+bool Workbench::generateScanner() {
+    Scanner fresh;
+    if (!buildScanner(project_.rules, host_, fresh)) return false;
+    if (!automaton_.loadProgram(fresh.program, fresh.classTables, host_)) return false;
+    scanner_ = std::move(fresh);
+    return true;
+}
+
+ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
+    ProjectActivation result;
+    OperationGuard guard(*this);
+    if (!guard.held()) return result;
+    host_.busy(true);
+
+    Project& p = project_;
+    ScanningRules& r = p.rules;
+    {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        p.date = projectDateText(local);
+    }
+    p.title = d.title;
+    p.os = d.os;
+    p.files = d.files;
+
+    // Counts start again from nothing; so does the vocabulary, which a
+    // commit without a build leaves empty rather than stale.
+    p.vocabulary = Vocabulary{};
+    p.rcount = 0;
+    r.others.clear();
+
+    r.fontname = d.fontname;
+    r.fontsize = 8;
+    r.fontbold = r.fontitalic = r.fontunderline = false;
+    r.fontencoding = d.fontencoding;
+    r.charset = d.charset;
+
+    r.buildvocab = d.buildvocab;
+    r.mergecapitals = d.mergecapitals;
+    r.map = "0123456";
+    r.capital = d.capital;
+    r.smaller = d.smaller;
+    r.codings = d.codings;
+    r.alphabet = d.alphabet;
+    r.hint = d.hint + " ";
+
+    r.references = d.references;
+    r.refbegin = d.refbegin;
+    r.refend = d.refend;
+    r.comments = d.comments;
+    r.begincomment = d.begincomment;
+    r.endcomment = d.endcomment;
+    r.eol = d.eol.empty() ? std::string(" ") : d.eol;
+    r.join = d.join;
+    r.endhyphen = d.endhyphen;
+    r.sentence.clear();
+    r.rmkey.clear();
+    r.rmcontext.clear();
+    r.refvalue = d.refvalue;
+    r.refmeaning = d.refmeaning;
+
+    r.refsused.fill(0);
+    r.refsused['L'] = 1;
+    hasProject_ = true;
+
+    bool truncated = false;
+    if (r.buildvocab) {
+        VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_);
+        truncated = built.truncated;
+        result.ok = built.ok;
+    } else {
+        result.ok = generateScanner();
+    }
+
+    // Bytes seen in the text that never began a word.
+    const Vocabulary& v = p.vocabulary;
+    for (int c = 1; c < 256; ++c) {
+        if (v.distribution[c] >= 1 && !v.firstLetters[c]) r.others.push_back(static_cast<char>(c));
+    }
+    for (int c = 'A'; c <= 'Z'; ++c) {
+        if (!r.refvalue[c].empty()) r.refsused[c] = 1;
+    }
+
+    ProjectActivation texts = activate(truncated);
+    result.summary = texts.summary;
+    result.keywordSummary = texts.keywordSummary;
+    result.referenceLetters = texts.referenceLetters;
+    host_.setStatus(1, d.projectPath);
+    host_.setStatus(2, p.title);
+    host_.setStatus(3, result.summary);
+    host_.busy(false);
+    return result;
+}
+
+ProjectActivation Workbench::activate(bool truncated) {
+    ProjectActivation a;
+    a.summary = projectSummary(project_, truncated);
+    a.keywordSummary = keywordSummary(project_.vocabulary.selection.words, truncated);
+    a.referenceLetters = usedReferenceLetters(project_.rules);
+    return a;
+}
+
+ProjectActivation Workbench::openProject(const std::string& path) {
+    ProjectActivation result;
+    OperationGuard guard(*this);
+    if (!guard.held()) return result;
+    ReadProjectStatus status = ReadProjectFile(path, project_, host_);
+    if (status != ReadProjectStatus::Success) return result;
+    hasProject_ = true;
+    result = activate(false);
+    result.ok = generateScanner();
+    host_.setStatus(1, path);
+    host_.setStatus(2, project_.title);
+    host_.setStatus(3, result.summary);
+    return result;
+}
+
+bool Workbench::saveProject(const std::string& path, const std::string& os) {
+    host_.busy(true);
+    ProjectFileStamp stamp;
+    stamp.os = os;
+    bool ok = WriteProjectFile(path, project_, stamp);
+    host_.busy(false);
+    if (ok) host_.setStatus(1, path);
+    return ok;
+}
+
+bool Workbench::beginOperation() {
+    if (running_) return false;
+    running_ = true;
+    return true;
+}
+
+void Workbench::endOperation() { running_ = false; }
+
+}  // namespace vrb

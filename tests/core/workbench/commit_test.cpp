@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/recording_host.h"
+#include "workbench.h"
+
+namespace vrb {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vrb_commit_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+
+    fs::path dir_;
+    testing::RecordingHost host_;
+};
+
+TEST_F(CommitTest, BuildsTheVocabularyAndReportsTheSummaries) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    EXPECT_EQ(d.alphabet, "Roman");  // the library holds only the default
+    d.title = "Tiny";
+    d.files = {write("a.txt", "The cat <B Gen> saw the dog.\nA cat!\n")};
+    d.projectPath = (dir_ / "tiny.vrb").string();
+    d.references = true;
+    d.refvalue['Q'] = "x";
+    d.eol = "";
+
+    ProjectActivation a = bench.commitProject(d);
+    ASSERT_TRUE(a.ok);
+    const Project& p = bench.project();
+    EXPECT_EQ(p.rules.eol, " ");
+    EXPECT_EQ(p.vocabulary.wordcount, 7);
+    EXPECT_EQ(a.summary, "1 file, 2 lines, 7 words, 5 word vocabulary");
+    EXPECT_EQ(a.keywordSummary, "5 words: a,cat,dog,");
+    // L always, B from the text, Q from the letter table.
+    EXPECT_EQ(a.referenceLetters, "BLQ");
+    // Bytes that occur but never begin a word: blank, '.', '!', '<', '>' ...
+    EXPECT_NE(p.rules.others.find('!'), std::string::npos);
+    EXPECT_EQ(p.rules.others.find('c'), std::string::npos);
+    ASSERT_GE(host_.statusTexts.size(), 3u);
+    EXPECT_EQ(host_.statusTexts[host_.statusTexts.size() - 3],
+              std::make_pair(1, d.projectPath));
+    EXPECT_EQ(host_.statusTexts.back(), std::make_pair(3, a.summary));
+    EXPECT_EQ(host_.busyDepth, 0);
+}
+
+TEST_F(CommitTest, WithoutBuildTheVocabularyIsEmptyAndOnlyLettersWithValuesAreUsed) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.files = {write("a.txt", "words here\n")};
+    d.buildvocab = false;
+    d.refvalue['C'] = "1";
+    ProjectActivation a = bench.commitProject(d);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.keywordSummary, "No words selected");
+    EXPECT_EQ(a.summary, "1 file");
+    EXPECT_EQ(a.referenceLetters, "CL");
+    EXPECT_TRUE(bench.project().vocabulary.words.empty());
+    // The scanner is there for later readers all the same.
+    EXPECT_FALSE(bench.scanner().program.empty());
+}
+
+TEST_F(CommitTest, ValidationMessages) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.title = "";
+    EXPECT_FALSE(bench.validateProject(d));
+    d.title = "T";
+    EXPECT_FALSE(bench.validateProject(d));
+    d.files = {"x.txt"};
+    EXPECT_TRUE(bench.validateProject(d));
+    d.capital = "";
+    EXPECT_FALSE(bench.validateProject(d));
+    ASSERT_GE(host_.messages.size(), 3u);
+    EXPECT_EQ(host_.messages[0], "Please supply a title for this project");
+    EXPECT_EQ(host_.messages[1], "No files in the project");
+}
+
+TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
+    std::string path = (dir_ / "p.vrb").string();
+    std::string program;
+    {
+        Workbench bench(host_);
+        ProjectDescription d = bench.newProjectDescription();
+        d.files = {write("a.txt", "one two two three three three\n")};
+        ASSERT_TRUE(bench.commitProject(d).ok);
+        ASSERT_TRUE(bench.saveProject(path, "Linux"));
+        program = bench.scanner().program;
+    }
+    Workbench other(host_);
+    ProjectActivation a = other.openProject(path);
+    ASSERT_TRUE(a.ok);
+    EXPECT_TRUE(other.hasProject());
+    EXPECT_EQ(a.summary, "1 file, 1 line, 6 words, 3 word vocabulary");
+    EXPECT_EQ(a.keywordSummary, "3 words: one,three,two,");
+    EXPECT_EQ(other.project().vocabulary.frequencies, (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(other.scanner().program, program);
+}
+
+TEST_F(CommitTest, OneOperationAtATime) {
+    Workbench bench(host_);
+    OperationGuard first(bench);
+    ASSERT_TRUE(first.held());
+    ProjectDescription d = bench.newProjectDescription();
+    d.files = {write("a.txt", "x\n")};
+    EXPECT_FALSE(bench.commitProject(d).ok);
+    EXPECT_FALSE(bench.hasProject());
+}
+
+}  // namespace
+}  // namespace vrb
