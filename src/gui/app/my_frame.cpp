@@ -342,7 +342,8 @@ void MyFrame::OnClearKeysTable(wxCommandEvent&) {
     NotYet("Clear Keys Table");
 }
 void MyFrame::OnOptions(wxCommandEvent&) {
-    NotYet("Options");
+    auto* window = new Options(this);  // owned by this frame, destroyed when closed
+    window->Show();
 }
 void MyFrame::OnRunScript(wxCommandEvent&) {
     NotYet("The script runner");

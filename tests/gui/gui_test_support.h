@@ -1,0 +1,92 @@
+// Helpers shared by the GUI tests: a main window on a private options file,
+// event pumping, and command events sent the way menus and buttons send them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/app.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/my_frame.h"
+#include "app/scratch_files.h"
+
+namespace vrb::gui::testing {
+
+// Lets pending events, idle handling and deferred deletions run.
+inline void Pump() {
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Pumps events until done() holds or about two seconds have passed.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        Pump();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// A menu or tool command; for check items `checked` is the new state.
+inline void SendCommand(wxWindow* target, wxEventType type, int id, bool checked = false) {
+    wxCommandEvent event(type, id);
+    event.SetInt(checked ? 1 : 0);
+    event.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(event);
+}
+
+// A fresh main window whose options file is a temporary file of the test.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vrb-gui-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+        configFile_ = dir_ / "vrb409.ini";
+        ::setenv("VRB_CONFIG_FILE", configFile_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        if (frame_ != nullptr) {
+            frame_->Destroy();
+            frame_ = nullptr;
+            Pump();
+        }
+        scratch_.reset();
+        ::unsetenv("VRB_CONFIG_FILE");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Builds and shows the main window as start-up does (without maximising:
+    // Xvfb has no window manager to honour it).
+    MyFrame* Open() {
+        scratch_ = std::make_unique<ScratchFiles>();
+        frame_ = new MyFrame(*scratch_, kMainTitle, wxPoint(kMainX, kMainY),
+                             wxSize(kMainWidth, kMainHeight));
+        frame_->Show();
+        frame_->EnableProjectCommands(false);
+        Pump();
+        return frame_;
+    }
+
+    std::filesystem::path dir_;
+    std::filesystem::path configFile_;
+    std::unique_ptr<ScratchFiles> scratch_;
+    MyFrame* frame_ = nullptr;  // owned by the toolkit
+};
+
+}  // namespace vrb::gui::testing
