@@ -77,6 +77,10 @@ bool ConcordanceReader::openNextFile() {
         fileSize_ = error ? 0 : static_cast<int64_t>(size);
         filePosition_ = 0;
         references_.setFile(fileIndex_, name);
+        // The citation names the new file from its first line on ("%", "@",
+        // "~"), and a comment left open does not hide the files after its own.
+        references_.renderCitation(true);
+        inComment_ = false;
         fileDone_ = false;
         lineOpen_ = false;
         return true;

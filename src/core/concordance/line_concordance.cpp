@@ -15,11 +15,13 @@ LineBounds lineBounds(const TokenWindow& window, int anchor) {
     // Both walks are bounded by the window's size as well as by its head.
     int end = anchor;
     int steps = 0;
-    while (!isLineEnd(window.at(end).type)) {
-        if (!window.canStepForward(end) || steps == TokenWindow::kWindowSlots - 1) {
+    while (true) {
+        // The head slot holds no token of the text yet.
+        if (end == window.head() || steps == TokenWindow::kWindowSlots - 1) {
             b.cutAtEnd = true;
             break;
         }
+        if (isLineEnd(window.at(end).type)) break;
         end = TokenWindow::next(end);
         ++steps;
     }

@@ -1,0 +1,244 @@
+#include "concordance/concordance_run.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "alphabet/code_pages.h"
+#include "concordance/keys.h"
+#include "scan/symbol_reader.h"
+#include "scan/word_builder.h"
+#include "wordlist/word_table.h"
+
+namespace vrb {
+
+namespace {
+
+class RunningGuard {
+  public:
+    explicit RunningGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~RunningGuard() { flag_ = false; }
+
+  private:
+    bool& flag_;
+};
+
+class BusyCursor {
+  public:
+    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
+    ~BusyCursor() { host_.busy(false); }
+
+  private:
+    Host& host_;
+};
+
+std::string countAndNoun(int n, const char* one, const char* many, const char* suffix = "") {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d", n);
+    return std::string(buffer) + " " + (n == 1 ? one : many) + suffix;
+}
+
+// The keywords in the selection row's order, with their comparison forms.
+struct OrderedKeywords {
+    std::vector<std::string> words;
+    std::vector<int> numbers;
+};
+
+OrderedKeywords orderKeywords(const ConcordanceRequest& request, ConcordanceSession& s,
+                              const MatchingForm& form) {
+    const KeywordSelection& selection = s.project.vocabulary.selection;
+    WordTable table;
+    if (request.invert) {
+        const bool merge = s.project.rules.mergecapitals;
+        WordKeyReader read = [&](const std::string& text, std::string& display, std::string& key) {
+            s.automaton.setInputText(text);
+            SymbolReader symbols(s.automaton);
+            WordBuilder builder(symbols, s.scanner, merge, nullptr, s.host);
+            builder.startLine();
+            int32_t type = 0;
+            builder.readWord(display, type, key);
+            return type == kTokenLetter && !display.empty();
+        };
+        table = InvertWordTable(selection.words, selection.frequencies, read);
+    } else {
+        // A copy: the selection itself stays in vocabulary order.
+        table = wordTableFromKeywords(selection);
+    }
+    if (!table.empty()) {
+        SortWordTable(table, 0, static_cast<int>(table.size()) - 1, request.wordOrder);
+    }
+    OrderedKeywords out;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::vector<std::string> split = splitKeyText(table.words[i], form, s.automaton);
+        out.words.push_back(split.empty() ? table.words[i] : split.front());
+        out.numbers.push_back(static_cast<int>(i));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,
+                               int entryCount, bool indexMode, bool stopped) {
+    const char* stop = stopped ? " STOPPED" : "";
+    const std::string second = indexMode
+                                   ? countAndNoun(entryCount, "reference", "referencies", stop)
+                                   : countAndNoun(entryCount, "citation", "citations", stop);
+    if (useKeysTable) return " " + countAndNoun(keyCount, "Entry", "Entries") + ", " + second;
+    if (keyChoice == "Keys") return " " + countAndNoun(keyCount, "key", "keys") + ", " + second;
+    if (keyChoice == "anyKey" || keyChoice == "Phrase" || keyChoice == "Series" ||
+        keyChoice == "allKeys") {
+        return " " + keyChoice + ", " + second;
+    }
+    return std::string();
+}
+
+std::string concordanceDocumentHead(ConcordanceKind kind, const std::string& charset) {
+    std::string head = "<HTML>\n<HEAD>\n";
+    head += kind == ConcordanceKind::Line ? "<TITLE>vrb line results</TITLE>\n"
+                                          : "<TITLE>vrb kwic results</TITLE>\n";
+    head += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + charset + "\">\n";
+    head += "</HEAD>\n<BODY><P><TT>\n";
+    return head;
+}
+
+ConcordanceResult ConcordanceRunner::run(const ConcordanceRequest& request, ConcordanceSession& s) {
+    ConcordanceResult result;
+    if (running_) {
+        result.status = ConcordanceRunStatus::Busy;
+        return result;
+    }
+    RunningGuard guard(running_);
+    BusyCursor busy(s.host);
+
+    // The filter is checked before anything else happens.
+    if (request.filtered) {
+        if (!ValidateFilter(request.filterText).valid) {
+            s.host.showMessage("Bad Filter");
+            result.status = ConcordanceRunStatus::BadFilter;
+            return result;
+        }
+        ApplyFilter(request.filterText, s.filter, s.host);
+    }
+    s.filter.filtered = request.filtered;
+
+    s.stop.store(false);
+    s.host.progress(" ", 0);
+    if (!s.automaton.loadProgram(s.scanner.program, s.scanner.classTables, s.host)) {
+        result.status = ConcordanceRunStatus::NoScanner;
+        return result;
+    }
+
+    GeneratorSettings settings = GeneratorSettings::fromOptions(request.options);
+    settings.sortOrder =
+        request.kind == ConcordanceKind::Kwic ? request.sortOrder : KwicSortOrder::AsItOccurs;
+    settings.citationTemplate = request.citationTemplate;
+    settings.maxDigits = s.project.vocabulary.maxdigits;
+
+    GeneratorInputs inputs;
+    inputs.rules = &s.project.rules;
+    inputs.scanner = &s.scanner;
+    inputs.automaton = &s.automaton;
+    inputs.files.files = s.project.files;
+    inputs.files.directory = request.projectDirectory;
+    inputs.filter = &s.filter;
+    inputs.workFile = request.workPath;
+
+    std::size_t longest = 0;
+    int entryCount = 0;
+    ConcordanceGenerator generator(s.host, s.stop);
+    std::ofstream out;
+    bool writeFailed = false;
+    auto openDocument = [&]() {
+        out.open(request.resultsPath, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << concordanceDocumentHead(request.kind, charsetName(s.project.rules.charset));
+        return true;
+    };
+    auto runOne = [&](const GeneratorKeys& keys) {
+        const GeneratorStatus status = generator.run(request.kind, inputs, keys, settings,
+                                                     request.indexMode, entryCount, longest, out);
+        if (status == GeneratorStatus::WorkFileFailed) writeFailed = true;
+    };
+
+    bool useKeysTable = false;
+    bool wrote = false;
+    if (request.source == KeySource::KeyWords) {
+        const bool exact = !s.project.rules.mergecapitals;
+        const MatchingForm form(s.scanner, exact, false);
+        OrderedKeywords keywords = orderKeywords(request, s, form);
+        result.keyCount = static_cast<int>(keywords.words.size());
+        if (!keywords.words.empty()) {
+            if (!openDocument()) {
+                result.status = ConcordanceRunStatus::CannotWrite;
+                return result;
+            }
+            GeneratorKeys keys;
+            keys.words = std::move(keywords.words);
+            keys.numbers = std::move(keywords.numbers);
+            keys.exact = exact;
+            keys.keysAreKeywords = true;
+            runOne(keys);
+            wrote = true;
+        }
+    } else {
+        s.keysTable.addKeysTableRow(request.keyChoice, request.modifier, request.keyText);
+        const bool mapVariants = variantMapping(request.options.let, request.exact, false);
+        const MatchingForm form(s.scanner, request.exact, mapVariants);
+        if (request.source == KeySource::KeysTable) {
+            useKeysTable = true;
+            const std::vector<KeysTableRow> rows = s.keysTable.rows();
+            result.keyCount = static_cast<int>(rows.size());
+            if (!rows.empty()) {
+                if (!openDocument()) {
+                    result.status = ConcordanceRunStatus::CannotWrite;
+                    return result;
+                }
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    GeneratorKeys keys;
+                    keys.words = splitKeyText(rows[i].keys, form, s.automaton);
+                    if (keys.words.empty()) continue;
+                    if (i > 0)
+                        out << (request.indexMode ? "<BR></BR>\n<BR></BR>\n" : "<BR></BR>\n");
+                    keys.keyChoice = rows[i].keyChoice;
+                    keys.modifier = rows[i].modifier;
+                    keys.exact = request.exact;
+                    runOne(keys);
+                }
+                wrote = true;
+            }
+        } else {
+            GeneratorKeys keys;
+            keys.words = splitKeyText(request.keyText, form, s.automaton);
+            result.keyCount = static_cast<int>(keys.words.size());
+            if (keys.words.empty()) {
+                result.showHint = true;
+            } else {
+                if (!openDocument()) {
+                    result.status = ConcordanceRunStatus::CannotWrite;
+                    return result;
+                }
+                keys.keyChoice = request.keyChoice;
+                keys.modifier = request.modifier;
+                keys.exact = request.exact;
+                runOne(keys);
+                wrote = true;
+            }
+        }
+    }
+
+    if (wrote) {
+        out << kConcordanceDocumentTail;
+        out.close();
+        if (!out || writeFailed) result.status = ConcordanceRunStatus::CannotWrite;
+    } else {
+        result.status = ConcordanceRunStatus::NothingToRun;
+    }
+    result.entryCount = entryCount;
+    result.stopped = s.stop.load();
+    result.summary = concordanceSummary(request.keyChoice, useKeysTable, result.keyCount,
+                                        entryCount, request.indexMode, result.stopped);
+    s.host.progress("", 0);
+    return result;
+}
+
+}  // namespace vrb

@@ -1,0 +1,111 @@
+// The concordance run: one press of "Kwic" or "Line" on the Concordance page
+// (or the command line's equivalent), from the filter check to the summary
+// line. It chooses the keys (key box, keys table or keyword selection),
+// writes the results document with its head and tail around the bodies the
+// generator writes, and returns the summary line for the status field.
+//
+// The desktop page and the command line both call ConcordanceRunner::run;
+// neither holds any of this logic itself.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "concordance/keys_table.h"
+#include "concordance/kwic.h"
+#include "host.h"
+#include "options/options.h"
+#include "project/project.h"
+#include "scan/automaton.h"
+#include "scan/scanner_generator.h"
+#include "select/filter_table.h"
+
+namespace vrb {
+
+enum class KeySource {
+    KeyBox,     // the key box with its Key Choice and Modifier
+    KeysTable,  // "Use Keys table": every row of the keys table
+    KeyWords,   // the KeyWords radio button: the keyword selection
+};
+
+struct ConcordanceRequest {
+    std::string keyText;              // the key box
+    std::string keyChoice = "Keys";   // the Key Choice combo box
+    std::string modifier = "prefix";  // the Modifier radio buttons
+    bool exact = false;               // "Exact"; KeyWords mode uses the project's capital option
+    KeySource source = KeySource::KeyBox;
+    ConcordanceKind kind = ConcordanceKind::Kwic;  // "Kwic" or "Line" button
+    bool indexMode = false;                        // "Index" instead of "Concordance"
+    KwicSortOrder sortOrder = KwicSortOrder::AsItOccurs;
+    std::string citationTemplate;  // the "Reference" field
+    bool filtered = false;         // the reference filter is switched on
+    std::string filterText;        // the main window's filter expression
+    Options options;
+    // The selection row's word order (0-5) and "Invert", for keywords.
+    int wordOrder = 0;
+    bool invert = false;
+    std::string resultsPath;       // the results document
+    std::string workPath;          // the work file
+    std::string projectDirectory;  // relative file names are read against it
+};
+
+// The long-lived state a run uses; owned by the workbench (main window) and
+// borrowed for the run.
+struct ConcordanceSession {
+    Project& project;
+    const Scanner& scanner;
+    Automaton& automaton;
+    FilterTables& filter;
+    KeysTable& keysTable;
+    Host& host;
+    // The Stop flag: cleared at the start of a run, set by the Stop button.
+    std::atomic<bool>& stop;
+};
+
+enum class ConcordanceRunStatus {
+    Done,          // a results document was written
+    NothingToRun,  // no key words, no keywords or an empty keys table: no document
+    Busy,          // another run is active; nothing was done
+    BadFilter,     // "Bad Filter" was shown; nothing was done
+    NoScanner,     // the scanner could not be loaded
+    CannotWrite,   // the results or work file could not be written
+};
+
+struct ConcordanceResult {
+    ConcordanceRunStatus status = ConcordanceRunStatus::Done;
+    // The summary line, e.g. " 1 key, 3 citations"; empty when the status
+    // line is to stay as it is (an unknown Key Choice, Busy, BadFilter).
+    std::string summary;
+    bool showHint = false;  // the key text gave no words: the hint reappears
+    bool stopped = false;   // the run ended with the Stop flag set
+    int keyCount = 0;       // keys, keywords or keys-table rows
+    int entryCount = 0;     // entries written
+};
+
+class ConcordanceRunner {
+  public:
+    ConcordanceRunner() = default;
+    ConcordanceRunner(const ConcordanceRunner&) = delete;
+    ConcordanceRunner& operator=(const ConcordanceRunner&) = delete;
+
+    // The page run. Only one run at a time: a call made while one is active
+    // (from an event the run lets through) returns Busy and does nothing.
+    ConcordanceResult run(const ConcordanceRequest& request, ConcordanceSession& session);
+
+    bool running() const { return running_; }
+
+  private:
+    bool running_ = false;
+};
+
+// " %d %s, %d %s" and its variants: the summary after a run.
+std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,
+                               int entryCount, bool indexMode, bool stopped);
+
+// The document head of a results document ("vrb kwic results" or "vrb line
+// results") and its tail.
+std::string concordanceDocumentHead(ConcordanceKind kind, const std::string& charset);
+inline constexpr const char* kConcordanceDocumentTail = "\n</TT></P></BODY>\n</HTML>\n";
+
+}  // namespace vrb
