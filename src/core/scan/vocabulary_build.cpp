@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <limits>
 #include <string_view>
@@ -55,6 +54,20 @@ uint64_t hashKey(std::string_view key) {
     return h ^ (h >> 32);
 }
 
+// Identities are short: compared inline, eight bytes at a time.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The distinct words while the build runs: entries in order of their first
 // occurrence, found by the word builder's identity of a word (which stands
 // for its key) through an open-addressing hash table; the key itself is made
@@ -66,7 +79,6 @@ class WordCollector {
     struct Entry {
         std::string word;
         std::string key;
-        std::string identity;
     };
 
     WordCollector() : slots_(1024) {}
@@ -82,18 +94,17 @@ class WordCollector {
             if (slot.entry == 0) break;
             if (slot.tag != tag) continue;
             Known& known = known_[slot.entry - 1];
-            if (known.keySize == key.size() &&
-                std::memcmp(known.keyData, key.data(), key.size()) == 0) {
+            if (known.size == key.size() &&
+                sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
                 ++known.frequency;
                 return true;
             }
         }
         if (static_cast<int64_t>(entries_.size()) >= limit) return false;
-        entries_.push_back(Entry{word, std::string(), std::string(key)});
+        entries_.push_back(Entry{word, std::string()});
         builder.key(entries_.back().key);
-        // Entries never move (a deque), so the record may point at the identity.
-        const std::string& stored = entries_.back().identity;
-        known_.push_back(Known{stored.data(), stored.size(), 1});
+        known_.push_back(Known{identities_.size(), key.size(), 1});
+        identities_ += key;
         if (2 * entries_.size() > slots_.size()) grow();
         place(h, static_cast<uint32_t>(entries_.size()));
         return true;
@@ -119,9 +130,11 @@ class WordCollector {
         uint32_t tag = 0;    // high half of the hash
         uint32_t entry = 0;  // entry index + 1; 0 for an empty slot
     };
+    // What a lookup needs of an entry, kept apart from the entries and
+    // close together, the identities back to back in one string.
     struct Known {
-        const char* keyData;
-        std::size_t keySize;
+        std::size_t offset;  // of the identity in identities_
+        std::size_t size;
         int64_t frequency;
     };
 
@@ -132,15 +145,20 @@ class WordCollector {
         slots_[i] = Slot{static_cast<uint32_t>(h >> 32), entry};
     }
 
+    std::string_view identityOf(std::size_t entry) const {
+        return std::string_view(identities_).substr(known_[entry].offset, known_[entry].size);
+    }
+
     void grow() {
         std::vector<Slot> old(2 * slots_.size());
         old.swap(slots_);
-        for (uint32_t e = 1; e < entries_.size(); ++e) place(hashKey(entries_[e - 1].identity), e);
+        for (uint32_t e = 1; e < entries_.size(); ++e) place(hashKey(identityOf(e - 1)), e);
     }
 
-    std::deque<Entry> entries_;
+    std::vector<Entry> entries_;
     std::vector<Known> known_;  // by entry index
-    std::vector<Slot> slots_;   // a power of two, at most half full
+    std::string identities_;
+    std::vector<Slot> slots_;  // a power of two, at most half full
 };
 
 // The gauge value for the share of a file read so far. The text reader does

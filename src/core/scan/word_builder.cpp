@@ -69,9 +69,7 @@ void WordBuilder::addLetter(std::string& word, bool firstLevel) {
     letters_.push_back(Letter{k, current_.value, firstLevel});
     int code = merge_ ? 10 * k : current_.value;
     code = code < 0 ? 0 : (code > 9999 ? 9999 : code);
-    const int tagged = 2 * code + (firstLevel ? 1 : 0);
-    identity_.push_back(static_cast<char>(tagged & 0xFF));
-    identity_.push_back(static_cast<char>(tagged >> 8));
+    identity_.push_back(static_cast<char16_t>(2 * code + (firstLevel ? 1 : 0)));
     const std::string& form =
         merge_ && k > 0 ? scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)] : current_.token;
     if (form.size() == 1)

@@ -67,7 +67,10 @@ class WordBuilder {
     // (two bytes a letter: its code and level), cheaper to hash and compare.
     // Equal identities mean equal keys and, for alphabets whose codes fit in
     // four digits (up to 998 symbols), the other way round.
-    std::string_view identity() const { return identity_; }
+    std::string_view identity() const {
+        return std::string_view(reinterpret_cast<const char*>(identity_.data()),
+                                2 * identity_.size());
+    }
 
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
@@ -104,7 +107,7 @@ class WordBuilder {
     Host& host_;
     Symbol current_;
     std::vector<Letter> letters_;
-    std::string identity_;
+    std::u16string identity_;
     int64_t lines_ = 0;
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
