@@ -167,6 +167,41 @@ TEST_F(ConcordanceTest, ContextHalvesAndWholeWords) {
     }
 }
 
+TEST_F(ConcordanceTest, SortOrders) {
+    // Left context: nearest letters first, without regard to capitals;
+    // right context: the key and the letters after it.
+    project.files = {textFile("s.txt", "B love zz. a love c. C love\n")};
+    request.citationTemplate = "";
+    request.keyText = "love";
+    request.options.context = 20;  // ten tokens on each side
+    request.options.whole = false;
+    struct Case {
+        KwicSortOrder order;
+        std::vector<std::string> firstWords;  // the word before each key, in output order
+    };
+    const Case cases[] = {
+        {KwicSortOrder::AsItOccurs, {"B", "a", "C"}},
+        {KwicSortOrder::LeftContext, {"a", "B", "C"}},
+        {KwicSortOrder::RightContext, {"C", "a", "B"}},
+    };
+    for (const Case& c : cases) {
+        request.sortOrder = c.order;
+        const std::string body = run();
+        std::vector<std::string> got;
+        std::istringstream lines(std::regex_replace(body, std::regex("&nbsp;"), " "));
+        std::string line;
+        std::getline(lines, line);  // the heading
+        while (std::getline(lines, line)) {
+            // A one-blank citation column, then the left text in 15 columns.
+            const std::string left = line.substr(1, 15);
+            const std::size_t end = left.find_last_not_of(' ');
+            const std::size_t start = left.find_last_of(' ', end);
+            got.push_back(left.substr(start + 1, end - start));
+        }
+        EXPECT_EQ(got, c.firstWords) << static_cast<int>(c.order);
+    }
+}
+
 TEST_F(ConcordanceTest, LeftEdgeDropsACutWordWithTheTokenAfterIt) {
     project.files = {textFile("c.txt", "abc defg hi love\n")};
     request.citationTemplate = "";
