@@ -3,11 +3,18 @@
 #include <cstdio>
 #include <ctime>
 
+#include "alphabet/alphabet_file.h"
 #include "scan/vocabulary_build.h"
 
 namespace vrb {
 
 Workbench::Workbench(Host& host) : host_(host) { alphabets_.ensureDefault(); }
+
+bool Workbench::loadAlphabetLibrary(const std::string& path) {
+    AlphabetFileResult r = loadAlphabetFile(path, false, alphabets_, host_);
+    alphabets_.ensureDefault();
+    return r.status == AlphabetFileStatus::Loaded;
+}
 
 Alphabet Workbench::defaultProjectAlphabet() const {
     if (const Alphabet* english = alphabets_.find("English")) return *english;

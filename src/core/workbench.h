@@ -80,6 +80,10 @@ class Workbench {
     bool hasProject() const { return hasProject_; }
 
     AlphabetSet& alphabets() { return alphabets_; }
+    // Loads the alphabet library (vrb.dat beside the program) in place of the
+    // alphabets held; the set keeps the default "Roman" when the file is
+    // missing or empty.
+    bool loadAlphabetLibrary(const std::string& path);
     Options& options() { return options_; }
     KeysTable& keysTable() { return keysTable_; }
     FilterTables& filters() { return filters_; }

@@ -114,6 +114,14 @@ TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
     EXPECT_EQ(other.scanner().program, program);
 }
 
+TEST_F(CommitTest, TheLibraryGivesEnglishAsTheDefaultAlphabet) {
+    Workbench bench(host_);
+    ASSERT_TRUE(bench.loadAlphabetLibrary(VRB_RESOURCES "/vrb.dat"));
+    EXPECT_EQ(bench.newProjectDescription().alphabet, "English");
+    EXPECT_FALSE(bench.loadAlphabetLibrary((dir_ / "missing.dat").string()));
+    EXPECT_EQ(bench.newProjectDescription().alphabet, "Roman");
+}
+
 TEST_F(CommitTest, OneOperationAtATime) {
     Workbench bench(host_);
     OperationGuard first(bench);
