@@ -65,8 +65,8 @@ class WordBuilder {
     void key(std::string& key) const;
     // A short byte string that identifies the word read last as its key does
     // (two bytes a letter: its code and level), cheaper to hash and compare.
-    // Equal identities mean equal keys and, for alphabets whose codes fit in
-    // four digits (up to 998 symbols), the other way round.
+    // For alphabets whose codes fit in four digits (up to 998 symbols, the
+    // limit of the key itself) equal identities and equal keys go together.
     std::string_view identity() const {
         return std::string_view(reinterpret_cast<const char*>(identity_.data()),
                                 2 * identity_.size());
