@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "app/gui_host.h"
 #include "app/gui_ids.h"
 #include "app/my_frame.h"
@@ -27,7 +29,7 @@ wxEND_EVENT_TABLE()
     namespace {
     wxCheckBox* AddCheck(wxWindow * page, wxSizer * sizer, const char* label) {
         auto* box = new wxCheckBox(page, wxID_ANY, label);
-        sizer->Add(box, 0, wxLEFT | wxTOP, 5);
+        sizer->Add(box, 0, wxLEFT | wxTOP, 3);
         return box;
     }
 
@@ -36,7 +38,7 @@ wxEND_EVENT_TABLE()
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(control, 0, wxALIGN_CENTER_VERTICAL);
         row->Add(new wxStaticText(page, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-        sizer->Add(row, 0, wxLEFT | wxTOP, 5);
+        sizer->Add(row, 0, wxLEFT | wxTOP, 3);
     }
 
 }  // namespace
@@ -80,6 +82,7 @@ Options::Options(MyFrame* main)
     occFreq_ = AddCheck(concordance, c, "Occurrence Frequencies");
     citRefs_ = AddCheck(concordance, c, "with Citations and References");
     leadingZero_ = AddCheck(concordance, c, "Add leading zero to line numbers");
+    c->AddSpacer(5);
     concordance->SetSizer(c);
 
     auto* wordlist = new wxPanel(notebook, wxID_ANY);
@@ -101,6 +104,12 @@ Options::Options(MyFrame* main)
     sizer->Add(buttons, 0, wxTOP | wxBOTTOM, 5);
     sizer->Add(notebook, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     panel->SetSizer(sizer);
+
+    // 450 x 330 fits the controls of Windows; where the platform's controls
+    // are larger (GTK), the window grows to show them all.
+    const wxSize best = panel->GetBestSize();
+    const wxSize client = GetClientSize();
+    SetClientSize(wxSize(std::max(client.x, best.x), std::max(client.y, best.y)));
 
     SetControls(main_->CurrentOptions());
     Centre();

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Takes the screenshots in this folder: runs the desktop program of a build
+# folder in a virtual X server, opens Tools > Options from the keyboard and
+# captures both windows. Usage: docs/screenshots.sh BUILD_DIR
+# Needs xvfb-run, xwd, xwininfo, ImageMagick and python3 (XTest through ctypes).
+set -e
+build=$(cd "${1:?usage: screenshots.sh BUILD_DIR}" && pwd)
+docs=$(cd "$(dirname "$0")" && pwd)
+if [ -z "$VRB_SHOTS_INNER" ]; then
+    VRB_SHOTS_INNER=1 VRB_NO_SPLASH=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+fi
+
+keys() {
+python3 - "$@" <<'PY'
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6"); xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+d = x11.XOpenDisplay(None)
+for combo in sys.argv[1:]:
+    codes = [x11.XKeysymToKeycode(d, x11.XStringToKeysym(k.encode())) for k in combo.split("+")]
+    for c in codes: xtst.XTestFakeKeyEvent(d, c, 1, 0)
+    for c in reversed(codes): xtst.XTestFakeKeyEvent(d, c, 0, 0)
+    x11.XFlush(d)
+    time.sleep(0.7)
+PY
+}
+
+# Captures one top-level window by its title (root captures miss windows
+# mapped after start-up when there is no window manager).
+shot() {
+    id=$(xwininfo -name "$1" | awk '/Window id/ {print $4}')
+    xwd -id "$id" -silent | convert xwd:- "$2"
+}
+
+"$build/verbarium" 2>/dev/null &
+pid=$!
+sleep 4
+shot "Verbarium 4.0.9 (build 110)" "$docs/main-window.png"
+keys "Alt_L+t" "Up" "Up" "Return"   # Tools, then up past Run Script... to Options
+sleep 3
+shot "Options for Commands" "$docs/options-window.png"
+kill $pid
