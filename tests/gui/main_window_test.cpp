@@ -2,6 +2,7 @@
 // menus, the toolbar toggle, enabling project commands, the filter row and
 // the tab size.
 #include <wx/filefn.h>
+#include <wx/filesys.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textfile.h>
@@ -293,6 +294,14 @@ TEST_F(MainWindowTest, HelpBookAndLegalTextShipBesideTheProgram) {
     Legals missing(f);
     EXPECT_FALSE(missing.LoadText(ProgramFile("no-such-file.txt")));
     EXPECT_TRUE(missing.Text()->GetValue().empty());
+}
+
+// Results and help pages end in ".htm"; the HTML window must see them as HTML.
+TEST(ToolkitSetUpTest, HtmFilesAreHtmlDocuments) {
+    wxFileSystem files;
+    std::unique_ptr<wxFSFile> page(files.OpenFile(ProgramFolder() + "/vrbhelp/index.htm"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetMimeType(), "text/html");
 }
 
 TEST(ScratchFilesTest, FiveDistinctHtmNamesDeletedWithTheirOwner) {

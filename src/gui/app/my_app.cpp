@@ -3,6 +3,7 @@
 #include <wx/cshelp.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
+#include <wx/mimetype.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/splash.h>
@@ -33,6 +34,12 @@ void SetUpToolkit() {
     static bool archivesAdded = false;  // the file system keeps its handlers for the process
     if (!archivesAdded) {
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        // Some desktop MIME databases give ".htm" the type application/xhtml+xml,
+        // and the HTML window then shows our ".htm" documents (results, help
+        // pages) as plain text. Map both extensions to HTML for this process.
+        const wxFileTypeInfo html("text/html", wxEmptyString, wxEmptyString, "HTML document", "htm",
+                                  "html", wxNullPtr);
+        delete wxTheMimeTypesManager->Associate(html);
         archivesAdded = true;
     }
     // The toolkit deletes the provider at shut-down.
