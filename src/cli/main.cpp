@@ -1,50 +1,103 @@
-// vrb: the headless command line of Verbarium.
-#include <cstdio>
-#include <cstring>
-#include <string>
+// vrb: the headless command line of Verbarium. Finds the command, parses its
+// arguments, makes a desk (the command line's main window) and runs it.
+#include <unistd.h>
 
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "commands.h"
 #include "version.h"
 
 namespace {
 
-const char* kUsage =
-    "Usage: vrb COMMAND [ARGS...]\n"
-    "\n"
-    "Verbarium concordance builder, command line.\n"
-    "\n"
-    "Commands:\n"
-    "  new       create a project from text files\n"
-    "  info      show a project's summary\n"
-    "  wordlist  write a word list\n"
-    "  kwic      write a keyword-in-context concordance\n"
-    "  line      write a line concordance\n"
-    "  stats     write statistics\n"
-    "  stoplist  remove the words of a stop list from the keywords\n"
-    "  keywords  import or export the keyword selection\n"
-    "  run       run a script file\n"
-    "  scanner   print a project's generated scanner program\n"
-    "  tokens    print the symbols of a text file\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     show this help\n"
-    "  --version      show the version\n";
+using vrb::cli::Command;
+
+std::vector<Command> allCommands() {
+    std::vector<Command> all = vrb::cli::projectCommands();
+    for (Command& c : vrb::cli::resultCommands()) all.push_back(std::move(c));
+    return all;
+}
+
+void printUsage(std::FILE* out, const std::vector<Command>& commands) {
+    std::fputs(
+        "Usage: vrb COMMAND [ARGS...] [--option Name=Value]... [--alphabets FILE.dat]\n"
+        "\n"
+        "Verbarium concordance builder, command line: the jobs of the desktop program\n"
+        "on the same project files, options and alphabet library.\n"
+        "\n"
+        "Commands:\n",
+        out);
+    for (const Command& c : commands) std::fprintf(out, "  vrb %s\n", c.spec.usage);
+    std::fputs(
+        "\n"
+        "Every command takes:\n"
+        "  --option Name=Value   overrides a stored option for this command; names: Kdot,\n"
+        "                        Bold, Let, Repeated, Whole, Context, RefSep, OccFreq,\n"
+        "                        CitRefs, LeadingZero, SepWordlist, WordlistWidth\n"
+        "                        (options are read from $VRB_CONFIG_FILE or ~/.vrb409)\n"
+        "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n"
+        "  -h, --help            explains the command\n"
+        "\n"
+        "Exit status: 0 success, 1 the job failed (the messages are on stderr),\n"
+        "2 usage error. 'vrb COMMAND --help' explains each command.\n",
+        out);
+}
+
+int runCommand(const Command& command, const std::vector<std::string>& args) {
+    vrb::cli::Arguments parsed;
+    std::string error;
+    if (!vrb::cli::parseArguments(command.spec, args, parsed, error)) {
+        return vrb::cli::usageError(command.spec, error);
+    }
+    if (parsed.help) {
+        std::printf("Usage: vrb %s\n\n%s\n", command.spec.usage, command.spec.help);
+        std::printf(
+            "\n  --option Name=Value   overrides a stored option (see 'vrb --help')\n"
+            "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n");
+        return vrb::cli::kExitOk;
+    }
+    vrb::cli::CliHost host(isatty(STDERR_FILENO) != 0);
+    vrb::cli::Desk desk(host);
+    if (!desk.scratch().ok()) {
+        std::fprintf(stderr, "vrb: cannot make a temporary folder\n");
+        return vrb::cli::kExitFailed;
+    }
+    if (!desk.loadOptions(parsed.all("--option"), error)) {
+        return vrb::cli::usageError(command.spec, error);
+    }
+    if (!desk.loadAlphabets(parsed.value("--alphabets"))) return vrb::cli::kExitFailed;
+    return command.run(parsed, desk);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<Command> commands = allCommands();
     if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
+        printUsage(stderr, commands);
+        return vrb::cli::kExitUsage;
     }
-    std::string cmd = argv[1];
-    if (cmd == "-h" || cmd == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const std::string name = argv[1];
+    if (name == "-h" || name == "--help" || name == "help") {
+        printUsage(stdout, commands);
+        return vrb::cli::kExitOk;
     }
-    if (cmd == "--version") {
+    if (name == "--version") {
         std::printf("vrb %s (build %d)\n", vrb::kVersion, vrb::kBuild);
-        return 0;
+        return vrb::cli::kExitOk;
     }
-    std::fprintf(stderr, "vrb: unknown command '%s'\n\n%s", cmd.c_str(), kUsage);
-    return 2;
+    for (const Command& c : commands) {
+        if (name == c.spec.name) {
+            try {
+                return runCommand(c, std::vector<std::string>(argv + 2, argv + argc));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vrb: %s\n", e.what());
+                return vrb::cli::kExitFailed;
+            }
+        }
+    }
+    std::fprintf(stderr, "vrb: unknown command '%s'\nTry 'vrb --help'.\n", name.c_str());
+    return vrb::cli::kExitUsage;
 }

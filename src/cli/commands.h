@@ -1,0 +1,38 @@
+// The commands of vrb: each has its flags, its help text and a function that
+// runs it on a fresh desk. Grouped by what they work on: projects and
+// selections (commands_project.cpp), results (commands_results.cpp).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "desk.h"
+
+namespace vrb::cli {
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+struct Command {
+    CommandSpec spec;
+    int (*run)(const Arguments& args, Desk& desk);
+};
+
+std::vector<Command> projectCommands();
+std::vector<Command> resultCommands();
+
+// Opens the project named by the first positional argument; prints why not
+// and returns false when it cannot be read.
+bool openProjectArgument(const Arguments& args, Desk& desk);
+
+// 0 when ok and nothing went wrong on the way (no message was shown, no
+// step failed), else 1.
+int exitStatus(Desk& desk, bool ok);
+
+// Reports a usage error of a command and returns kExitUsage.
+int usageError(const CommandSpec& spec, const std::string& error);
+
+}  // namespace vrb::cli

@@ -1,0 +1,289 @@
+// Commands on projects and the keyword selection: new, info, stoplist,
+// keywords, scanner, tokens.
+#include <cstdio>
+#include <filesystem>
+
+#include "commands.h"
+#include "scan/text_reader.h"
+#include "select/keyword_selection.h"
+#include "select/stop_list.h"
+
+namespace vrb::cli {
+
+namespace fs = std::filesystem;
+
+int usageError(const CommandSpec& spec, const std::string& error) {
+    std::fprintf(stderr, "vrb %s: %s\nUsage: vrb %s\nTry 'vrb %s --help'.\n", spec.name,
+                 error.c_str(), spec.usage, spec.name);
+    return kExitUsage;
+}
+
+int exitStatus(Desk& desk, bool ok) {
+    desk.host().clearProgress();
+    return ok && !desk.failed() && desk.host().messageCount() == 0 ? kExitOk : kExitFailed;
+}
+
+bool openProjectArgument(const Arguments& args, Desk& desk) {
+    const std::string& path = args.positional.at(0);
+    const int before = desk.host().messageCount();
+    if (desk.openProject(path)) return true;
+    if (desk.host().messageCount() == before) {
+        std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
+    }
+    return false;
+}
+
+namespace {
+
+int runNew(const Arguments& args, Desk& desk) {
+    Workbench& bench = desk.bench();
+    const std::string projectPath = args.positional[0];
+    ProjectDescription d = bench.newProjectDescription();
+    d.title = args.value("--title", fs::path(projectPath).stem().string());
+    d.projectPath = projectPath;
+    d.os = operatingSystemText();
+    d.files.clear();
+    for (std::size_t i = 1; i < args.positional.size(); ++i) {
+        std::error_code ec;
+        d.files.push_back(fs::absolute(args.positional[i], ec).string());
+    }
+    if (args.has("--alphabet")) {
+        const std::string name = args.value("--alphabet");
+        const Alphabet* a = bench.alphabets().find(name);
+        if (a == nullptr) {
+            std::string names;
+            for (const std::string& n : bench.alphabets().names()) names += " " + n;
+            std::fprintf(stderr, "vrb: no alphabet named %s in the library; it has:%s\n",
+                         name.c_str(), names.c_str());
+            return kExitFailed;
+        }
+        d.alphabet = a->name;
+        d.capital = a->capital;
+        d.smaller = a->smaller;
+        d.codings = a->codings;
+        d.hint = a->hint;
+    }
+    if (args.has("--separate-capitals")) d.mergecapitals = false;
+    if (args.has("--eol")) d.eol = args.value("--eol");
+    if (args.has("--join")) d.join = args.value("--join");
+    if (args.has("--end-hyphen")) d.endhyphen = args.value("--end-hyphen");
+    if (args.has("--comments")) {
+        const std::vector<std::string> v = args.values("--comments");
+        d.comments = true;
+        d.begincomment = v[0];
+        d.endcomment = v[1];
+    }
+    if (args.has("--references")) {
+        const std::vector<std::string> v = args.values("--references");
+        d.references = true;
+        d.refbegin = v[0];
+        d.refend = v[1];
+    }
+    d.buildvocab = !args.has("--no-build");
+
+    if (!desk.commit(d)) return exitStatus(desk, false);
+    if (!desk.saveProject(projectPath)) {
+        std::fprintf(stderr, "vrb: cannot write the project file %s\n", projectPath.c_str());
+        return kExitFailed;
+    }
+    std::printf("%s\n",
+                projectSummary(bench.project(), bench.project().vocabulary.truncated).c_str());
+    return exitStatus(desk, true);
+}
+
+int runInfo(const Arguments& args, Desk& desk) {
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    const Project& p = desk.bench().project();
+    std::printf("%s\n", projectSummary(p).c_str());
+    std::printf("Title: %s\n", p.title.c_str());
+    std::printf("Alphabet: %s\n", p.rules.alphabet.c_str());
+    std::printf("Keywords: %s\n", keywordSelectionSummary(p.vocabulary).c_str());
+    for (const std::string& f : p.files) std::printf("File: %s\n", f.c_str());
+    return exitStatus(desk, true);
+}
+
+int runStopList(const Arguments& args, Desk& desk) {
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    Workbench& bench = desk.bench();
+    std::string summary;
+    WordFileResult r = applyStopList(bench.project(), args.positional[1], bench.scanner(),
+                                     bench.automaton(), desk.host(), summary);
+    if (!r.read) return exitStatus(desk, false);
+    if (!desk.saveProject(args.positional[0])) {
+        std::fprintf(stderr, "vrb: cannot write the project file %s\n", args.positional[0].c_str());
+        return kExitFailed;
+    }
+    std::printf("%s\n", summary.c_str());
+    return exitStatus(desk, true);
+}
+
+int runKeywords(const Arguments& args, Desk& desk) {
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    Workbench& bench = desk.bench();
+    Vocabulary& v = bench.project().vocabulary;
+    int imports = 0;
+    for (const char* f : {"--import", "--add", "--remove"}) imports += args.has(f) ? 1 : 0;
+    if (imports > 1) {
+        std::fprintf(stderr, "vrb keywords: give only one of --import, --add, --remove\n");
+        return kExitUsage;
+    }
+    bool ok = true;
+    if (imports == 1) {
+        const ImportMode mode = args.has("--import") ? ImportMode::kReplace
+                                : args.has("--add")  ? ImportMode::kAdd
+                                                     : ImportMode::kRemove;
+        const std::string file = args.value(args.has("--import") ? "--import"
+                                            : args.has("--add")  ? "--add"
+                                                                 : "--remove");
+        beginKeywordEditing(v);
+        WordFileResult r =
+            importKeywords(v, file, mode, bench.scanner(), bench.project().rules.mergecapitals,
+                           bench.automaton(), desk.host());
+        if (!r.read) {
+            cancelKeywordEditing(v);
+            return exitStatus(desk, false);
+        }
+        commitKeywordEditing(v);
+        if (!desk.saveProject(args.positional[0])) {
+            std::fprintf(stderr, "vrb: cannot write the project file %s\n",
+                         args.positional[0].c_str());
+            return kExitFailed;
+        }
+    }
+    if (args.has("--export")) {
+        beginKeywordEditing(v);
+        ok = exportKeywords(v, args.value("--export"));
+        cancelKeywordEditing(v);
+        if (!ok) std::fprintf(stderr, "vrb: cannot write %s\n", args.value("--export").c_str());
+    }
+    if (imports == 0 && !args.has("--export")) {
+        for (const std::string& w : v.selection.words) std::printf("%s\n", w.c_str());
+    } else {
+        std::printf("%s\n", keywordSelectionSummary(v).c_str());
+    }
+    return exitStatus(desk, ok);
+}
+
+int runScanner(const Arguments& args, Desk& desk) {
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    std::fputs(desk.bench().scanner().program.c_str(), stdout);
+    return exitStatus(desk, true);
+}
+
+// A token's text with control bytes and the blank made visible.
+std::string visible(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 33 || c == 127) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int runTokens(const Arguments& args, Desk& desk) {
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    Workbench& bench = desk.bench();
+    Automaton& automaton = bench.automaton();
+    TextReader reader;
+    if (reader.openTextFile(args.positional[1], desk.host()) != 0) return exitStatus(desk, false);
+    std::string token;
+    int32_t value = 0;
+    int32_t type = 0;
+    while (reader.readInputLine(automaton, desk.host()) == 0) {
+        while (true) {
+            if (automaton.scanToken(token, value, type) != kScanDone) break;
+            if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
+            std::printf("%d %d %s\n", type, value, visible(token).c_str());
+        }
+    }
+    return exitStatus(desk, true);
+}
+
+}  // namespace
+
+std::vector<Command> projectCommands() {
+    return {
+        {{"new",
+          "new PROJECT.vrb FILE... [--title T] [--alphabet NAME] [--separate-capitals] [--eol S] "
+          "[--join S] [--end-hyphen S] [--comments BEGIN END] [--references BEGIN END] "
+          "[--no-build]",
+          "Creates a project of the text FILEs with the defaults of a new project, builds its\n"
+          "vocabulary, writes PROJECT.vrb and prints the project summary line.\n"
+          "\n"
+          "  --title T              the title (default: PROJECT's base name)\n"
+          "  --alphabet NAME        an alphabet of the library (default: English when the\n"
+          "                         library has it, else its first)\n"
+          "  --separate-capitals    keep capital and small letters apart (default: merged)\n"
+          "  --eol S                the end-of-line marker (default: /)\n"
+          "  --join S               the join marker (default: none)\n"
+          "  --end-hyphen S         the hyphen that joins a word at a line end (default: none)\n"
+          "  --comments BEGIN END   comments between BEGIN and END are skipped\n"
+          "  --references BEGIN END references such as <B Genesis> between BEGIN and END\n"
+          "  --no-build             write the project without building the vocabulary",
+          {{"--title", 1},
+           {"--alphabet", 1},
+           {"--separate-capitals", 0},
+           {"--eol", 1},
+           {"--join", 1},
+           {"--end-hyphen", 1},
+           {"--comments", 2},
+           {"--references", 2},
+           {"--no-build", 0}},
+          2,
+          -1},
+         runNew},
+        {{"info",
+          "info PROJECT.vrb",
+          "Prints the project's summary line, its title, alphabet, keyword summary and files.",
+          {},
+          1,
+          1},
+         runInfo},
+        {{"stoplist",
+          "stoplist PROJECT.vrb LIST.txt",
+          "Removes every word of LIST.txt (any text, cut into words by the project's scanner)\n"
+          "from the keyword selection, saves the project and prints the keyword summary.",
+          {},
+          2,
+          2},
+         runStopList},
+        {{"keywords",
+          "keywords PROJECT.vrb [--import|--add|--remove FILE] [--export FILE]",
+          "Changes or shows the keyword selection. Without options prints the keywords, one a\n"
+          "line. With an import the project is saved; then the keyword summary is printed.\n"
+          "\n"
+          "  --import FILE   the words of FILE become the keywords (Replace)\n"
+          "  --add FILE      the words of FILE are added to the keywords\n"
+          "  --remove FILE   the words of FILE are removed from the keywords\n"
+          "  --export FILE   writes the keywords to FILE, one a line (after any import)",
+          {{"--import", 1}, {"--add", 1}, {"--remove", 1}, {"--export", 1}},
+          1,
+          1},
+         runKeywords},
+        {{"scanner",
+          "scanner PROJECT.vrb",
+          "Prints the automaton program generated from the project's alphabet and scanning\n"
+          "rules, one state a line.",
+          {},
+          1,
+          1},
+         runScanner},
+        {{"tokens",
+          "tokens PROJECT.vrb FILE",
+          "Prints every symbol the project's scanner reads in FILE, one a line, as\n"
+          "\"type value text\" (control characters and blanks as \\xNN). Types: 2 letter,\n"
+          "4-8 letters of classes 6, 3, 4, 5, 0, 1 '.', 11 '#', 0 no class, 3 end-of-line\n"
+          "marker, 9 join, 10 end hyphen, 12/13 comment, 14/15 reference, 16 line end.",
+          {},
+          2,
+          2},
+         runTokens},
+    };
+}
+
+}  // namespace vrb::cli

@@ -1,0 +1,399 @@
+// Commands that make results: wordlist, kwic, line, stats, and run (scripts).
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "commands.h"
+#include "concordance/keys_table.h"
+#include "output/conversions.h"
+#include "output/save_results.h"
+
+namespace vrb::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename T>
+struct Choice {
+    const char* name;
+    T value;
+};
+
+template <typename T, std::size_t N>
+bool pick(const Arguments& args, const char* flag, const Choice<T> (&choices)[N], T& out,
+          std::string& error) {
+    if (!args.has(flag)) return true;
+    const std::string v = args.value(flag);
+    std::string names;
+    for (const Choice<T>& c : choices) {
+        if (v == c.name) {
+            out = c.value;
+            return true;
+        }
+        names += std::string(names.empty() ? "" : "|") + c.name;
+    }
+    error = std::string(flag) + " takes " + names + " (got '" + v + "')";
+    return false;
+}
+
+const Choice<int> kOrders[] = {{"alpha", 0},     {"alpha-desc", 1}, {"freq", 2},
+                               {"freq-desc", 3}, {"length", 4},     {"length-desc", 5}};
+const Choice<int> kLayouts[] = {{"left", kColumnsLeftAligned},
+                                {"right", kColumnsRightAligned},
+                                {"packed", kPacked},
+                                {"column", kOneColumn}};
+const Choice<bool> kSources[] = {{"all", false}, {"keywords", true}};
+const Choice<std::string> kKeyChoices[] = {{"Keys", "Keys"},
+                                           {"anyKey", "anyKey"},
+                                           {"Phrase", "Phrase"},
+                                           {"Series", "Series"},
+                                           {"allKeys", "allKeys"}};
+const Choice<std::string> kModifiers[] = {
+    {"prefix", "prefix"}, {"suffix", "suffix"}, {"word", "word"}, {"anywhere", "anywhere"}};
+const Choice<KwicSortOrder> kSorts[] = {{"occurs", KwicSortOrder::AsItOccurs},
+                                        {"left", KwicSortOrder::LeftContext},
+                                        {"right", KwicSortOrder::RightContext}};
+enum class StatsPage { All, Profile, Project, Letters };
+const Choice<StatsPage> kStatsPages[] = {{"profile", StatsPage::Profile},
+                                         {"project", StatsPage::Project},
+                                         {"letters", StatsPage::Letters}};
+
+// The "Reference" field takes letters (as capitals) and # $ % @ ~.
+bool referenceTemplate(const Arguments& args, Desk& desk, std::string& error) {
+    if (!args.has("--reference")) return true;
+    std::string t = args.value("--reference");
+    for (char& c : t) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const bool ok =
+            (c >= 'A' && c <= 'Z') || c == '#' || c == '$' || c == '%' || c == '@' || c == '~';
+        if (!ok) {
+            error =
+                "--reference takes letters and # $ % @ ~ (got '" + args.value("--reference") + "')";
+            return false;
+        }
+    }
+    desk.concordancePage.citationTemplate = t;
+    return true;
+}
+
+// The selection row and the pages' settings shared by several commands.
+bool pageSettings(const Arguments& args, Desk& desk, std::string& error) {
+    if (!pick(args, "--order", kOrders, desk.selection.wordOrder, error)) return false;
+    if (args.has("--invert")) desk.selection.invert = true;
+    if (args.has("--filter")) {
+        desk.selection.filtered = true;
+        desk.selection.filterText = args.value("--filter");
+    }
+    bool keyWords = false;
+    if (!pick(args, "--source", kSources, keyWords, error)) return false;
+    desk.wordListPage.keyWords = keyWords;
+    desk.statisticsPage.keyWords = keyWords;
+    if (!pick(args, "--layout", kLayouts, desk.wordListPage.layout, error)) return false;
+    if (args.has("--no-frequencies")) desk.wordListPage.frequencies = false;
+    ConcordancePage& c = desk.concordancePage;
+    if (!pick(args, "--choice", kKeyChoices, c.keyChoice, error)) return false;
+    if (!pick(args, "--modifier", kModifiers, c.modifier, error)) return false;
+    if (!pick(args, "--sort", kSorts, c.sortOrder, error)) return false;
+    if (args.has("--exact")) c.exact = true;
+    if (args.has("--keywords")) c.keyWords = true;
+    if (args.has("--index")) c.indexMode = true;
+    return referenceTemplate(args, desk, error);
+}
+
+RtfSettings rtfSettings(Desk& desk) {
+    RtfSettings rtf;
+    rtf.face = desk.bench().project().rules.fontname;
+    rtf.charset = desk.bench().project().rules.charset;
+    return rtf;
+}
+
+// Reports a saver's status; true when the file was written.
+bool saved(SaveStatus status, const std::string& target) {
+    switch (status) {
+        case SaveStatus::Saved:
+            return true;
+        case SaveStatus::WriteFailed:
+            std::fprintf(stderr, "vrb: cannot write %s\n", target.c_str());
+            return false;
+        case SaveStatus::NotSaved:
+            std::fprintf(stderr, "vrb: nothing is saved as %s (use .txt, .htm or .rtf)\n",
+                         target.c_str());
+            return false;
+        case SaveStatus::NoResults:
+            std::fprintf(stderr, "vrb: no results to save\n");
+            return false;
+        case SaveStatus::ExtensionNotAllowed:
+            return false;  // the message was shown
+    }
+    return false;
+}
+
+bool copyFileToStdout(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::cout << in.rdbuf();
+    std::cout.flush();
+    return true;
+}
+
+const std::vector<FlagSpec> kWordListFlags = {
+    {"--order", 1},  {"--invert", 0}, {"--layout", 1},    {"--no-frequencies", 0},
+    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1}};
+
+int runWordList(const Arguments& args, Desk& desk) {
+    desk.wordListPage.layout = kOneColumn;  // the command line's default layout
+    std::string error;
+    if (!pageSettings(args, desk, error)) return usageError(resultCommands()[0].spec, error);
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    if (!desk.runWordList()) return exitStatus(desk, false);
+    if (args.has("-o")) {
+        const std::string target = args.value("-o");
+        return exitStatus(desk, saved(saveWordListResults(desk.wordListTextPath(), target,
+                                                          rtfSettings(desk), desk.host()),
+                                      target));
+    }
+    return exitStatus(desk, copyFileToStdout(desk.wordListTextPath()));
+}
+
+const std::vector<FlagSpec> kConcordanceFlags = {
+    {"--choice", 1}, {"--modifier", 1}, {"--exact", 0},     {"--keywords", 0}, {"--keys-table", 1},
+    {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1}};
+
+int runConcordanceCommand(const Arguments& args, Desk& desk, ConcordanceKind kind) {
+    const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
+    std::string error;
+    if (!pageSettings(args, desk, error)) return usageError(spec, error);
+    if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
+        return usageError(spec, "--keywords takes no KEYTEXT and no --keys-table");
+    }
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    ConcordancePage& page = desk.concordancePage;
+    if (args.positional.size() > 1) page.keyText = args.positional[1];
+    if (args.has("--keys-table")) {
+        const std::string file = args.value("--keys-table");
+        if (!importKeysTableFile(file, desk.bench().keysTable())) {
+            std::fprintf(stderr, "vrb: cannot read the keys table %s\n", file.c_str());
+            return kExitFailed;
+        }
+        page.useKeysTable = true;
+    }
+    if (!page.keyWords && !page.useKeysTable && page.keyText.empty()) {
+        return usageError(spec, "give a KEYTEXT, --keywords or --keys-table");
+    }
+    ConcordanceResult r = desk.runConcordance(kind);
+    if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
+    switch (r.status) {
+        case ConcordanceRunStatus::Done:
+            break;
+        case ConcordanceRunStatus::NothingToRun:
+            if (r.showHint) {
+                std::fprintf(stderr, "vrb: the key text '%s' holds no words of the alphabet\n",
+                             page.keyText.c_str());
+            } else {
+                std::fprintf(stderr, "vrb: no keys to look for\n");
+            }
+            return kExitFailed;
+        case ConcordanceRunStatus::CannotWrite:
+            std::fprintf(stderr, "vrb: cannot write the results\n");
+            return kExitFailed;
+        default:
+            return exitStatus(desk, false);
+    }
+    if (args.has("-o")) {
+        const std::string target = args.value("-o");
+        return exitStatus(desk, saved(saveConcordanceResults(desk.resultsPath(), target,
+                                                             rtfSettings(desk), desk.host()),
+                                      target));
+    }
+    std::ifstream in(desk.resultsPath(), std::ios::binary);
+    htmlToText(in, std::cout);
+    std::cout.flush();
+    return exitStatus(desk, true);
+}
+
+int runKwic(const Arguments& args, Desk& desk) {
+    return runConcordanceCommand(args, desk, ConcordanceKind::Kwic);
+}
+int runLine(const Arguments& args, Desk& desk) {
+    return runConcordanceCommand(args, desk, ConcordanceKind::Line);
+}
+
+const std::vector<FlagSpec> kStatsFlags = {
+    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"--page", 1}, {"-o", 1}};
+
+int runStats(const Arguments& args, Desk& desk) {
+    const CommandSpec& spec = resultCommands()[3].spec;
+    std::string error;
+    StatsPage which = StatsPage::All;
+    if (!pageSettings(args, desk, error) || !pick(args, "--page", kStatsPages, which, error)) {
+        return usageError(spec, error);
+    }
+    if (!openProjectArgument(args, desk)) return kExitFailed;
+    if (!desk.runStatistics()) return exitStatus(desk, false);
+    const StatisticsTexts& s = desk.statistics();
+    if (args.has("-o")) {
+        const std::string target = args.value("-o");
+        const RtfSettings rtf = rtfSettings(desk);
+        bool ok = true;
+        auto one = [&](StatsPage page, const std::string& path) {
+            SaveStatus st = page == StatsPage::Profile
+                                ? saveStatisticsText(s.profileText, path, rtf, desk.host())
+                            : page == StatsPage::Project
+                                ? saveStatisticsText(s.statisticsText, path, rtf, desk.host())
+                                : saveLetterFrequencies(desk.letterGrids(), path, rtf, desk.host());
+            ok = saved(st, path) && ok;
+        };
+        if (which != StatsPage::All) {
+            one(which, target);
+        } else {
+            // Three files, named as the script's save names them: 1, 2 and 3
+            // before the extension.
+            const std::vector<ScriptSaveTarget> targets =
+                scriptSaveTargets(ScriptPage::Statistics, "", "", "", target);
+            one(StatsPage::Profile, targets[0].path);
+            one(StatsPage::Project, targets[1].path);
+            one(StatsPage::Letters, targets[2].path);
+        }
+        return exitStatus(desk, ok);
+    }
+    if (which == StatsPage::All || which == StatsPage::Profile) {
+        std::printf("%s\n%s", s.profileHeading.c_str(), s.profileText.c_str());
+        if (which == StatsPage::All) std::printf("\n");
+    }
+    if (which == StatsPage::All || which == StatsPage::Project) {
+        std::printf("%s\n%s\n", s.statisticsHeading.c_str(), s.statisticsText.c_str());
+        if (which == StatsPage::All) std::printf("\n");
+    }
+    if (which == StatsPage::All || which == StatsPage::Letters) {
+        std::printf("%s", letterFrequencyText(desk.letterGrids()).c_str());
+    }
+    return exitStatus(desk, true);
+}
+
+int runRun(const Arguments& args, Desk& desk) {
+    std::string error;
+    // Every page starts as on the desktop; the flags change their settings.
+    if (!pageSettings(args, desk, error)) return usageError(resultCommands()[4].spec, error);
+    if (args.has("--key")) desk.concordancePage.keyText = args.value("--key");
+    const std::string& path = args.positional[0];
+    ScriptResult r = runScript(path, desk);
+    switch (r.status) {
+        case ScriptStatus::Ran:
+            break;
+        case ScriptStatus::NotFound:
+            std::fprintf(stderr, "vrb: no script file %s\n", path.c_str());
+            return kExitFailed;
+        case ScriptStatus::NotXml:
+            std::fprintf(stderr, "vrb: %s: %s\n", path.c_str(), r.error.c_str());
+            return kExitFailed;
+        case ScriptStatus::WrongRoot:
+            std::fprintf(stderr, "vrb: %s: the root element is not xrb\n", path.c_str());
+            return kExitFailed;
+    }
+    return exitStatus(desk, true);
+}
+
+}  // namespace
+
+std::vector<Command> resultCommands() {
+    std::vector<FlagSpec> runFlags = kWordListFlags;
+    for (const FlagSpec& f : kConcordanceFlags)
+        if (std::string(f.name) != "--filter" && std::string(f.name) != "--reference" &&
+            std::string(f.name) != "-o" && std::string(f.name) != "--keys-table")
+            runFlags.push_back(f);
+    runFlags.erase(std::remove_if(runFlags.begin(), runFlags.end(),
+                                  [](const FlagSpec& f) { return std::string(f.name) == "-o"; }),
+                   runFlags.end());
+    runFlags.push_back({"--key", 1});
+    return {
+        {{"wordlist",
+          "wordlist PROJECT.vrb [--order alpha|alpha-desc|freq|freq-desc|length|length-desc] "
+          "[--invert] [--layout left|right|packed|column] [--no-frequencies] "
+          "[--source all|keywords] [--filter EXPR] [--reference LETTERS] [-o FILE]",
+          "Writes the word list on stdout (default: one column, \"%2d %s\" lines with the\n"
+          "frequencies), or saves it to FILE as .txt, .htm or .rtf by its extension.\n"
+          "\n"
+          "  --order O          alpha (default), alpha-desc, freq (increasing), freq-desc,\n"
+          "                     length, length-desc; ties stand in alphabetic order\n"
+          "  --invert           reverse-spelling order (words ending alike together)\n"
+          "  --layout L         left / right (aligned columns), packed, column\n"
+          "  --no-frequencies   words only\n"
+          "  --source S         all (the vocabulary, default) or keywords\n"
+          "  --filter EXPR      counts the words of the passages the reference filter\n"
+          "                     selects, e.g. \"B:Genesis&C=1-3\"\n"
+          "  --reference LETTERS the reference letters the filter tests\n"
+          "  -o FILE            save instead of printing",
+          kWordListFlags, 1, 1},
+         runWordList},
+        {{"kwic",
+          "kwic PROJECT.vrb [KEYTEXT] [--choice Keys|anyKey|Phrase|Series|allKeys] "
+          "[--modifier prefix|suffix|word|anywhere] [--exact] [--keywords] [--keys-table FILE] "
+          "[--index] [--sort occurs|left|right] [--reference TEMPLATE] [--filter EXPR] [-o FILE]",
+          "Writes a keyword-in-context concordance as text on stdout, or saves it to FILE\n"
+          "(.txt, .htm, .rtf); the summary line (\" 1 key, 3 citations\") goes to stderr.\n"
+          "\n"
+          "  KEYTEXT            the keys, as typed in the key box\n"
+          "  --choice C         Keys (default): each key; anyKey: any of them; Phrase: the\n"
+          "                     words in sequence; Series, allKeys: lines holding them\n"
+          "  --modifier M       prefix (default), suffix, word, anywhere\n"
+          "  --exact            exact capitalisation\n"
+          "  --keywords         the keyword selection as keys (instead of KEYTEXT)\n"
+          "  --keys-table FILE  imports a keys table and runs every row\n"
+          "  --index            an index of references instead of a concordance\n"
+          "  --sort S           occurs (default), left or right context (KWIC only)\n"
+          "  --reference T      the citation template: letters A-Z for reference values\n"
+          "                     (e.g. BCV), # line, $ end-of-line count, % file, @ file name,\n"
+          "                     ~ file number (default: empty, no citations)\n"
+          "  --filter EXPR      only passages the reference filter selects\n"
+          "  -o FILE            save instead of printing",
+          kConcordanceFlags, 1, 2},
+         runKwic},
+        {{"line",
+          "line PROJECT.vrb [KEYTEXT] [--choice ...] [--modifier ...] [--exact] [--keywords] "
+          "[--keys-table FILE] [--index] [--reference TEMPLATE] [--filter EXPR] [-o FILE]",
+          "Writes a line concordance (whole lines) as text on stdout, or saves it to FILE;\n"
+          "the summary line goes to stderr. The options are those of 'vrb kwic --help'.",
+          kConcordanceFlags, 1, 2},
+         runLine},
+        {{"stats",
+          "stats PROJECT.vrb [--source all|keywords] [--filter EXPR] [--reference LETTERS] "
+          "[--page profile|project|letters] [-o FILE]",
+          "Writes the statistics: the word frequency profile, the project statistics (types,\n"
+          "tokens, ratios, Yule's k) and the letter frequencies; all three unless --page names\n"
+          "one. With -o and no --page three files are written, FILE's name with 1, 2 and 3\n"
+          "before its extension (profile, project, letters).\n"
+          "\n"
+          "  --source S         all (default) or keywords\n"
+          "  --filter EXPR      only the passages the reference filter selects\n"
+          "  --reference LETTERS the reference letters the filter tests\n"
+          "  --page P           profile, project or letters\n"
+          "  -o FILE            save as .txt, .htm or .rtf",
+          kStatsFlags, 1, 1},
+         runStats},
+        {{"run", "run SCRIPT.xrb [page settings]",
+          "Runs a script file: XML with the root <xrb> whose elements are commands, carried\n"
+          "out in order: <open>FILE</open> (a .vrb project, or a .txt/.ans/.asc text that\n"
+          "becomes a new project with the defaults and a built vocabulary), <echo>TEXT</echo>\n"
+          "(printed on stdout), <kwic/> and <line/> (scope=\"keywords\" by default: the\n"
+          "keyword selection; any other scope: the key box), <wordlist/>, <statistics/>,\n"
+          "<save prefix=\"X\" suffix=\"Y\"/> (the page shown last, as text files in the\n"
+          "project's folder: XconcordanceY.txt, XwordlistY.txt or Xstatistics1Y.txt to\n"
+          "Xstatistics3Y.txt), <delay>SECONDS</delay> (waits before every later command)\n"
+          "and <exit/>. Relative paths are read against the script's folder.\n"
+          "\n"
+          "The pages start as on the desktop (word list in aligned columns, empty key box);\n"
+          "these flags change their settings: --order, --invert, --layout,\n"
+          "--no-frequencies, --source, --filter, --reference (see 'vrb wordlist --help'),\n"
+          "--choice, --modifier, --exact, --keywords, --index, --sort (see 'vrb kwic\n"
+          "--help') and --key KEYTEXT. Opening a project empties the key box and puts the\n"
+          "project's reference letters into the template, as on the desktop.",
+          runFlags, 1, 1},
+         runRun},
+    };
+}
+
+}  // namespace vrb::cli
