@@ -121,28 +121,33 @@ int runKeywords(const Arguments& args, Desk& desk) {
     if (!openProjectArgument(args, desk)) return kExitFailed;
     Workbench& bench = desk.bench();
     Vocabulary& v = bench.project().vocabulary;
+    // The imports are applied in command-line order in one editing session,
+    // as the dialog's buttons would be before its OK.
     int imports = 0;
-    for (const char* f : {"--import", "--add", "--remove"}) imports += args.has(f) ? 1 : 0;
-    if (imports > 1) {
-        std::fprintf(stderr, "vrb keywords: give only one of --import, --add, --remove\n");
-        return kExitUsage;
-    }
-    bool ok = true;
-    if (imports == 1) {
-        const ImportMode mode = args.has("--import") ? ImportMode::kReplace
-                                : args.has("--add")  ? ImportMode::kAdd
-                                                     : ImportMode::kRemove;
-        const std::string file = args.value(args.has("--import") ? "--import"
-                                            : args.has("--add")  ? "--add"
-                                                                 : "--remove");
-        beginKeywordEditing(v);
+    beginKeywordEditing(v);
+    for (const auto& [flag, values] : args.flags) {
+        ImportMode mode;
+        if (flag == "--import") {
+            mode = ImportMode::kReplace;
+        } else if (flag == "--add") {
+            mode = ImportMode::kAdd;
+        } else if (flag == "--remove") {
+            mode = ImportMode::kRemove;
+        } else {
+            continue;
+        }
+        ++imports;
         WordFileResult r =
-            importKeywords(v, file, mode, bench.scanner(), bench.project().rules.mergecapitals,
-                           bench.automaton(), desk.host());
+            importKeywords(v, values.at(0), mode, bench.scanner(),
+                           bench.project().rules.mergecapitals, bench.automaton(), desk.host());
         if (!r.read) {
             cancelKeywordEditing(v);
             return exitStatus(desk, false);
         }
+    }
+    if (imports == 0) {
+        cancelKeywordEditing(v);
+    } else {
         commitKeywordEditing(v);
         if (!desk.saveProject(args.positional[0])) {
             std::fprintf(stderr, "vrb: cannot write the project file %s\n",
@@ -150,6 +155,7 @@ int runKeywords(const Arguments& args, Desk& desk) {
             return kExitFailed;
         }
     }
+    bool ok = true;
     if (args.has("--export")) {
         beginKeywordEditing(v);
         ok = exportKeywords(v, args.value("--export"));
@@ -255,7 +261,8 @@ std::vector<Command> projectCommands() {
         {{"keywords",
           "keywords PROJECT.vrb [--import|--add|--remove FILE] [--export FILE]",
           "Changes or shows the keyword selection. Without options prints the keywords, one a\n"
-          "line. With an import the project is saved; then the keyword summary is printed.\n"
+          "line. Imports are applied in the order given, then the project is saved and the\n"
+          "keyword summary printed. The project file keeps the keywords as its word list.\n"
           "\n"
           "  --import FILE   the words of FILE become the keywords (Replace)\n"
           "  --add FILE      the words of FILE are added to the keywords\n"
