@@ -1,5 +1,7 @@
 #include "alphabet/alphabet_file.h"
 
+#include "project/tag_reader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -31,173 +33,6 @@ constexpr std::string_view kHeader =
     "]>\n"
     "<vrbdata>\n";
 constexpr std::string_view kClosing = "</vrbdata>\n\n\n";
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool isAsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// Numeric references ("&#233;", "&#xE9;") give their byte modulo 256,
-// "&nbsp;" in any letter case a space, other named references nothing. An
-// ampersand that starts no reference closed by ";" is kept as text.
-std::string decodeReferences(std::string_view raw) {
-    std::string out;
-    out.reserve(raw.size());
-    std::size_t i = 0;
-    while (i < raw.size()) {
-        if (raw[i] != '&') {
-            out += raw[i++];
-            continue;
-        }
-        std::size_t j = i + 1;
-        if (j < raw.size() && raw[j] == '#') {
-            ++j;
-            const bool hex = j < raw.size() && (raw[j] == 'x' || raw[j] == 'X');
-            if (hex) ++j;
-            unsigned value = 0;
-            std::size_t digits = 0;
-            for (; j < raw.size(); ++j, ++digits) {
-                const int d =
-                    hex ? hexDigit(raw[j]) : (raw[j] >= '0' && raw[j] <= '9' ? raw[j] - '0' : -1);
-                if (d < 0) break;
-                value = (value * (hex ? 16 : 10) + static_cast<unsigned>(d)) % 256;
-            }
-            if (digits > 0 && j < raw.size() && raw[j] == ';') {
-                out += static_cast<char>(value);
-                i = j + 1;
-                continue;
-            }
-        } else {
-            std::size_t end = j;
-            while (end < raw.size() && isAsciiAlnum(raw[end])) ++end;
-            if (end > j && end < raw.size() && raw[end] == ';') {
-                if (equalsNoCase(raw.substr(j, end - j), "nbsp")) out += ' ';
-                i = end + 1;
-                continue;
-            }
-        }
-        out += '&';
-        ++i;
-    }
-    return out;
-}
-
-// Lines without their ends (CR LF, LF or CR). A final line end starts no
-// further line.
-std::vector<std::string_view> splitLines(std::string_view data) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < data.size()) {
-        const char c = data[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(data.substr(start, i - start));
-            i += (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    if (start < data.size()) lines.push_back(data.substr(start));
-    return lines;
-}
-
-// The order-sensitive tag reader shared in shape with the project file. The
-// end of each line is a position of its own, past which the next line is
-// read; at the end of the file the current tag is empty.
-class TagReader {
-  public:
-    TagReader(const std::vector<std::string_view>& lines, std::size_t firstLine, Host& host)
-        : lines_(lines), next_(firstLine), host_(host) {
-        atEnd_ = !loadLine();
-    }
-
-    const std::string& tag() const { return tag_; }
-
-    // Skips to the next "<" and takes everything up to ">" (or the end of
-    // the line) as the tag name.
-    void nextTag() {
-        tag_.clear();
-        while (!atEnd_ && !(pos_ < line_.size() && line_[pos_] == '<')) advance();
-        if (atEnd_) return;
-        advance();
-        const std::size_t start = pos_;
-        std::size_t close = line_.find('>', start);
-        if (close == std::string_view::npos) close = line_.size();
-        tag_.assign(line_.substr(start, close - start));
-        pos_ = close;
-        advance();
-    }
-
-    // Reads one element. When the open tag is not the current one, the
-    // content of the last element read stands in for it.
-    const std::string& element(std::string_view open, std::string_view close) {
-        if (tag_ == open) readContent();
-        nextTag();
-        if (tag_ != close) reportMissing(close);
-        nextTag();
-        return content_;
-    }
-
-    void reportMissing(std::string_view close) {
-        host_.showMessage("missing " + std::string(close) + " at line " +
-                          std::to_string(lineCount_) + " (found " + tag_ + ")");
-    }
-
-  private:
-    bool loadLine() {
-        if (next_ >= lines_.size()) return false;
-        line_ = lines_[next_++];
-        lineCount_ = static_cast<int>(next_);
-        pos_ = 0;
-        return true;
-    }
-
-    void advance() {
-        if (atEnd_) return;
-        if (++pos_ > line_.size()) atEnd_ = !loadLine();
-    }
-
-    // The content runs from the current position to the next "<" on the
-    // same line (or to the line's end).
-    void readContent() {
-        if (atEnd_) {
-            content_.clear();
-            return;
-        }
-        const std::size_t start = std::min(pos_, line_.size());
-        std::size_t stop = line_.find('<', start);
-        if (stop == std::string_view::npos) stop = line_.size();
-        content_ = decodeReferences(line_.substr(start, stop - start));
-        pos_ = stop;
-    }
-
-    const std::vector<std::string_view>& lines_;
-    std::size_t next_;  // index of the next line to load
-    Host& host_;
-    int lineCount_ = 0;
-    std::string_view line_;
-    std::size_t pos_ = 0;
-    bool atEnd_ = false;
-    std::string tag_;
-    std::string content_;
-};
 
 void appendBlock(std::string& out, const Alphabet& alphabet) {
     out += "<block>\n<alphabet>";
@@ -234,7 +69,8 @@ AlphabetFileResult readAlphabetText(std::string_view text, bool merge, AlphabetS
     const std::vector<std::string_view> lines = splitLines(text);
     if (lines.size() >= 2 && lines[0] == kXmlDeclaration && equalsNoCase(lines[1], kDoctypeLine)) {
         result.status = AlphabetFileStatus::Loaded;
-        TagReader in(lines, 2 + kHeaderLinesToSkip, host);
+        TagReader in(lines, host);
+        in.beginTagsAt(2 + kHeaderLinesToSkip);
         in.nextTag();
         // The root tag normally lies within the skipped lines; a file that
         // keeps it later is read all the same.

@@ -280,14 +280,15 @@ TEST(LoadAlphabetFile, DamagedBlocksAreReportedAndReadingGoesOn) {
     EXPECT_EQ(host.messages, (std::vector<std::string>{
                                  // a stray element before the block's end is skipped
                                  "missing /block at line 17 (found note)",
-                                 // no smaller: the capital row stands in for the missing rows,
-                                 // and the reader loses step with the next block
+                                 // no smaller: the capital row stands in for the missing row
+                                 // once (a second miss reads empty), and the reader loses step
+                                 // with the next block
                                  "missing /smaller at line 22 (found /codings)",
                                  "missing /codings at line 24 (found block)",
                                  "missing /block at line 25 (found alphabet)",
                              }));
     EXPECT_EQ(set.alphabets(), (std::vector<Alphabet>{alphabet("Extra", "AB", "ab", "11"),
-                                                      alphabet("NoSmall", "ABC", "ABC", "ABC")}));
+                                                      alphabet("NoSmall", "ABC", "ABC", "")}));
 }
 
 TEST(LoadAlphabetFile, TruncatedFileKeepsWhatWasRead) {

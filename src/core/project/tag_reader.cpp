@@ -1,0 +1,165 @@
+#include "project/tag_reader.h"
+
+#include <algorithm>
+
+namespace vrb {
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+std::string decodeReferences(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        if (raw[i] != '&') {
+            out += raw[i++];
+            continue;
+        }
+        std::size_t j = i + 1;
+        if (j < raw.size() && raw[j] == '#') {
+            ++j;
+            const bool hex = j < raw.size() && (raw[j] == 'x' || raw[j] == 'X');
+            if (hex) ++j;
+            unsigned value = 0;
+            std::size_t digits = 0;
+            for (; j < raw.size(); ++j, ++digits) {
+                const int d =
+                    hex ? hexDigit(raw[j]) : (raw[j] >= '0' && raw[j] <= '9' ? raw[j] - '0' : -1);
+                if (d < 0) break;
+                value = (value * (hex ? 16 : 10) + static_cast<unsigned>(d)) % 256;
+            }
+            if (digits > 0 && j < raw.size() && raw[j] == ';') {
+                out += static_cast<char>(value);
+                i = j + 1;
+                continue;
+            }
+        } else {
+            std::size_t end = j;
+            while (end < raw.size() && isAsciiAlnum(raw[end])) ++end;
+            if (end > j && end < raw.size() && raw[end] == ';') {
+                if (equalsNoCase(raw.substr(j, end - j), "nbsp")) out += ' ';
+                i = end + 1;
+                continue;
+            }
+        }
+        out += '&';
+        ++i;
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitLines(std::string_view data) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < data.size()) {
+        const char c = data[i];
+        if (c == '\n' || c == '\r') {
+            lines.push_back(data.substr(start, i - start));
+            i += (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ? 2 : 1;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < data.size()) lines.push_back(data.substr(start));
+    return lines;
+}
+
+bool TagReader::readLine(std::string_view& line) {
+    if (next_ >= lines_.size()) return false;
+    line = lines_[next_++];
+    lineCount_ = static_cast<int>(next_);
+    return true;
+}
+
+void TagReader::beginTags() {
+    atEnd_ = !loadLine();
+    pos_ = 0;
+}
+
+void TagReader::beginTagsAt(std::size_t lineIndex) {
+    next_ = lineIndex;
+    beginTags();
+}
+
+void TagReader::nextTag() {
+    tag_.clear();
+    while (!atEnd_ && !(pos_ < line_.size() && line_[pos_] == '<')) advance();
+    if (atEnd_) return;
+    advance();
+    const std::size_t start = pos_;
+    std::size_t close = line_.find('>', start);
+    if (close == std::string_view::npos) close = line_.size();
+    tag_.assign(line_.substr(start, close - start));
+    pos_ = close;
+    advance();
+}
+
+const std::string& TagReader::element(std::string_view open, std::string_view close) {
+    if (tag_ == open) {
+        readContent();
+    } else if (contentStale_) {
+        content_.clear();
+    } else {
+        contentStale_ = true;
+    }
+    nextTag();
+    if (tag_ != close) reportMissing(close);
+    nextTag();
+    return content_;
+}
+
+void TagReader::reportMissing(std::string_view close) {
+    host_.showMessage("missing " + std::string(close) + " at line " + std::to_string(lineCount_) +
+                      " (found " + tag_ + ")");
+}
+
+bool TagReader::loadLine() {
+    if (next_ >= lines_.size()) return false;
+    line_ = lines_[next_++];
+    lineCount_ = static_cast<int>(next_);
+    return true;
+}
+
+void TagReader::advance() {
+    if (atEnd_) return;
+    if (++pos_ > line_.size()) {
+        pos_ = 0;
+        atEnd_ = !loadLine();
+    }
+}
+
+void TagReader::readContent() {
+    const std::size_t start = std::min(pos_, line_.size());
+    std::size_t stop = atEnd_ ? start : line_.find('<', start);
+    if (stop == std::string_view::npos) stop = line_.size();
+    content_ = decodeReferences(line_.substr(start, stop - start));
+    contentStale_ = false;
+    pos_ = stop;
+}
+
+}  // namespace vrb
