@@ -357,6 +357,8 @@ void Desk::makeConcordance(ScriptConcordance kind) {
 }
 
 void Desk::saveResults(ScriptPage page, StatisticsSubPage subPage, const std::string& path) {
+    // Without a project there is no project folder and nothing to save.
+    if (!bench_.hasProject()) return;
     RtfSettings rtf;
     rtf.face = bench_.project().rules.fontname;
     rtf.charset = bench_.project().rules.charset;
