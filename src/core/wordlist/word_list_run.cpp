@@ -1,0 +1,124 @@
+#include "wordlist/word_list_run.h"
+
+#include <fstream>
+#include <ostream>
+
+#include "alphabet/code_pages.h"
+#include "wordlist/word_key_reader.h"
+#include "workbench.h"
+
+namespace vrb {
+
+namespace {
+
+class BusyCursor {
+  public:
+    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
+    ~BusyCursor() { host_.busy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+  private:
+    Host& host_;
+};
+
+WordListSettings writeSettings(const Workbench& bench, const WordListRunSettings& s) {
+    const Project& project = bench.project();
+    WordListSettings w;
+    w.order = s.order;
+    w.layout = s.layout;
+    w.frequencies = s.frequencies;
+    w.separator = s.options.sepWordlist;
+    w.width = wordListWidth(s.options.wordlistWidth);
+    w.longestWord = project.vocabulary.maxwordwidth;
+    w.charsetName = charsetName(project.rules.charset);
+    return w;
+}
+
+// Everything before the writing; on Done `table` holds the table to write.
+PageRunStatus prepareTable(Workbench& bench, const WordListRunSettings& s, WordTable& table,
+                           bool& stopped) {
+    if (!bench.hasProject()) return PageRunStatus::NoProject;
+    if (s.source == WordListSource::Filtered &&
+        !prepareFilter(s.filterText, bench.filters(), bench.host())) {
+        return PageRunStatus::BadFilter;
+    }
+    if (s.invert || s.source == WordListSource::Filtered) {
+        // Both read words with the project's scanner.
+        const Scanner& scanner = bench.scanner();
+        if (!bench.automaton().loadProgram(scanner.program, scanner.classTables, bench.host()))
+            return PageRunStatus::NoScanner;
+    }
+    table = wordListRunTable(bench, s, &stopped);
+    return PageRunStatus::Done;
+}
+
+WordListRunResult finish(Workbench& bench, const WordListRunSettings& s, WordTable& table,
+                         bool stopped, bool written) {
+    const Vocabulary& v = bench.project().vocabulary;
+    WordListRunResult r;
+    r.status = written ? PageRunStatus::Done : PageRunStatus::CannotWrite;
+    r.entries = static_cast<int64_t>(table.size());
+    r.stopped = stopped;
+    r.heading = wordListHeading(s.source, r.entries, static_cast<int64_t>(v.size()),
+                                static_cast<int64_t>(v.selection.size()));
+    return r;
+}
+
+}  // namespace
+
+WordTable wordListRunTable(Workbench& bench, const WordListRunSettings& s, bool* stopped) {
+    const Vocabulary& v = bench.project().vocabulary;
+    WordTable source;
+    if (s.source == WordListSource::Filtered) {
+        FilteredCountSettings fs;
+        fs.referenceLetters = s.referenceLetters;
+        fs.directory = s.directory;
+        fs.stop = s.stop;
+        FilteredCount count = countFilteredWords(bench, fs);
+        if (stopped) *stopped = count.stopped;
+        source = std::move(count.table);
+    } else {
+        if (stopped) *stopped = false;
+        source = s.source == WordListSource::KeyWords ? wordTableFromKeywords(v.selection)
+                                                      : wordTableFromVocabulary(v);
+    }
+    return wordListTable(std::move(source), s.invert, makeWordKeyReader(bench));
+}
+
+WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s, std::ostream* plain,
+                                std::ostream* html) {
+    WordListRunResult r;
+    OperationGuard operation(bench);
+    if (!operation.held()) {
+        r.status = PageRunStatus::Busy;
+        return r;
+    }
+    BusyCursor busy(bench.host());
+    WordTable table;
+    bool stopped = false;
+    r.status = prepareTable(bench, s, table, stopped);
+    if (r.status != PageRunStatus::Done) return r;
+    WriteWordList(table, writeSettings(bench, s), plain, html);
+    const bool written = (!plain || plain->good()) && (!html || html->good());
+    return finish(bench, s, table, stopped, written);
+}
+
+WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s,
+                                const std::string& plainPath, const std::string& htmlPath) {
+    WordListRunResult r;
+    OperationGuard operation(bench);
+    if (!operation.held()) {
+        r.status = PageRunStatus::Busy;
+        return r;
+    }
+    BusyCursor busy(bench.host());
+    WordTable table;
+    bool stopped = false;
+    r.status = prepareTable(bench, s, table, stopped);
+    if (r.status != PageRunStatus::Done) return r;
+    const bool written = WriteWordListFiles(table, writeSettings(bench, s), plainPath, htmlPath);
+    return finish(bench, s, table, stopped, written);
+}
+
+}  // namespace vrb
