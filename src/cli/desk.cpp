@@ -8,17 +8,13 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 #include "alphabet/alphabet_file.h"
 #include "alphabet/code_pages.h"
-#include "concordance/concordance_reader.h"
-#include "concordance/keys.h"
-#include "concordance/references.h"
 #include "options/options.h"
 #include "output/save_results.h"
-#include "scan/symbol_reader.h"
-#include "scan/word_builder.h"
+#include "statistics/statistics_run.h"
+#include "wordlist/word_list_run.h"
 
 namespace vrb::cli {
 
@@ -201,20 +197,6 @@ std::string Desk::projectFolder() const {
     return projectDirectory();
 }
 
-WordKeyReader Desk::wordKeyReader() {
-    return [this](const std::string& text, std::string& display, std::string& key) {
-        Automaton& automaton = bench_.automaton();
-        automaton.setInputText(text);
-        SymbolReader symbols(automaton);
-        WordBuilder builder(symbols, bench_.scanner(), bench_.project().rules.mergecapitals,
-                            nullptr, host_);
-        builder.startLine();
-        int32_t type = 0;
-        builder.readWord(display, type, key);
-        return type == kTokenLetter && !display.empty();
-    };
-}
-
 ConcordanceResult Desk::runConcordance(ConcordanceKind kind) {
     ConcordanceRequest request;
     const ConcordancePage& p = concordancePage;
@@ -249,71 +231,50 @@ ConcordanceResult Desk::runConcordance(ConcordanceKind kind) {
     return result;
 }
 
-bool Desk::sourceTable(bool keyWords, WordTable& table) {
-    if (selection.filtered) {
-        if (!ValidateFilter(selection.filterText).valid) {
-            host_.showMessage("Bad Filter");
-            return false;
-        }
-        if (!ApplyFilter(selection.filterText, bench_.filters(), host_)) return false;
-        bench_.filters().filtered = true;
-        if (!bench_.automaton().loadProgram(bench_.scanner().program, bench_.scanner().classTables,
-                                            host_)) {
-            return false;
-        }
-        table =
-            filteredWordTable(bench_, concordancePage.citationTemplate, projectDirectory(), stop_);
-        host_.clearProgress();
-        return true;
-    }
-    const Vocabulary& v = bench_.project().vocabulary;
-    table = keyWords ? wordTableFromKeywords(v.selection) : wordTableFromVocabulary(v);
-    return true;
-}
-
+// Bad Filter and the other failures of a page run were shown by the core.
 bool Desk::runWordList() {
     if (!bench_.hasProject()) return false;
-    WordTable source;
-    if (!sourceTable(wordListPage.keyWords, source)) return false;
-    WordTable table = wordListTable(std::move(source), selection.invert, wordKeyReader());
-    const Project& project = bench_.project();
-    const Options& options = bench_.options();
-    WordListSettings settings;
+    WordListRunSettings settings;
+    settings.source = selection.filtered      ? WordListSource::Filtered
+                      : wordListPage.keyWords ? WordListSource::KeyWords
+                                              : WordListSource::All;
+    settings.filterText = selection.filterText;
+    settings.referenceLetters = concordancePage.citationTemplate;
+    settings.directory = projectDirectory();
     settings.order = selection.wordOrder;
+    settings.invert = selection.invert;
     settings.layout = wordListPage.layout;
     settings.frequencies = wordListPage.frequencies;
-    settings.separator = options.sepWordlist;
-    settings.width = wordListWidth(options.wordlistWidth);
-    settings.longestWord = project.vocabulary.maxwordwidth;
-    settings.charsetName = charsetName(project.rules.charset);
-    const int64_t n = static_cast<int64_t>(table.size());
-    if (!WriteWordListFiles(table, settings, wordListTextPath(), scratch_.path("wordlist.htm"))) {
+    settings.options = bench_.options();
+    settings.stop = &stop_;
+    WordListRunResult r =
+        BuildWordList(bench_, settings, wordListTextPath(), scratch_.path("wordlist.htm"));
+    host_.clearProgress();
+    if (r.status == PageRunStatus::CannotWrite) {
         std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
         failed_ = true;
-        return false;
     }
-    const WordListSource src = selection.filtered      ? WordListSource::Filtered
-                               : wordListPage.keyWords ? WordListSource::KeyWords
-                                                       : WordListSource::All;
-    wordListHeading_ = wordListHeading(src, n, static_cast<int64_t>(project.vocabulary.size()),
-                                       static_cast<int64_t>(project.vocabulary.selection.size()));
+    if (r.status != PageRunStatus::Done) return false;
+    wordListHeading_ = r.heading;
     wordListMade_ = true;
     return true;
 }
 
 bool Desk::runStatistics() {
     if (!bench_.hasProject()) return false;
-    WordTable source;
-    if (!sourceTable(statisticsPage.keyWords, source)) return false;
-    const Project& project = bench_.project();
-    const StatisticsSource src = selection.filtered        ? StatisticsSource::Filtered
-                                 : statisticsPage.keyWords ? StatisticsSource::KeyWords
-                                                           : StatisticsSource::All;
-    statistics_ =
-        ComputeStatistics(source.frequencies, src, static_cast<int64_t>(project.vocabulary.size()),
-                          project.vocabulary.wordcount);
-    letterGrids_ = FillLetterGrids(project.rules.capital, project.rules.smaller,
-                                   project.rules.others, project.vocabulary.distribution);
+    StatisticsRunSettings settings;
+    settings.source = selection.filtered        ? StatisticsSource::Filtered
+                      : statisticsPage.keyWords ? StatisticsSource::KeyWords
+                                                : StatisticsSource::All;
+    settings.filterText = selection.filterText;
+    settings.referenceLetters = concordancePage.citationTemplate;
+    settings.directory = projectDirectory();
+    settings.stop = &stop_;
+    StatisticsRunResult r = BuildStatistics(bench_, settings);
+    host_.clearProgress();
+    if (r.status != PageRunStatus::Done) return false;
+    statistics_ = std::move(r.texts);
+    letterGrids_ = std::move(r.letters);
     return true;
 }
 
@@ -392,108 +353,6 @@ void Desk::saveResults(ScriptPage page, StatisticsSubPage subPage, const std::st
 
 void Desk::sleep(int seconds) {
     if (seconds > 0) ::sleep(static_cast<unsigned>(seconds));
-}
-
-// ---- The filtered count ----
-
-WordTable filteredWordTable(Workbench& bench, const std::string& citationTemplate,
-                            const std::string& directory, std::atomic<bool>& stop) {
-    Project& project = bench.project();
-    Host& host = bench.host();
-    References references;
-    ReferenceSettings settings;
-    settings.citationTemplate = citationTemplate;
-    settings.leadingZero = bench.options().leadingZero;
-    settings.maxDigits = project.vocabulary.maxdigits;
-    settings.filter = &bench.filters();
-    references.startReferences(project.rules, settings);
-
-    // Words are gathered by their spelling first (the automaton is busy
-    // reading); their keys come afterwards.
-    std::unordered_map<std::string, std::size_t> index;
-    std::vector<std::string> spellings;
-    std::vector<int64_t> counts;
-    auto count = [&](const std::string& word) {
-        if (word.empty()) return;
-        auto [it, inserted] = index.emplace(word, spellings.size());
-        if (inserted) {
-            spellings.push_back(word);
-            counts.push_back(1);
-        } else {
-            ++counts[it->second];
-        }
-    };
-    {
-        ConcordanceReader reader(bench.automaton(), project.rules, references, host);
-        ReaderFiles files{project.files, directory};
-        stop.store(false);
-        if (reader.start(files)) {
-            TokenRecord token;
-            std::string word;
-            int32_t previous = -1;
-            while (true) {
-                reader.read(token);
-                const bool letter =
-                    previous >= 0 ? continuesWord(previous, token.type) : isWordLetter(token.type);
-                if (letter) {
-                    word += token.text;
-                    previous = token.type;
-                } else {
-                    count(word);
-                    word.clear();
-                    previous = -1;
-                    if (isWordLetter(token.type)) {
-                        word = token.text;
-                        previous = token.type;
-                    }
-                }
-                if (token.type == kTokenEndOfAllFiles) break;
-                if (references.stopRequested() || stop.load()) {
-                    // The word being read when the stop table stops the run counts.
-                    count(word);
-                    break;
-                }
-            }
-        }
-    }
-    host.progress("", 0);
-
-    // Equal keys add to one entry, which keeps the spelling met first.
-    struct Entry {
-        std::string display;
-        std::size_t first;
-        int64_t count;
-    };
-    std::map<std::string, Entry> byKey;
-    WordKeyReader read = [&](const std::string& text, std::string& display, std::string& key) {
-        Automaton& automaton = bench.automaton();
-        automaton.setInputText(text);
-        SymbolReader symbols(automaton);
-        WordBuilder builder(symbols, bench.scanner(), project.rules.mergecapitals, nullptr, host);
-        builder.startLine();
-        int32_t type = 0;
-        builder.readWord(display, type, key);
-        return type == kTokenLetter && !display.empty();
-    };
-    for (std::size_t i = 0; i < spellings.size(); ++i) {
-        std::string display, key;
-        if (!read(spellings[i], display, key)) continue;
-        auto [it, inserted] = byKey.emplace(key, Entry{display, i, counts[i]});
-        if (!inserted) {
-            it->second.count += counts[i];
-            if (i < it->second.first) {
-                it->second.first = i;
-                it->second.display = display;
-            }
-        }
-    }
-    std::vector<std::string> words;
-    std::vector<int32_t> frequencies;
-    for (const auto& [key, e] : byKey) {
-        words.push_back(e.display);
-        frequencies.push_back(e.count > INT32_MAX ? INT32_MAX : static_cast<int32_t>(e.count));
-    }
-    return WordTable(std::move(words), std::move(frequencies));
 }
 
 }  // namespace vrb::cli

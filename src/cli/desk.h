@@ -112,9 +112,6 @@ class Desk : public ScriptActions {
     const StatisticsTexts& statistics() const { return statistics_; }
     const LetterGrids& letterGrids() const { return letterGrids_; }
 
-    // The word-order key reader over the project's loaded scanner.
-    WordKeyReader wordKeyReader();
-
     // ---- ScriptActions ----
     void openProjectFile(const std::string& path, const std::string& asWritten) override;
     void openTextFile(const std::string& path) override;
@@ -136,9 +133,6 @@ class Desk : public ScriptActions {
     void setFailed() { failed_ = true; }
 
   private:
-    // The source table of the Word List and Statistics pages, filtered when
-    // the selection row says so. false after "Bad Filter".
-    bool sourceTable(bool keyWords, WordTable& table);
     void resetPages();
 
     CliHost& host_;
@@ -156,13 +150,6 @@ class Desk : public ScriptActions {
     bool exitRequested_ = false;
     bool failed_ = false;
 };
-
-// The filtered count: every word the concordance reader delivers while the
-// reference filter selects, counted under its word-order key (the display
-// form of its first occurrence), ending when the stop table stops the run.
-// The filter tables must have been applied and switched on.
-WordTable filteredWordTable(Workbench& bench, const std::string& citationTemplate,
-                            const std::string& directory, std::atomic<bool>& stop);
 
 // The operating-system description stamped into project files.
 std::string operatingSystemText();
