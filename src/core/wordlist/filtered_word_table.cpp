@@ -174,7 +174,15 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
         int64_t count = 0;
     };
     std::vector<Entry> entries;
-    std::unordered_map<std::string, std::size_t> byIdentity;
+    // Looked up by the identity's view, so that a word already met costs no
+    // allocation.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const {
+            return std::hash<std::string_view>{}(v);
+        }
+    };
+    std::unordered_map<std::string, std::size_t, ViewHash, std::equal_to<>> byIdentity;
     auto stopped = [&]() {
         return references.stopRequested() || (settings.stop && settings.stop->load());
     };
@@ -183,9 +191,11 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
     while (words.read(word)) {
         if (!word.empty()) {
             ++result.tokens;
-            auto [it, added] =
-                byIdentity.try_emplace(std::string(words.identity()), entries.size());
-            if (added) entries.push_back(Entry{word, words.key(), 0});
+            auto it = byIdentity.find(words.identity());
+            if (it == byIdentity.end()) {
+                it = byIdentity.emplace(std::string(words.identity()), entries.size()).first;
+                entries.push_back(Entry{word, words.key(), 0});
+            }
             ++entries[it->second].count;
         }
         // A stop that came while this word was read lets it count first.
