@@ -239,8 +239,7 @@ TEST_F(MainWindowTest, CommandsOfLaterWindowsLeaveAStatusNote) {
     MyFrame* f = Open();
     f->EnableProjectCommands(true);
     for (int id : std::initializer_list<int>{
-             wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_PREVIEW, wxID_PRINT, int(kIdViewProject),
-             int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
+             wxID_SAVE, wxID_PREVIEW, wxID_PRINT, int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
              int(kIdExportKeysTable), int(kIdClearKeysTable), int(kIdRunScript)}) {
         f->SetStatusText("", 0);
         SendCommand(f, wxEVT_MENU, id);

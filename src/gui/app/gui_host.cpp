@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "alphabet/encodings.h"
+
 namespace vrb::gui {
 
 namespace {
@@ -35,19 +37,19 @@ GuiHost::~GuiHost() {
 }
 
 void GuiHost::showMessage(const std::string& text) {
-    wxMessageBox(ToWx(text), "Message", wxOK, &frame_);
+    prompts_->ShowMessage(&frame_, ToWx(text, encoding_));
 }
 
 bool GuiHost::askYesNo(const std::string& text, const std::string& caption) {
-    return wxMessageBox(ToWx(text), ToWx(caption), wxYES_NO, &frame_) == wxYES;
+    return prompts_->AskYesNo(&frame_, ToWx(text, encoding_), ToWx(caption, encoding_));
 }
 
 void GuiHost::progress(const std::string& label, int gauge) {
     if (!label.empty()) {
         if (progressLabel_ != nullptr) {
-            progressLabel_->SetLabel(ToWx(label));
+            progressLabel_->SetLabel(ToWx(label, encoding_));
         } else if (frame_.GetStatusBar() != nullptr) {
-            frame_.SetStatusText(ToWx(label), 0);
+            frame_.SetStatusText(ToWx(label, encoding_), 0);
         }
     }
     if (progressGauge_ != nullptr) {
@@ -74,7 +76,9 @@ void GuiHost::busy(bool on) {
 void GuiHost::setStatus(int field, const std::string& text) {
     wxStatusBar* bar = frame_.GetStatusBar();
     if (bar == nullptr || field < 0 || field >= bar->GetFieldsCount()) return;
-    bar->SetStatusText(ToWx(text), field);
+    // Field 1 holds a file path, which is in the file system's encoding.
+    bar->SetStatusText(field == 1 ? wxString(text.c_str(), *wxConvFileName) : ToWx(text, encoding_),
+                       field);
 }
 
 void GuiHost::SetProgressControls(wxStaticText* label, wxGauge* gauge) {

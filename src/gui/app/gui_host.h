@@ -2,12 +2,15 @@
 // busy cursor, the status bar and progress, all on the GUI thread.
 #pragma once
 
+#include <wx/fontenc.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include <memory>
 #include <string>
 
+#include "app/prompts.h"
 #include "host.h"
 
 namespace vrb::gui {
@@ -16,7 +19,7 @@ class GuiHost : public vrb::Host {
   public:
     // frame must outlive the host; it is the parent of message boxes and the
     // owner of the status bar.
-    explicit GuiHost(wxFrame& frame) : frame_(frame) {}
+    explicit GuiHost(wxFrame& frame) : frame_(frame), prompts_(std::make_unique<Prompts>()) {}
     ~GuiHost() override;
     GuiHost(const GuiHost&) = delete;
     GuiHost& operator=(const GuiHost&) = delete;
@@ -38,15 +41,28 @@ class GuiHost : public vrb::Host {
     // Number of busy(true) calls not yet balanced by busy(false).
     int BusyDepth() const { return busyDepth_; }
 
+    // Where the program waits for the user (message boxes, questions, modal
+    // dialogs, file choosers). Tests replace it with a scripted one.
+    Prompts& UserPrompts() { return *prompts_; }
+    void SetPrompts(std::unique_ptr<Prompts> prompts) { prompts_ = std::move(prompts); }
+
+    // The encoding in which the core's byte texts are shown: the project's
+    // code page, Windows-1252 until a project chooses another.
+    wxFontEncoding DisplayEncoding() const { return encoding_; }
+    void SetDisplayEncoding(wxFontEncoding encoding) { encoding_ = encoding; }
+
   private:
     wxFrame& frame_;
     wxStaticText* progressLabel_ = nullptr;
     wxGauge* progressGauge_ = nullptr;
     int busyDepth_ = 0;
+    std::unique_ptr<Prompts> prompts_;
+    wxFontEncoding encoding_ = wxFONTENCODING_CP1252;
 };
 
-// Text of the core (bytes of the display code page) to a wxString and back.
-// Until a project chooses its own code page, Windows-1252 is assumed.
+// Text of the core in Windows-1252 to a wxString and back, for texts that
+// belong to no project (options). Project texts use the project's encoding
+// (alphabet/encodings.h).
 wxString ToWx(const std::string& bytes);
 std::string FromWx(const wxString& text);
 

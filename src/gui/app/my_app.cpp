@@ -87,6 +87,7 @@ bool MyApp::OnInit() {
     frame_->Show();
     frame_->Centre(wxBOTH);
     frame_->Maximize();
+    frame_->LoadAlphabetLibrary();
     frame_->EnableProjectCommands(false);
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
     SetTopWindow(frame_);

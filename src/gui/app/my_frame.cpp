@@ -16,6 +16,7 @@
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
 #include "concordance/concordance_panel.h"
+#include "project/project_lifecycle.h"
 #include "statistics/statistics_panel.h"
 #include "wordlist/wordlist_panel.h"
 
@@ -80,7 +81,7 @@ wxEND_EVENT_TABLE()
     printing_ = std::make_unique<wxHtmlEasyPrinting>("VRB results", this);
 
     optionsFile_ = vrb::defaultOptionsFile();
-    options_ = vrb::loadOptions(vrb::IniOptionStore(optionsFile_));
+    workbench_.options() = vrb::loadOptions(vrb::IniOptionStore(optionsFile_));
 
     // The project font starts as the default text font; a project replaces it.
     projectFont_ = wxFont(8, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
@@ -219,6 +220,16 @@ void MyFrame::BuildSelectionRow() {
     panel->SetSizer(sizer);
 }
 
+bool MyFrame::LoadAlphabetLibrary() {
+    const wxCharBuffer path = ProgramFile("vrb.dat").fn_str();
+    return workbench_.loadAlphabetLibrary(path.data() != nullptr ? path.data() : "");
+}
+
+void MyFrame::ShowProjectTexts(const wxString& keywordSummary, const wxString& referenceLetters) {
+    keywordSummary_->ChangeValue(keywordSummary);
+    frontPanel_->Concordance()->SetReferenceField(referenceLetters);
+}
+
 void MyFrame::SetSmallFonts(const wxFont& font8, const wxFont& font10) {
     font8_ = font8;
     font10_ = font10;
@@ -281,10 +292,10 @@ void MyFrame::NotYet(const wxString& command) {
 }
 
 void MyFrame::OnNew(wxCommandEvent&) {
-    NotYet("New");
+    NewProject(*this);
 }
 void MyFrame::OnOpen(wxCommandEvent&) {
-    NotYet("Open");
+    OpenProject(*this);
 }
 void MyFrame::OnSave(wxCommandEvent&) {
     NotYet("Save");
@@ -303,7 +314,7 @@ void MyFrame::OnExit(wxCommandEvent&) {
 }
 
 void MyFrame::OnViewProject(wxCommandEvent&) {
-    NotYet("View Project");
+    ViewProject(*this);
 }
 
 void MyFrame::OnViewToolbar(wxCommandEvent& event) {

@@ -63,10 +63,10 @@ class MyFrame : public wxFrame {
     // The controller behind context help (attached by the application).
     wxHelpControllerBase* ContextHelpController() { return help2_.get(); }
 
-    // The option values of this session, read from the options store at
-    // construction and changed by the Options window.
-    const vrb::Options& CurrentOptions() const { return options_; }
-    void SetCurrentOptions(const vrb::Options& options) { options_ = options; }
+    // The option values of this session (held by the workbench), read from
+    // the options store at construction and changed by the Options window.
+    const vrb::Options& CurrentOptions() { return workbench_.options(); }
+    void SetCurrentOptions(const vrb::Options& options) { workbench_.options() = options; }
     // The options store file (VRB_CONFIG_FILE, else ~/.vrb409).
     const std::filesystem::path& OptionsFile() const { return optionsFile_; }
 
@@ -95,6 +95,18 @@ class MyFrame : public wxFrame {
     const wxFont& Font8() const { return font8_; }
     const wxFont& Font10() const { return font10_; }
     void SetSmallFonts(const wxFont& font8, const wxFont& font10);
+    // The font a commit or an open makes from the project's face and code
+    // page; RefreshProjectDisplays applies it.
+    void SetProjectFont(const wxFont& font) { projectFont_ = font; }
+
+    // Loads the alphabet library "vrb.dat" from the program's folder.
+    bool LoadAlphabetLibrary();
+    // The keyword summary field and the concordance page's "Reference" field
+    // after a commit or an open.
+    void ShowProjectTexts(const wxString& keywordSummary, const wxString& referenceLetters);
+    // Folder of the last project file opened; later file dialogs start there.
+    const wxString& LastFolder() const { return lastFolder_; }
+    void SetLastFolder(const wxString& folder) { lastFolder_ = folder; }
 
   private:
     void BuildMenus();
@@ -156,9 +168,8 @@ class MyFrame : public wxFrame {
     wxButton* filterButton_ = nullptr;
     FrontPanel* frontPanel_ = nullptr;
 
-    // Held here until the Workbench carries the options.
     std::filesystem::path optionsFile_;
-    vrb::Options options_;
+    wxString lastFolder_;
 
     wxFont projectFont_;
     wxFont font8_;

@@ -5,6 +5,7 @@
 
 #include <wx/font.h>
 #include <wx/panel.h>
+#include <wx/string.h>
 
 namespace vrb::gui {
 
@@ -20,6 +21,14 @@ class ConcordancePanel : public wxPanel {
     // Gives the keyboard focus to the key entry (the page itself until the
     // key entry exists).
     void FocusKeyEntry();
+
+    // The "Reference" field: the citation template, which a commit or an
+    // open sets to the reference letters the project uses.
+    void SetReferenceField(const wxString& letters) { reference_ = letters; }
+    const wxString& ReferenceField() const { return reference_; }
+
+  private:
+    wxString reference_;  // the field's text until the page has its controls
 };
 
 }  // namespace vrb::gui
