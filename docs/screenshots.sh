@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes the screenshots in this folder: runs the desktop program of a build
 # folder in a virtual X server, opens Tools > Options from the keyboard and
-# captures both windows. Usage: docs/screenshots.sh BUILD_DIR
+# captures both windows; then File > New in a fresh start for the project
+# dialog. Usage: docs/screenshots.sh BUILD_DIR
 # Needs xvfb-run, xwd, xwininfo, ImageMagick and python3 (XTest through ctypes).
 set -e
 build=$(cd "${1:?usage: screenshots.sh BUILD_DIR}" && pwd)
@@ -44,4 +45,13 @@ shot "Verbarium 4.0.9 (build 110)" "$docs/main-window.png"
 keys "Alt_L+t" "Up" "Up" "Return"   # Tools, then up past Run Script... to Options
 sleep 3
 shot "Options for Commands" "$docs/options-window.png"
+kill $pid
+
+# The project dialog, from File > New in a fresh start.
+"$build/verbarium" 2>/dev/null &
+pid=$!
+sleep 4
+keys "Control_L+n"
+sleep 3
+shot "New Vrb Project" "$docs/project-dialog.png"
 kill $pid

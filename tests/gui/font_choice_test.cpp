@@ -4,6 +4,8 @@
 // message, the "Fixed Width" toggle, and the byte/text edge of code pages.
 #include "alphabet/font_choice.h"
 
+#include <wx/defs.h>
+#include <wx/fontmap.h>
 #include <wx/listctrl.h>
 
 #include "alphabet/code_pages.h"
@@ -11,7 +13,6 @@
 #include "alphabet/face_coverage.h"
 #include "gui_test_support.h"
 #include "scripted_prompts.h"
-#include <wx/fontmap.h>
 
 namespace vrb::gui {
 namespace {
@@ -91,8 +92,10 @@ TEST_F(MainWindowTest, FontChoiceListsTheTableAndRefusesWhatTheFaceCannotShow) {
     ASSERT_TRUE(d.SelectCodePage(thaiName));
     EXPECT_FALSE(d.TryAccept());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0], "This combination of font facename(Liberation Mono) and "
-                                   "codepage(" + thaiName + ") is not valid - try again");
+    EXPECT_EQ(prompts.messages[0],
+              "This combination of font facename(Liberation Mono) and "
+              "codepage(" +
+                  thaiName + ") is not valid - try again");
     EXPECT_NE(d.GetReturnCode(), wxID_OK);
 }
 

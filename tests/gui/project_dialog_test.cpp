@@ -4,18 +4,19 @@
 // Cancel, validation messages, Open of the saved project in a fresh window,
 // Open of a text file, View > Project read-only, the folder and file lists,
 // the Font button and the reference letters.
+#include <wx/defs.h>
+#include <wx/fontmap.h>
 #include <wx/statusbr.h>
 
 #include <fstream>
 
 #include "alphabet/encodings.h"
+#include "alphabet/font_choice.h"
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
 #include "concordance/concordance_panel.h"
 #include "concordance/letter_dialog.h"
-#include "alphabet/font_choice.h"
 #include "gui_test_support.h"
-#include <wx/fontmap.h>
 #include "project/alpha_panel.h"
 #include "project/project_lifecycle.h"
 #include "project/vrb_project.h"
@@ -54,7 +55,9 @@ class ProjectTest : public MainWindowTest {
 
     static void Click(wxWindow* dialog, int id) { SendCommand(dialog, wxEVT_BUTTON, id); }
 
-    static wxString Status(MyFrame* f, int field) { return f->GetStatusBar()->GetStatusText(field); }
+    static wxString Status(MyFrame* f, int field) {
+        return f->GetStatusBar()->GetStatusText(field);
+    }
 
     // The dialog filled with every text of the folder and a title.
     static void FillDialog(VrbProject& d, const wxString& folder, const wxString& title) {

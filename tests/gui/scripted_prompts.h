@@ -5,12 +5,12 @@
 // chooser the next path; messages are recorded.
 #pragma once
 
+#include <wx/filedlg.h>
+
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <wx/filedlg.h>
 
 #include "app/prompts.h"
 

@@ -11,16 +11,18 @@ namespace vrb::gui {
 namespace {
 
 wxGrid* MakeRowGrid(wxWindow* parent) {
-    auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(360, 28));
+    auto* grid = new wxGrid(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 44));
     grid->CreateGrid(1, 0);
     grid->SetRowLabelSize(0);
     grid->SetColLabelSize(0);
     grid->EnableEditing(false);
     grid->EnableDragGridSize(false);
     grid->DisableDragRowSize();
-    grid->SetDefaultColSize(22);
+    grid->SetDefaultColSize(20);
     grid->SetDefaultCellAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
     grid->ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_NEVER);
+    // Long alphabets scroll sideways instead of widening the dialog.
+    grid->SetMinSize(wxSize(300, 44));
     return grid;
 }
 

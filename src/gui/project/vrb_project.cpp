@@ -176,7 +176,7 @@ void VrbProject::Build() {
     fontRow->Add(fontName_, 0, centred | wxRIGHT, gap);
     fontRow->Add(encodingText_, 1, centred);
 
-    hint_ = new wxStaticText(rb, wxID_ANY, " ", wxDefaultPosition, wxSize(300, -1),
+    hint_ = new wxStaticText(rb, wxID_ANY, " ", wxDefaultPosition, wxSize(150, -1),
                              wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     alphabet_ = new wxComboBox(rb, kIdAlphabetChoice, wxEmptyString, wxDefaultPosition,
                                wxSize(160, -1), 0, nullptr, wxCB_READONLY);
