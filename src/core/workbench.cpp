@@ -74,6 +74,11 @@ bool Workbench::validateProject(const ProjectDescription& d) {
         host_.showMessage("No files in the project");
         return false;
     }
+    std::string problem = alphabetBoxProblem(d.capital, d.smaller, d.codings);
+    if (!problem.empty()) {
+        host_.showMessage(problem);
+        return false;
+    }
     return validateAlphabet(d.capital, d.smaller, d.codings, true, host_).error == kAlphabetValid;
 }
 
@@ -184,8 +189,12 @@ ProjectActivation Workbench::openProject(const std::string& path) {
     ProjectActivation result;
     OperationGuard guard(*this);
     if (!guard.held()) return result;
-    ReadProjectStatus status = ReadProjectFile(path, project_, host_);
+    // The file is read into a copy: a damaged file leaves the open project
+    // as it was instead of half overwritten.
+    Project read = project_;
+    ReadProjectStatus status = ReadProjectFile(path, read, host_);
     if (status != ReadProjectStatus::Success) return result;
+    project_ = std::move(read);
     hasProject_ = true;
     result = activate(false);
     result.ok = generateScanner();

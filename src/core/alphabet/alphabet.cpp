@@ -147,4 +147,18 @@ std::vector<int> groupLeaders(const std::vector<std::string>& codings) {
     return leaders;
 }
 
+std::string alphabetBoxProblem(const std::string& capital, const std::string& smaller,
+                               const std::string& codings) {
+    if (capital.empty()) return "No capital alphabet provided";
+    if (smaller.empty()) return "No small alphabet provided";
+    if (codings.empty()) return "No codes provided";
+    if (capital.size() != smaller.size() || capital.size() != codings.size())
+        return "Length of capital alphabet, small alphabet, and codes must be made equal";
+    if (capital.find(' ') != std::string::npos)
+        return "Spaces are not allowed in the capital alphabet";
+    if (smaller.find(' ') != std::string::npos) return "Spaces are not allowed in the small alphabet";
+    if (codings.find(' ') != std::string::npos) return "Spaces are not allowed in the codes";
+    return {};
+}
+
 }  // namespace vrb

@@ -79,6 +79,13 @@ AlphabetCheck validateAlphabet(const std::string& capital, const std::string& sm
 AlphabetCheck validateAlphabet(const std::string& capital, const std::string& smaller,
                                const std::string& codings);
 
+// The project dialog's own checks on its three boxes, run before
+// validateAlphabet: the message of the first that fails ("No capital
+// alphabet provided", ..., "Spaces are not allowed in the codes"), or an
+// empty string when the boxes pass.
+std::string alphabetBoxProblem(const std::string& capital, const std::string& smaller,
+                               const std::string& codings);
+
 // Checks 6 to 8 on lists that are already split (validateAlphabet calls it).
 // Lists made by splitSymbols always have equal lengths; checks 6 and 7 guard
 // lists assembled by other means.

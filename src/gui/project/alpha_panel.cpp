@@ -90,19 +90,7 @@ void AlphaPanel::Redraw() {
 }
 
 wxString AlphaPanel::BoxProblem() const {
-    if (capital_.empty()) return "No capital alphabet provided";
-    if (smaller_.empty()) return "No small alphabet provided";
-    if (codings_.empty()) return "No codes provided";
-    if (capital_.size() != smaller_.size() || capital_.size() != codings_.size()) {
-        return "Length of capital alphabet, small alphabet, and codes must be made equal";
-    }
-    if (capital_.find(' ') != std::string::npos) {
-        return "Spaces are not allowed in the capital alphabet";
-    }
-    if (smaller_.find(' ') != std::string::npos)
-        return "Spaces are not allowed in the small alphabet";
-    if (codings_.find(' ') != std::string::npos) return "Spaces are not allowed in the codes";
-    return wxEmptyString;
+    return wxString::FromAscii(vrb::alphabetBoxProblem(capital_, smaller_, codings_).c_str());
 }
 
 }  // namespace vrb::gui

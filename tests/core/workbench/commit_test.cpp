@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "support/recording_host.h"
 #include "workbench.h"
@@ -77,20 +78,69 @@ TEST_F(CommitTest, WithoutBuildTheVocabularyIsEmptyAndOnlyLettersWithValuesAreUs
     EXPECT_FALSE(bench.scanner().program.empty());
 }
 
-TEST_F(CommitTest, ValidationMessages) {
+TEST_F(CommitTest, AlphabetBoxMessages) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.files = {"x.txt"};
+    EXPECT_TRUE(bench.validateProject(d));
+    // The dialog's box checks come before the alphabet's own validation.
+    const struct {
+        const char *capital, *smaller, *codings, *message;
+    } boxes[] = {
+        {"", "ab", "11", "No capital alphabet provided"},
+        {"AB", "", "11", "No small alphabet provided"},
+        {"AB", "ab", "", "No codes provided"},
+        {"AB", "a", "11", "Length of capital alphabet, small alphabet, and codes must be made equal"},
+        {"A B", "a b", "1 1", "Spaces are not allowed in the capital alphabet"},
+        {"AB", "a ", "11", "Spaces are not allowed in the small alphabet"},
+        {"AB", "ab", "1 ", "Spaces are not allowed in the codes"},
+    };
+    for (const auto& box : boxes) {
+        d.capital = box.capital;
+        d.smaller = box.smaller;
+        d.codings = box.codings;
+        host_.messages.clear();
+        EXPECT_FALSE(bench.validateProject(d)) << box.message;
+        ASSERT_EQ(host_.messages.size(), 1u) << box.message;
+        EXPECT_EQ(host_.messages[0], box.message);
+    }
+}
+
+TEST_F(CommitTest, TitleAndFileMessages) {
     Workbench bench(host_);
     ProjectDescription d = bench.newProjectDescription();
     d.title = "";
     EXPECT_FALSE(bench.validateProject(d));
     d.title = "T";
     EXPECT_FALSE(bench.validateProject(d));
-    d.files = {"x.txt"};
-    EXPECT_TRUE(bench.validateProject(d));
-    d.capital = "";
-    EXPECT_FALSE(bench.validateProject(d));
-    ASSERT_GE(host_.messages.size(), 3u);
-    EXPECT_EQ(host_.messages[0], "Please supply a title for this project");
-    EXPECT_EQ(host_.messages[1], "No files in the project");
+    EXPECT_EQ(host_.messages, (std::vector<std::string>{"Please supply a title for this project",
+                                                        "No files in the project"}));
+}
+
+TEST_F(CommitTest, ADamagedProjectFileLeavesTheOpenProjectAsItWas) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.title = "Kept";
+    d.files = {write("a.txt", "alpha beta\n")};
+    ASSERT_TRUE(bench.commitProject(d).ok);
+    std::string path = (dir_ / "p.vrb").string();
+    ASSERT_TRUE(bench.saveProject(path, "Linux"));
+    // Cut the file in the middle of its vocabulary and change the title.
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    text = text.substr(0, text.find("<vocabulary>"));
+    size_t t = text.find("<title>Kept</title>");
+    ASSERT_NE(t, std::string::npos);
+    text.replace(t, 19, "<title>Other</title>");
+    std::string damaged = write("damaged.vrb", text);
+
+    EXPECT_FALSE(bench.openProject(damaged).ok);
+    EXPECT_NE(host_.messages.back().find("Bad datafile at line"), std::string::npos);
+    EXPECT_EQ(bench.project().title, "Kept");
+    EXPECT_EQ(bench.project().vocabulary.words, (std::vector<std::string>{"alpha", "beta"}));
 }
 
 TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
