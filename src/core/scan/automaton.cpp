@@ -105,6 +105,10 @@ Automaton::Automaton() : cells_(kCellCount, 0) {}
 void Automaton::clearProgram() {
     loaded_ = false;
     programEnd_ = top_ = pos_ = kFirstProgramCell;
+    skipIndex_.clear();
+    skipTables_.clear();
+    directType_.fill(-1);
+    directTopLimit_ = 0;
 }
 
 bool Automaton::loadProgram(std::string_view text, Host& host) {
@@ -181,7 +185,154 @@ bool Automaton::loadProgram(std::string_view text, const ClassTables& tables, Ho
     }
     programEnd_ = top_ = pos_ = loadIndex;
     loaded_ = true;
+    prepareShortcuts();
     return true;
+}
+
+// ---- Shortcuts ----
+//
+// Everything here reasons about what the interpreter below would do with
+// the current character ch at the current position, without consuming it.
+// Whatever cannot be decided that way is Unknown and left to the interpreter.
+
+bool Automaton::isPureSuccess(int32_t s) const {
+    // S3, S9, S10 and S11 succeed and touch nothing.
+    const int32_t code = cells_[static_cast<size_t>(s)];
+    return code == 4 * kTestNop + 1 || code == 4 * kTestNop9 + 1 || code == 4 * kTestNop10 + 1 ||
+           code == 4 * kTestNop11 + 1;
+}
+
+Automaton::Outcome Automaton::simulate(int32_t s, int32_t ch, int32_t framesLeft,
+                                       int32_t& budget) const {
+    const int32_t* const c = cells_.data();
+    const int32_t lastState = programEnd_ - 3;
+    // A machine that loops, or takes long, is left to the interpreter.
+    while (--budget > 0) {
+        if (s < kFirstProgramCell || s > lastState) return Outcome::Unknown;
+        const int32_t code = c[s];
+        const int32_t n = code / 4;
+        const int32_t kind = code - 4 * n;
+        bool flag;
+        if (kind == kKindCall) {
+            if (framesLeft <= 0) return Outcome::Unknown;
+            const Outcome inner = simulate(n, ch, framesLeft - 1, budget);
+            if (inner == Outcome::Unknown) return Outcome::Unknown;
+            flag = inner == Outcome::ReturnsTrue;
+        } else if (kind == kKindSpecial && n >= 1 && n <= 16) {
+            if (isPureSuccess(s)) {
+                flag = true;
+            } else if (n == kTestAtLineEnd) {
+                flag = ch == 0;
+            } else {
+                return Outcome::Unknown;  // sets value or type, or consumes
+            }
+        } else if (kind == kKindEqual || kind == kKindSpecial) {
+            if (ch == n) return Outcome::Unknown;  // would consume
+            flag = false;
+        } else if (kind == kKindNotEqual) {
+            if (ch != n) return Outcome::Unknown;
+            flag = false;
+        } else {
+            flag = false;  // the tests that never match
+        }
+        const int32_t next = flag ? c[s + 1] : c[s + 2];
+        if (next <= 0) return next == kCodeTrue ? Outcome::ReturnsTrue : Outcome::ReturnsFalse;
+        s = next / 4;
+    }
+    return Outcome::Unknown;
+}
+
+int32_t Automaton::skipFrom(int32_t s, int32_t ch) const {
+    const int32_t* const c = cells_.data();
+    const int32_t lastState = programEnd_ - 3;
+    // Steps of simulated states at most, so that loading stays quick.
+    int32_t budget = 256;
+    while (budget > 0) {
+        const int32_t code = c[s];
+        const int32_t n = code / 4;
+        if (code - 4 * n != kKindCall) return s;
+        // The call pushes one frame; its callee may push the others.
+        const Outcome callee = simulate(n, ch, kSkipFrames - 1, budget);
+        if (callee == Outcome::Unknown) return s;
+        const int32_t next = callee == Outcome::ReturnsTrue ? c[s + 1] : c[s + 2];
+        if (next <= 0) return s;  // a return: the interpreter takes it from s
+        const int32_t target = next / 4;
+        if (target < kFirstProgramCell || target > lastState) return s;
+        // Tables are made from the last state back, so a later state's is
+        // ready: a state without one never skips.
+        if (target > s) {
+            const int32_t table = skipIndex_[static_cast<size_t>(target)];
+            return table < 0
+                       ? target
+                       : skipTables_[static_cast<size_t>(table) * 256 + static_cast<size_t>(ch)];
+        }
+        s = target;
+    }
+    return s;
+}
+
+void Automaton::prepareShortcuts() {
+    constexpr int32_t kMaxTables = 4096;  // 1 KB each
+    const int32_t lastState = programEnd_ - 3;
+    skipIndex_.assign(static_cast<size_t>(std::max(programEnd_, kFirstProgramCell)), -1);
+    skipTables_.clear();
+    directType_.fill(-1);
+    directTopLimit_ = 0;
+    if (lastState < kFirstProgramCell) return;
+
+    const int32_t* const c = cells_.data();
+    std::array<int32_t, 256> landing{};
+    int32_t tables = 0;
+    // States are at cells 3d + 7; from the last one back (see skipFrom).
+    for (int32_t s = kFirstProgramCell + 3 * ((lastState - kFirstProgramCell) / 3);
+         s >= kFirstProgramCell && tables < kMaxTables; s -= 3) {
+        const int32_t code = c[s];
+        if (code - 4 * (code / 4) != kKindCall) continue;
+        bool skips = false;
+        for (int32_t ch = 0; ch < 256; ++ch) {
+            landing[static_cast<size_t>(ch)] = skipFrom(s, ch);
+            skips = skips || landing[static_cast<size_t>(ch)] != s;
+        }
+        if (!skips) continue;
+        skipIndex_[static_cast<size_t>(s)] = tables++;
+        skipTables_.insert(skipTables_.end(), landing.begin(), landing.end());
+    }
+
+    // The one-character answer. The entry state calls the generated machine
+    // X; on true it goes to a state that succeeds and returns true, on false
+    // to one that consumes a character and returns true. When X comes down
+    // (after skipped calls) to "S6 T M" with M a state that succeeds and
+    // returns false, the scan is: S6 on the character; if it succeeds the
+    // character is the token; if not, X fails and the character is consumed
+    // by the false branch, with the type S6 set and value 0.
+    auto inProgram = [&](int32_t cell) { return cell >= kFirstProgramCell && cell <= lastState; };
+    if (!inProgram(kEntryCell)) return;
+    const int32_t entry = c[kEntryCell];
+    const int32_t x = entry / 4;
+    if (entry - 4 * x != kKindCall || !inProgram(x)) return;
+    if (c[kEntryCell + 1] <= 0 || c[kEntryCell + 2] <= 0) return;
+    const int32_t onTrue = c[kEntryCell + 1] / 4;
+    const int32_t onFalse = c[kEntryCell + 2] / 4;
+    if (!inProgram(onTrue) || !inProgram(onFalse)) return;
+    if (!isPureSuccess(onTrue) || c[onTrue + 1] != kCodeTrue) return;
+    const int32_t skipCode = c[onFalse];
+    if ((skipCode != 4 * kTestSkip12 + 1 && skipCode != 4 * kTestSkip13 + 1 &&
+         skipCode != 4 * kTestSkip14 + 1) ||
+        c[onFalse + 1] != kCodeTrue)
+        return;
+    for (int32_t ch = 0; ch < 256; ++ch) {
+        const int32_t l = skipFrom(x, ch);
+        if (c[l] != 4 * kTestClassChar + 1 || c[l + 1] != kCodeTrue || c[l + 2] <= 0) continue;
+        const int32_t m = c[l + 2] / 4;
+        if (!inProgram(m) || !isPureSuccess(m) || c[m + 1] >= 0) continue;
+        const int32_t cls = classes_.kind[static_cast<size_t>(ch)];
+        directType_[static_cast<size_t>(ch)] = static_cast<int8_t>(tokenTypeOfClass(cls));
+        directValue_[static_cast<size_t>(ch)] =
+            isValueBearingClass(cls) ? classes_.value[static_cast<size_t>(ch)] : 0;
+    }
+    // The run puts the outermost mark at the line's end cell, the entry's
+    // frame above it and up to kSkipFrames frames above that.
+    directTopLimit_ = kCellCount - 1 - 3 - 3 * kSkipFrames;
 }
 
 void Automaton::setInputText(std::string_view text) {
@@ -226,6 +377,20 @@ std::string Automaton::dumpProgram() const {
 }
 
 int Automaton::scanToken(std::string& token, int32_t& value, int32_t& type, const AuxTables* aux) {
+    if (shortcuts_ && !atEndOfFile_ && pos_ < top_ && top_ < directTopLimit_) {
+        const int32_t ch = cells_[static_cast<size_t>(pos_)];
+        if (ch >= 0 && ch < 256 && directType_[static_cast<size_t>(ch)] >= 0) {
+            token.assign(1, static_cast<char>(ch));
+            value = directValue_[static_cast<size_t>(ch)];
+            type = directType_[static_cast<size_t>(ch)];
+            ++pos_;
+            return kScanDone;
+        }
+    }
+    return run(token, value, type, aux);
+}
+
+int Automaton::run(std::string& token, int32_t& value, int32_t& type, const AuxTables* aux) {
     token.clear();
     value = 0;
     type = kTokenNoClass;
@@ -270,6 +435,19 @@ int Automaton::scanToken(std::string& token, int32_t& value, int32_t& type, cons
         bool flag = true;
         int32_t next;
         if (kind == kKindCall) {
+            if (shortcuts_ && skipIndex_[static_cast<size_t>(s)] >= 0 &&
+                top + 3 * kSkipFrames <= kCellCount && pos < kCellCount) {
+                const int32_t ch = c[pos];
+                if (ch >= 0 && ch < 256) {
+                    const int32_t landing =
+                        skipTables_[static_cast<size_t>(skipIndex_[static_cast<size_t>(s)]) * 256 +
+                                    static_cast<size_t>(ch)];
+                    if (landing != s) {
+                        s = landing;
+                        continue;
+                    }
+                }
+            }
             if (top + 3 > kCellCount || n < kFirstProgramCell || n > lastState) {
                 status = kScanStopped;
                 goto finish;

@@ -24,9 +24,23 @@
 // returns kScanStopped, reports type kTokenEndOfLine with the characters
 // consumed so far, and abandons the rest of the line.
 //
+// Speed: loading also prepares two shortcuts that give exactly the tokens,
+// values and types the cell-by-cell run gives (the cross-check tests run
+// both on random input). A sub-machine call whose callee would fail (or
+// succeed) on the current character without consuming anything and without
+// touching value or type is skipped: per call state a table maps each
+// character to the state where such calls stop being skippable. And a
+// character for which the whole scan would come down to the class-table
+// lookup (S6) is answered from a per-character table without running the
+// program at all: for a program without multi-character symbols that is
+// every character, for one with digraphs every character that begins none.
+// Both shortcuts are used only while the stack has room for every frame the
+// run would push, so a run that would be stopped is still stopped.
+//
 // Not thread-safe; one operation uses the automaton at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -156,6 +170,11 @@ class Automaton {
     // atEndOfFile. length is cut to lineCapacity().
     void endLine(int32_t length);
 
+    // Turns the shortcuts described above on (the default) or off; off runs
+    // every scan cell by cell. For cross-checks and benchmarks.
+    void setShortcuts(bool on) { shortcuts_ = on; }
+    bool shortcuts() const { return shortcuts_; }
+
     // ---- Inspection ----
     int32_t programEnd() const { return programEnd_; }
     int32_t top() const { return top_; }
@@ -168,7 +187,19 @@ class Automaton {
     std::string dumpProgram() const;
 
   private:
+    // Frames a skipped call may need above the stack top (the call itself
+    // and the calls it would make in turn).
+    static constexpr int32_t kSkipFrames = 4;
+    // Results of running a sub-machine on one character without consuming.
+    enum class Outcome { Unknown, ReturnsTrue, ReturnsFalse };
+
     void clearProgram();
+    void prepareShortcuts();
+    Outcome simulate(int32_t s, int32_t ch, int32_t framesLeft, int32_t& budget) const;
+    int32_t skipFrom(int32_t s, int32_t ch) const;
+    bool isPureSuccess(int32_t s) const;
+    // The full interpreter; scanToken tries the one-character table first.
+    int run(std::string& token, int32_t& value, int32_t& type, const AuxTables* aux);
 
     std::vector<int32_t> cells_;
     ClassTables classes_{};
@@ -177,6 +208,18 @@ class Automaton {
     int32_t pos_ = kFirstProgramCell;
     bool atEndOfFile_ = false;
     bool loaded_ = false;
+    bool shortcuts_ = true;
+
+    // Per cell index: the skip table of a call state, or -1.
+    std::vector<int32_t> skipIndex_;
+    // 256 landing states per table, back to back.
+    std::vector<int32_t> skipTables_;
+    // Per character: the token type when the scan is a plain class-table
+    // lookup, -1 otherwise; and the value it yields.
+    std::array<int8_t, 256> directType_{};
+    std::array<int32_t, 256> directValue_{};
+    // The one-character answer holds while the line's end cell is below this.
+    int32_t directTopLimit_ = 0;
 };
 
 }  // namespace vrb
