@@ -376,20 +376,6 @@ std::string Automaton::dumpProgram() const {
     return out;
 }
 
-int Automaton::scanToken(std::string& token, int32_t& value, int32_t& type, const AuxTables* aux) {
-    if (shortcuts_ && !atEndOfFile_ && pos_ < top_ && top_ < directTopLimit_) {
-        const int32_t ch = cells_[static_cast<size_t>(pos_)];
-        if (ch >= 0 && ch < 256 && directType_[static_cast<size_t>(ch)] >= 0) {
-            token.assign(1, static_cast<char>(ch));
-            value = directValue_[static_cast<size_t>(ch)];
-            type = directType_[static_cast<size_t>(ch)];
-            ++pos_;
-            return kScanDone;
-        }
-    }
-    return run(token, value, type, aux);
-}
-
 int Automaton::run(std::string& token, int32_t& value, int32_t& type, const AuxTables* aux) {
     token.clear();
     value = 0;

@@ -155,7 +155,21 @@ class Automaton {
     // kScanStopped (with type kTokenEndOfLine) when no program is loaded or
     // the run had to be stopped.
     int scanToken(std::string& token, int32_t& value, int32_t& type,
-                  const AuxTables* aux = nullptr);
+                  const AuxTables* aux = nullptr) {
+        // The one-character answer, inline; everything else runs the program.
+        if (pos_ < top_ && top_ < directTopLimit_ && shortcuts_ && !atEndOfFile_) {
+            const int32_t ch = cells_[static_cast<size_t>(pos_)];
+            if (static_cast<uint32_t>(ch) < 256 && directType_[static_cast<size_t>(ch)] >= 0) {
+                token.resize(1);
+                token[0] = static_cast<char>(ch);
+                value = directValue_[static_cast<size_t>(ch)];
+                type = directType_[static_cast<size_t>(ch)];
+                ++pos_;
+                return kScanDone;
+            }
+        }
+        return run(token, value, type, aux);
+    }
 
     bool atEndOfFile() const { return atEndOfFile_; }
     void setAtEndOfFile(bool on) { atEndOfFile_ = on; }

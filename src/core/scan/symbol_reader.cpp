@@ -16,8 +16,7 @@ bool endsLine(int32_t type) {
 
 }  // namespace
 
-void SymbolReader::readSymbol(Symbol& symbol) {
-    scan(symbol);
+void SymbolReader::readFurther(Symbol& symbol) {
     for (;;) {
         if (isPair(symbol.token, '(') || symbol.type == kTokenCommentBegin) {
             // A comment ends at its closing delimiter or at the end of the line,

@@ -62,11 +62,27 @@ class SymbolReader {
     //    symbol after the begin delimiter, when it is a letter A-Z or a-z,
     //    marks that upper-case letter in refsused.
     // Type 18 at the end of the line, 19 at the end of the file.
-    void readSymbol(Symbol& symbol);
+    void readSymbol(Symbol& symbol) {
+        scan(symbol);
+        // Most symbols are one character that needs no further reading.
+        const int32_t t = symbol.type;
+        if (symbol.token.size() == 1 && t != kTokenCommentBegin && t != kTokenJoin &&
+            t != kTokenReferenceBegin) {
+            if (tally_ != nullptr) {
+                const auto c = static_cast<unsigned char>(symbol.token[0]);
+                ++tally_->distribution[c];
+                if (isLetterType(t)) tally_->firstLetters[c] = true;
+            }
+            return;
+        }
+        readFurther(symbol);
+    }
 
     Automaton& automaton() { return automaton_; }
 
   private:
+    // The rest of readSymbol for a symbol just scanned.
+    void readFurther(Symbol& symbol);
     void scan(Symbol& symbol) { automaton_.scanToken(symbol.token, symbol.value, symbol.type); }
 
     Automaton& automaton_;
