@@ -48,8 +48,21 @@ uint64_t hashKey(std::string_view key) {
         h = (h ^ chunk) * kMultiplier;
         h ^= h >> 29;
     }
+    // The last 1..7 bytes; identities are 2 bytes a letter, so mostly a
+    // half and a quarter, read without a call to memcpy.
     uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + i, key.size() - i);
+    const auto* p = reinterpret_cast<const unsigned char*>(key.data() + i);
+    std::size_t left = key.size() - i;
+    int shift = 0;
+    if (left >= 4) {
+        uint32_t four;
+        std::memcpy(&four, p, 4);
+        tail = four;
+        p += 4;
+        left -= 4;
+        shift = 32;
+    }
+    for (; left > 0; --left, shift += 8) tail |= static_cast<uint64_t>(*p++) << shift;
     h = (h ^ tail) * kMultiplier;
     return h ^ (h >> 32);
 }

@@ -33,7 +33,24 @@ std::string_view keyCode(int n) {
 
 WordBuilder::WordBuilder(SymbolReader& symbols, const Scanner& scanner, bool mergeCapitals,
                          TextReader* text, Host& host)
-    : symbols_(symbols), scanner_(scanner), merge_(mergeCapitals), text_(text), host_(host) {}
+    : symbols_(symbols), scanner_(scanner), merge_(mergeCapitals), text_(text), host_(host) {
+    const int32_t values = 10 * (scanner.symbolCount() + 1);
+    valueInfos_.reserve(static_cast<std::size_t>(values));
+    for (int32_t v = 0; v < values; ++v) valueInfos_.push_back(valueInfo(v));
+}
+
+WordBuilder::ValueInfo WordBuilder::valueInfo(int32_t value) const {
+    const int k0 = symbolOfValue(value);
+    const int k = k0 >= 1 && k0 <= scanner_.symbolCount() ? k0 : 0;
+    int code = merge_ ? 10 * k : value;
+    code = code < 0 ? 0 : (code > 9999 ? 9999 : code);
+    int16_t single = -1;
+    if (merge_ && k > 0) {
+        const std::string& form = scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+        if (form.size() == 1) single = static_cast<unsigned char>(form[0]);
+    }
+    return ValueInfo{k, static_cast<char16_t>(2 * code), single};
+}
 
 bool WordBuilder::startFile() {
     current_ = Symbol{};
@@ -53,11 +70,6 @@ bool WordBuilder::nextLine() {
     return true;
 }
 
-int WordBuilder::symbolNumber() const {
-    const int k = symbolOfValue(current_.value);
-    return k >= 1 && k <= scanner_.symbolCount() ? k : 0;
-}
-
 int WordBuilder::groupOf(int k) const {
     return k >= 1 && k <= static_cast<int>(scanner_.groups.size())
                ? scanner_.groups[static_cast<std::size_t>(k - 1)]
@@ -65,17 +77,21 @@ int WordBuilder::groupOf(int k) const {
 }
 
 void WordBuilder::addLetter(std::string& word, bool firstLevel) {
-    const int k = symbolNumber();
-    letters_.push_back(Letter{k, current_.value, firstLevel});
-    int code = merge_ ? 10 * k : current_.value;
-    code = code < 0 ? 0 : (code > 9999 ? 9999 : code);
-    identity_.push_back(static_cast<char16_t>(2 * code + (firstLevel ? 1 : 0)));
-    const std::string& form =
-        merge_ && k > 0 ? scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)] : current_.token;
-    if (form.size() == 1)
-        word.push_back(form[0]);
-    else
-        word += form;
+    const int32_t value = current_.value;
+    const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
+                               ? valueInfos_[static_cast<std::size_t>(value)]
+                               : valueInfo(value);
+    letters_.push_back(Letter{info.k, value, firstLevel});
+    identity_.push_back(static_cast<char16_t>(info.identity + (firstLevel ? 1 : 0)));
+    if (info.single >= 0) {
+        word.push_back(static_cast<char>(info.single));
+    } else if (merge_ && info.k > 0) {
+        word += scanner_.symbols.smalls[static_cast<std::size_t>(info.k - 1)];
+    } else if (current_.token.size() == 1) {
+        word.push_back(current_.token[0]);
+    } else {
+        word += current_.token;
+    }
 }
 
 void WordBuilder::readWord(std::string& word, int32_t& type, std::string& key) {

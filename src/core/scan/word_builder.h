@@ -90,7 +90,6 @@ class WordBuilder {
     bool nextLine();
     // Adds the current letter (types 2, 5, 6; 7 counted as 5) to word and keys.
     void addLetter(std::string& word, bool firstLevel);
-    int symbolNumber() const;
     int groupOf(int k) const;
 
     // A letter of the word being read, as its key needs it.
@@ -100,8 +99,18 @@ class WordBuilder {
         bool first;     // first key level (classes 1 and 2)
     };
 
+    // What addLetter needs of a letter value, made once per builder for
+    // every value 0 .. 10 x symbolCount + 9.
+    struct ValueInfo {
+        int32_t k;          // symbol number, 0 when unknown
+        char16_t identity;  // the identity unit without its first-level bit
+        int16_t single;     // the merged spelling when one character, else -1
+    };
+    ValueInfo valueInfo(int32_t value) const;
+
     SymbolReader& symbols_;
     const Scanner& scanner_;
+    std::vector<ValueInfo> valueInfos_;
     bool merge_;
     TextReader* text_;
     Host& host_;
