@@ -75,7 +75,6 @@ bool ConcordanceReader::openNextFile() {
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
         fileSize_ = error ? 0 : static_cast<int64_t>(size);
-        filePosition_ = 0;
         references_.setFile(fileIndex_, name);
         // The citation names the new file from its first line on ("%", "@",
         // "~"), and a comment left open does not hide the files after its own.
@@ -92,7 +91,7 @@ void ConcordanceReader::progressAtLineEnd() {
     if (physicalLine_ % 100 != 0) return;
     int gauge = 0;
     if (fileSize_ > 0) {
-        const int64_t scaled = filePosition_ * kGaugeRange / fileSize_;
+        const int64_t scaled = text_.position() * kGaugeRange / fileSize_;
         gauge = static_cast<int>(scaled > kGaugeRange ? kGaugeRange : scaled);
     }
     host_.progress("", gauge);
@@ -120,7 +119,6 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
                 continue;
             }
             ++physicalLine_;
-            filePosition_ += automaton_.top() - automaton_.programEnd() + 1;
             references_.startLine(physicalLine_);
             lineOpen_ = true;
         }

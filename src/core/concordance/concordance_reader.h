@@ -103,7 +103,6 @@ class ConcordanceReader {
     bool sentEndOfFile_ = false;
     bool inComment_ = false;
     int64_t fileSize_ = 0;
-    int64_t filePosition_ = 0;
     std::vector<TokenRecord> pending_;  // pushed back raw tokens, last out first
     TokenRecord scratch_;
 };

@@ -25,12 +25,14 @@ TextReader::TextReader() : buffer_(kBlockSize) {}
 void TextReader::close() {
     file_.reset();
     bufPos_ = bufLen_ = 0;
+    blockStart_ = 0;
     pushedBack_ = -1;
     exhausted_ = true;
 }
 
 bool TextReader::refill() {
     if (!file_) return false;
+    blockStart_ += static_cast<int64_t>(bufLen_);
     bufPos_ = 0;
     bufLen_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
     return bufLen_ > 0;

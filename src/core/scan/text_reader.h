@@ -55,6 +55,10 @@ class TextReader {
     void close();
 
     bool isOpen() const { return file_ != nullptr; }
+    // Bytes of the open file consumed so far, its byte order mark included
+    // (a character read ahead after a CR counts as consumed); 0 when no file
+    // is open. For progress gauges.
+    int64_t position() const { return blockStart_ + static_cast<int64_t>(bufPos_); }
     int encoding() const { return encoding_; }
     bool utf8() const { return utf8_; }
 
@@ -73,6 +77,7 @@ class TextReader {
     std::vector<unsigned char> buffer_;
     size_t bufPos_ = 0;
     size_t bufLen_ = 0;
+    int64_t blockStart_ = 0;  // file offset of buffer_[0]
     int encoding_ = kEncodingSingleByte;
     bool utf8_ = false;
     bool exhausted_ = true;    // no line is left to read

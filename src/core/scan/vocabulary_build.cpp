@@ -174,26 +174,21 @@ class WordCollector {
     std::vector<Slot> slots_;  // a power of two, at most half full
 };
 
-// The gauge value for the share of a file read so far. The text reader does
-// not tell its byte position, so the characters of the lines read (each with
-// one for its line end; two bytes each in UTF-16) stand for it.
+// The gauge value for the share of a file read so far, from the text
+// reader's byte position.
 class FileGauge {
   public:
-    FileGauge(const std::string& path, int encoding, int64_t charactersBefore)
-        : before_(charactersBefore), bytesPerChar_(encoding == kEncodingSingleByte ? 1 : 2) {
+    explicit FileGauge(const std::string& path) {
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
         size_ = error ? 0 : static_cast<int64_t>(size);
     }
-    int value(int64_t charactersNow) const {
+    int value(int64_t position) const {
         if (size_ <= 0) return 0;
-        const int64_t read = (charactersNow - before_) * bytesPerChar_;
-        return static_cast<int>(std::min<int64_t>(kGaugeRange, read * kGaugeRange / size_));
+        return static_cast<int>(std::min<int64_t>(kGaugeRange, position * kGaugeRange / size_));
     }
 
   private:
-    int64_t before_;
-    int bytesPerChar_;
     int64_t size_ = 0;
 };
 
@@ -240,7 +235,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(label + name, 0);
         if (text.openTextFile(path, host) != 0) continue;
 
-        const FileGauge gauge(path, text.encoding(), builder.characters());
+        const FileGauge gauge(path);
         int wordsSinceGauge = 0;
         builder.startFile();
         for (;;) {
@@ -251,7 +246,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             if (!collector.add(word, builder, limit)) truncated = true;
             if (++wordsSinceGauge == kGaugeWords) {
                 wordsSinceGauge = 0;
-                host.progress(std::string(), gauge.value(builder.characters()));
+                host.progress(std::string(), gauge.value(text.position()));
             }
         }
         text.close();
