@@ -40,4 +40,16 @@ public:
     void setStatus(int, const std::string&) override {}
 };
 
+// The busy cursor for the length of a scope.
+class BusyCursor {
+public:
+    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
+    ~BusyCursor() { host_.busy(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Host& host_;
+};
+
 }  // namespace vrb

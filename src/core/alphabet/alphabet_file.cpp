@@ -1,4 +1,5 @@
 #include "alphabet/alphabet_file.h"
+#include "file_replace.h"
 
 #include "project/tag_reader.h"
 
@@ -163,27 +164,7 @@ std::string alphabetFileText(const AlphabetSet& set, bool saveAll, const Alphabe
 
 bool saveAlphabetFile(const std::filesystem::path& path, bool saveAll, const AlphabetSet& set,
                       const Alphabet& edited, std::string* error) {
-    namespace fs = std::filesystem;
-    const std::string text = alphabetFileText(set, saveAll, edited);
-    fs::path temporary = path;
-    temporary += ".tmp";
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    };
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return fail("cannot create file '" + temporary.string() + "'");
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) return fail("cannot write file '" + temporary.string() + "'");
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) return fail("cannot replace file '" + path.string() + "': " + ec.message());
-    return true;
+    return replaceFile(path, alphabetFileText(set, saveAll, edited), error);
 }
 
 }  // namespace vrb

@@ -22,15 +22,6 @@ class RunningGuard {
     bool& flag_;
 };
 
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-
-  private:
-    Host& host_;
-};
-
 std::string countAndNoun(int n, const char* one, const char* many, const char* suffix = "") {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d", n);

@@ -29,15 +29,6 @@ std::string format(const char* fmt, long a) {
     return buffer;
 }
 
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-
-  private:
-    Host& host_;
-};
-
 }  // namespace
 
 GeneratorSettings GeneratorSettings::fromOptions(const Options& options) {

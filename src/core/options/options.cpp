@@ -1,4 +1,5 @@
 #include "options/options.h"
+#include "file_replace.h"
 
 #include <array>
 #include <cerrno>
@@ -270,25 +271,7 @@ bool IniOptionStore::flush() {
         data += line.text;
         data += '\n';
     }
-    std::filesystem::path temporary = path_;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        file.write(data.data(), static_cast<std::streamsize>(data.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path_, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
+    if (!replaceFile(path_, data)) return false;
     dirty_ = false;
     return true;
 }

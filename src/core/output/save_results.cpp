@@ -20,17 +20,6 @@ std::string lower(std::string s) {
 }
 
 // Shows the busy cursor for the lifetime of the object.
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    Host& host_;
-};
-
 SaveStatus status(bool ok) {
     return ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }

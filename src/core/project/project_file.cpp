@@ -1,4 +1,5 @@
 #include "project/project_file.h"
+#include "file_replace.h"
 
 #include "project/tag_reader.h"
 
@@ -265,26 +266,7 @@ bool WriteProjectFile(const std::filesystem::path& path, const Project& project,
     }
     const std::string text = projectFileText(project, stamp, now);
 
-    namespace fs = std::filesystem;
-    fs::path temporary = path;
-    temporary += ".tmp";
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return false;
-    };
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) return fail("cannot create file '" + temporary.string() + "'");
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) return fail("cannot write file '" + temporary.string() + "'");
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) return fail("cannot replace file '" + path.string() + "': " + ec.message());
-    return true;
+    return replaceFile(path, text, error);
 }
 
 // ---------------------------------------------------------------------------

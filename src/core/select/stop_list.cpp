@@ -14,18 +14,6 @@ namespace vrb {
 
 namespace {
 
-// The busy cursor for the length of a scope.
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    Host& host_;
-};
-
 // Display form -> index of its first vocabulary word. One pass over the
 // vocabulary instead of a search from the first word for every file word;
 // keeping the first index gives the same answer.

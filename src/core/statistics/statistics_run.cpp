@@ -6,21 +6,6 @@
 
 namespace vrb {
 
-namespace {
-
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    Host& host_;
-};
-
-}  // namespace
-
 StatisticsRunResult BuildStatistics(Workbench& bench, const StatisticsRunSettings& s) {
     StatisticsRunResult r;
     OperationGuard operation(bench);

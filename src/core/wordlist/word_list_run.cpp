@@ -11,17 +11,6 @@ namespace vrb {
 
 namespace {
 
-class BusyCursor {
-  public:
-    explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
-    ~BusyCursor() { host_.busy(false); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-  private:
-    Host& host_;
-};
-
 WordListSettings writeSettings(const Workbench& bench, const WordListRunSettings& s) {
     const Project& project = bench.project();
     WordListSettings w;
