@@ -1,6 +1,7 @@
 #include "concordance/kwic.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -28,6 +29,53 @@ std::string format(const char* fmt, long a) {
     std::snprintf(buffer, sizeof buffer, fmt, a);
     return buffer;
 }
+
+// Appends n in "%0*d" form for width digits; n >= 0.
+void appendPadded(std::string& out, int64_t n, int width) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    for (int i = count; i < width; ++i) out += '0';
+    while (count > 0) out += digits[--count];
+}
+
+// The same for any n, as snprintf writes it.
+void appendPaddedSigned(std::string& out, int64_t n, int width) {
+    if (n >= 0) {
+        appendPadded(out, n, width);
+        return;
+    }
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*ld", width, static_cast<long>(n));
+    out += buffer;
+}
+
+// escapeHtml works character by character, so each byte's escape is made
+// once per run and contexts are escaped by table.
+class HtmlEscapes {
+  public:
+    HtmlEscapes() {
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            table_[static_cast<std::size_t>(c)] = escapeHtml(std::string_view(&ch, 1));
+        }
+    }
+    void append(std::string& out, std::string_view text) const {
+        for (char ch : text) {
+            const std::string& e = table_[static_cast<unsigned char>(ch)];
+            if (e.size() == 1)
+                out += e[0];
+            else
+                out += e;
+        }
+    }
+
+  private:
+    std::array<std::string, 256> table_;
+};
 
 }  // namespace
 
@@ -66,6 +114,7 @@ struct ConcordanceGenerator::RunState {
     int64_t workOffset = 0;
     bool workFailed = false;
     std::size_t* longest = nullptr;
+    HtmlEscapes escapes;
     // Scratch strings reused for every word.
     std::string word;
     std::string scratch;
@@ -303,9 +352,7 @@ std::string ConcordanceGenerator::letterNumbers(int from, int to, bool backward)
         const TokenRecord& t = window_->at(slot);
         if (isWordLetter(t.type) && t.type != kTokenClass0) {
             const int k = run_->form.symbolOf(t.value);
-            char buffer[16];
-            std::snprintf(buffer, sizeof buffer, "%06d", k > 0 ? k - 1 : 0);
-            out += buffer;
+            appendPadded(out, k > 0 ? k - 1 : 0, 6);
             ++count;
         }
         slot = backward ? TokenWindow::prev(slot) : TokenWindow::next(slot);
@@ -328,7 +375,10 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     if (r.settings.whole) {
         while (w.canStepForward(e) && isWordLetter(w.at(e).type)) e = TokenWindow::next(e);
     }
-    const std::string rightSort = letterNumbers(anchor, e, false);
+    // The letter numbers are needed only for the context the entries sort by.
+    const KwicSortOrder order = r.settings.sortOrder;
+    const std::string rightSort =
+        order == KwicSortOrder::RightContext ? letterNumbers(anchor, e, false) : std::string();
     const ContextText rightText = buildContext(anchor, e, bold);
 
     // Left start: L slots with text before the anchor.
@@ -351,8 +401,9 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
         if (s != anchor) s = TokenWindow::next(s);
     }
     // Backward from the slot before the anchor; the left start itself is not taken.
-    const std::string leftSort =
-        s == anchor ? std::string() : letterNumbers(TokenWindow::prev(anchor), s, true);
+    const std::string leftSort = s == anchor || order != KwicSortOrder::LeftContext
+                                     ? std::string()
+                                     : letterNumbers(TokenWindow::prev(anchor), s, true);
     ContextText leftText = buildContext(s, anchor, bold);
     if (leftText.length <= r.left + 4) {
         std::string pad;
@@ -368,21 +419,23 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     text += leftText.html;
     text += rightText.html;
     text += '\n';
-    char buffer[96];
-    switch (r.settings.sortOrder) {
+    // "%06d " and the letter numbers, or "%06d %03d %012ld %012ld".
+    std::string& key = entry.sortKey;
+    appendPaddedSigned(key, group, 6);
+    key += ' ';
+    switch (order) {
         case KwicSortOrder::LeftContext:
-            std::snprintf(buffer, sizeof buffer, "%06d ", static_cast<int>(group));
-            entry.sortKey = buffer + leftSort;
+            key += leftSort;
             break;
         case KwicSortOrder::RightContext:
-            std::snprintf(buffer, sizeof buffer, "%06d ", static_cast<int>(group));
-            entry.sortKey = buffer + rightSort;
+            key += rightSort;
             break;
         default:
-            std::snprintf(buffer, sizeof buffer, "%06d %03d %012ld %012ld", static_cast<int>(group),
-                          static_cast<int>(a.file), static_cast<long>(a.line),
-                          static_cast<long>(r.workOffset));
-            entry.sortKey = buffer;
+            appendPaddedSigned(key, a.file, 3);
+            key += ' ';
+            appendPaddedSigned(key, a.line, 12);
+            key += ' ';
+            appendPaddedSigned(key, r.workOffset, 12);
             break;
     }
     recordEntry(std::move(entry), text);
@@ -434,7 +487,7 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
     while (slot != to) {
         const TokenRecord& t = window_->at(slot);
         if (plain || !isWordLetter(t.type)) {
-            out.html += escapeHtml(t.text);
+            r.escapes.append(out.html, t.text);
             out.length += static_cast<int64_t>(t.text.size());
             slot = TokenWindow::next(slot);
             continue;
@@ -467,7 +520,7 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
         };
         const int which = whichKey(form, bold, modifier);
         if (which < 0) {
-            out.html += escapeHtml(display);
+            r.escapes.append(out.html, display);
             out.length += static_cast<int64_t>(display.size());
             continue;
         }
@@ -476,11 +529,11 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
         const std::size_t k =
             std::min(bold[static_cast<std::size_t>(which)].text.size(), form.size());
         auto bolded = [&](std::size_t b, std::size_t e) {
-            out.html += escapeHtml(std::string_view(display).substr(0, b));
+            r.escapes.append(out.html, std::string_view(display).substr(0, b));
             out.html += open;
-            out.html += escapeHtml(std::string_view(display).substr(b, e - b));
+            r.escapes.append(out.html, std::string_view(display).substr(b, e - b));
             out.html += close;
-            out.html += escapeHtml(std::string_view(display).substr(e));
+            r.escapes.append(out.html, std::string_view(display).substr(e));
             out.length += static_cast<int64_t>(display.size());
         };
         switch (modifier) {
@@ -494,7 +547,7 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
                 std::string shown = display;
                 if (r.settings.kdot && shown.size() > 2) shown = shown.substr(0, 1) + ".";
                 out.html += open;
-                out.html += escapeHtml(shown);
+                r.escapes.append(out.html, shown);
                 out.html += close;
                 out.length += static_cast<int64_t>(shown.size());
                 break;
@@ -503,7 +556,7 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
                 const std::string& key = bold[static_cast<std::size_t>(which)].text;
                 const std::size_t p = key.empty() ? std::string::npos : form.find(key);
                 if (p == std::string::npos) {
-                    out.html += escapeHtml(display);
+                    r.escapes.append(out.html, display);
                     out.length += static_cast<int64_t>(display.size());
                 } else {
                     bolded(toDisplay(p), toDisplay(p + key.size()));
@@ -558,19 +611,37 @@ void ConcordanceGenerator::writeHeading(std::ostream& out, int32_t group, bool f
 
 namespace {
 
-// Reads an entry's citation and context line back from the work file.
-bool readEntry(std::FILE* work, const ConcordanceEntry& e, std::string& citation,
-               std::string& line) {
-    std::string text(static_cast<std::size_t>(e.length), '\0');
-    if (fseeko(work, static_cast<off_t>(e.offset), SEEK_SET) != 0) return false;
-    if (std::fread(text.data(), 1, text.size(), work) != text.size()) return false;
-    const std::size_t nl = text.find('\n');
-    if (nl == std::string::npos) return false;
-    citation.assign(text, 0, nl);
-    line.assign(text, nl + 1, std::string::npos);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    return true;
-}
+// Reads entries' citations and context lines back from the work file. Reads
+// that follow on from the previous one (the usual case: entries in the order
+// they were found) do without a seek.
+class EntryReader {
+  public:
+    explicit EntryReader(std::FILE* work) : work_(work) {}
+
+    bool read(const ConcordanceEntry& e, std::string& citation, std::string& line) {
+        text_.resize(static_cast<std::size_t>(e.length));
+        if (e.offset != position_ && fseeko(work_, static_cast<off_t>(e.offset), SEEK_SET) != 0) {
+            position_ = -1;
+            return false;
+        }
+        if (std::fread(text_.data(), 1, text_.size(), work_) != text_.size()) {
+            position_ = -1;
+            return false;
+        }
+        position_ = e.offset + e.length;
+        const std::size_t nl = text_.find('\n');
+        if (nl == std::string::npos) return false;
+        citation.assign(text_, 0, nl);
+        line.assign(text_, nl + 1, std::string::npos);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        return true;
+    }
+
+  private:
+    std::FILE* work_;
+    int64_t position_ = 0;  // of the next byte fread reads; -1 when unknown
+    std::string text_;
+};
 
 }  // namespace
 
@@ -582,8 +653,9 @@ bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
 }
 
 bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCount,
-                                                 std::FILE* work) {
+                                                 std::FILE* workFile) {
     const RunState& r = *run_;
+    EntryReader work(workFile);
     const bool line = r.kind == ConcordanceKind::Line;
     const bool dropRepeats = line && !r.settings.repeated;
     const std::size_t padTo = *r.longest + 1;
@@ -598,7 +670,7 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
             // Entries whose citation repeats the one before them do not count.
             std::string last;
             for (std::size_t j = i; j < end; ++j) {
-                if (!readEntry(work, entries_[j], citation, context)) return false;
+                if (!work.read(entries_[j], citation, context)) return false;
                 if (j > i && citation == last) --count;
                 last = citation;
             }
@@ -611,12 +683,18 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
                 ++entryCount;
                 continue;
             }
-            if (!readEntry(work, entries_[j], citation, context)) return false;
+            if (!work.read(entries_[j], citation, context)) return false;
             if (citation.size() < padTo) citation.resize(padTo, ' ');
-            text = citation + context;
-            if (dropRepeats && j > i && text == previous) continue;
-            previous = text;
-            out << escapeHtml(citation) << context << "<BR></BR>\n";
+            if (dropRepeats) {
+                text = citation + context;
+                if (j > i && text == previous) continue;
+                previous = text;
+            }
+            text.clear();
+            r.escapes.append(text, citation);
+            text += context;
+            text += "<BR></BR>\n";
+            out << text;
             ++entryCount;
         }
         i = end;
@@ -624,8 +702,10 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
     return true;
 }
 
-bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount, std::FILE* work) {
+bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
+                                            std::FILE* workFile) {
     const RunState& r = *run_;
+    EntryReader work(workFile);
     // Repeated references merge, except for the Line button with "Repeated" on.
     const bool merge = !(r.kind == ConcordanceKind::Line && r.settings.repeated);
     std::string citation, context;
@@ -638,7 +718,7 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount, 
         if (r.settings.occFreq && merge) {
             std::string last;
             for (std::size_t j = i; j < end; ++j) {
-                if (!readEntry(work, entries_[j], citation, context)) return false;
+                if (!work.read(entries_[j], citation, context)) return false;
                 if (j > i && citation == last) --count;
                 last = citation;
             }
@@ -651,7 +731,7 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount, 
                 ++entryCount;
                 continue;
             }
-            if (!readEntry(work, entries_[j], citation, context)) return false;
+            if (!work.read(entries_[j], citation, context)) return false;
             if (index.add(citation, out)) ++entryCount;
         }
         i = end;
