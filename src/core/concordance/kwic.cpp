@@ -97,7 +97,32 @@ GeneratorSettings GeneratorSettings::fromOptions(const Options& options) {
 
 struct ConcordanceGenerator::RunState {
     RunState(const Scanner& scanner, bool exact, bool mapVariants)
-        : form(scanner, exact, mapVariants) {}
+        : form(scanner, exact, mapVariants) {
+        // What form.appendLetter appends for each letter value: the same
+        // for any token text, or the text itself (spelledByText).
+        const int32_t values = 10 * (scanner.symbolCount() + 1);
+        spelling.resize(static_cast<std::size_t>(values));
+        spelledByText.resize(static_cast<std::size_t>(values));
+        std::string other;
+        for (int32_t v = 0; v < values; ++v) {
+            std::string& s = spelling[static_cast<std::size_t>(v)];
+            form.appendLetter(s, kTokenLetter, v, "a");
+            other.clear();
+            form.appendLetter(other, kTokenLetter, v, "b");
+            spelledByText[static_cast<std::size_t>(v)] = s != other;
+        }
+    }
+
+    // form.appendLetter by table (letter types other than 8 are spelled alike).
+    void appendLetter(std::string& out, const TokenRecord& t) const {
+        if (t.type == kTokenClass0) return;
+        const auto v = static_cast<std::size_t>(t.value);
+        if (static_cast<uint32_t>(t.value) < spelling.size() && !spelledByText[v]) {
+            out += spelling[v];
+            return;
+        }
+        form.appendLetter(out, t.type, t.value, t.text);
+    }
 
     ConcordanceKind kind = ConcordanceKind::Kwic;
     bool indexMode = false;
@@ -105,6 +130,8 @@ struct ConcordanceGenerator::RunState {
     KeyChoice choice = KeyChoice::Unknown;
     KeySet keys;
     MatchingForm form;
+    std::vector<std::string> spelling;
+    std::vector<char> spelledByText;
     std::map<int, std::string> keyByNumber;
     int left = 0;
     int right = 0;
@@ -217,7 +244,7 @@ void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
         const TokenRecord& t = window_->current();
         if (previous >= 0 && !continuesWord(previous, t.type)) break;
         if (previous < 0 && !isWordLetter(t.type)) break;
-        run_->form.appendLetter(form, t.type, t.value, t.text);
+        run_->appendLetter(form, t);
         previous = t.type;
         advance();
     }
@@ -230,7 +257,7 @@ int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
     while (slot != limit) {
         const TokenRecord& t = window_->at(slot);
         if (previous >= 0 ? !continuesWord(previous, t.type) : !isWordLetter(t.type)) break;
-        run_->form.appendLetter(form, t.type, t.value, t.text);
+        run_->appendLetter(form, t);
         previous = t.type;
         slot = TokenWindow::next(slot);
     }
@@ -500,7 +527,7 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
             const TokenRecord& u = window_->at(slot);
             if (previous >= 0 ? !continuesWord(previous, u.type) : !isWordLetter(u.type)) break;
             starts.emplace_back(form.size(), display.size());
-            r.form.appendLetter(form, u.type, u.value, u.text);
+            r.appendLetter(form, u);
             display += u.text;
             previous = u.type;
             slot = TokenWindow::next(slot);
