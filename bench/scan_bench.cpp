@@ -3,7 +3,9 @@
 // alphabet with digraphs plus an end hyphen (whose look-ahead runs at every
 // hyphen). As a peer, the same text is cut by a direct class-table loop
 // (one symbol per byte, no automaton): the ratio shows what the interpreter
-// costs. Not part of the test run.
+// costs. Each alphabet runs twice: with the automaton's shortcuts (skipped
+// calls, the one-character table) and cell by cell, which must find the same
+// symbols. Not part of the test run.
 //
 // Usage: scan_bench TEXT_FILE
 #include <chrono>
@@ -37,9 +39,11 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-Result runAutomaton(const vrb::Scanner& scanner, const std::vector<std::string>& lines) {
+Result runAutomaton(const vrb::Scanner& scanner, const std::vector<std::string>& lines,
+                    bool shortcuts) {
     vrb::NullHost host;
     vrb::Automaton automaton;
+    automaton.setShortcuts(shortcuts);
     Result r;
     if (!automaton.loadProgram(scanner.program, scanner.classTables, host)) return r;
     std::string token;
@@ -132,10 +136,15 @@ int main(int argc, char** argv) {
         vrb::Scanner scanner;
         if (!vrb::buildScanner(rules, host, scanner)) return 1;
         const Result peer = runTableLoop(scanner, lines);
-        const Result result = runAutomaton(scanner, lines);
-        const std::string label = rules.alphabet + " automaton";
+        const Result result = runAutomaton(scanner, lines, true);
+        const Result plain = runAutomaton(scanner, lines, false);
         report((rules.alphabet + " table loop").c_str(), peer, mb, 0);
-        report(label.c_str(), result, mb, peer.symbols / peer.seconds);
+        report((rules.alphabet + " automaton").c_str(), result, mb, peer.symbols / peer.seconds);
+        report((rules.alphabet + " cell by cell").c_str(), plain, mb, peer.symbols / peer.seconds);
+        if (plain.symbols != result.symbols || plain.letters != result.letters) {
+            std::printf("MISMATCH between the shortcuts and the cell-by-cell run\n");
+            return 1;
+        }
     }
     return 0;
 }
