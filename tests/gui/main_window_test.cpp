@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, CommandsOfLaterWindowsLeaveAStatusNote) {
     f->EnableProjectCommands(true);
     for (int id : std::initializer_list<int>{
              wxID_SAVE, wxID_PREVIEW, wxID_PRINT, int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
-             int(kIdExportKeysTable), int(kIdClearKeysTable), int(kIdRunScript)}) {
+             int(kIdExportKeysTable), int(kIdClearKeysTable)}) {
         f->SetStatusText("", 0);
         SendCommand(f, wxEVT_MENU, id);
         EXPECT_TRUE(f->GetStatusBar()->GetStatusText(0).Contains("not available")) << id;

@@ -15,6 +15,7 @@
 #include "app/options_window.h"
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
+#include "app/script_actions.h"
 #include "concordance/concordance_panel.h"
 #include "project/project_lifecycle.h"
 #include "statistics/statistics_panel.h"
@@ -357,7 +358,7 @@ void MyFrame::OnOptions(wxCommandEvent&) {
     window->Show();
 }
 void MyFrame::OnRunScript(wxCommandEvent&) {
-    NotYet("The script runner");
+    ChooseAndRunScript(*this);
 }
 
 void MyFrame::OnHelpContents(wxCommandEvent&) {

@@ -1,0 +1,190 @@
+// The script runner in a real main window: a script of delays, messages, an
+// open of a saved project and an element that is no command; a root other
+// than "xrb"; the pages, "save" and "exit"; and Tools > "Run Script...".
+#include <wx/app.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "app/front_panel.h"
+#include "app/gui_ids.h"
+#include "app/script_actions.h"
+#include "gui_test_support.h"
+#include "scripted_prompts.h"
+#include "support/recording_host.h"
+#include "workbench.h"
+
+namespace vrb::gui {
+namespace {
+
+using testing::MainWindowTest;
+using testing::ScriptedPrompts;
+using testing::SendCommand;
+
+class ScriptRunnerTest : public MainWindowTest {
+  protected:
+    MyFrame* OpenWithPrompts() {
+        MyFrame* f = Open();
+        auto prompts = std::make_unique<ScriptedPrompts>();
+        prompts_ = prompts.get();
+        f->Host().SetPrompts(std::move(prompts));
+        f->LoadAlphabetLibrary();
+        return f;
+    }
+
+    // A project of one small text, committed and saved by a core workbench
+    // as the project dialog would: dir_/projects/kept.vrb.
+    std::filesystem::path SaveProject() {
+        const auto folder = dir_ / "projects";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "sonnet.txt") << "Shall I compare thee to a summer's day\n"
+                                                "Thou art more lovely and more temperate\n";
+        vrb::testing::RecordingHost host;
+        vrb::Workbench bench(host);
+        vrb::ProjectDescription d = bench.newProjectDescription();
+        d.title = "Kept";
+        d.files = {(folder / "sonnet.txt").string()};
+        d.projectPath = (folder / "kept.vrb").string();
+        EXPECT_TRUE(bench.commitProject(d).ok);
+        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
+        return folder / "kept.vrb";
+    }
+
+    wxString WriteScript(const std::string& text) {
+        const auto path = dir_ / "run.xrb";
+        std::ofstream(path) << text;
+        return wxString(path.string());
+    }
+
+    // Records each sleep with the number of messages shown before it.
+    ScriptSleeper Recorder() {
+        return [this](int seconds) { sleeps_.emplace_back(seconds, prompts_->messages.size()); };
+    }
+
+    ScriptedPrompts* prompts_ = nullptr;  // owned by the frame's host
+    std::vector<std::pair<int, size_t>> sleeps_;
+};
+
+TEST_F(ScriptRunnerTest, DelaysMessagesAndOpenRunInOrderAndOtherElementsAreSkipped) {
+    MyFrame* f = OpenWithPrompts();
+    const auto project = SaveProject();
+    const wxString script = WriteScript(
+        "<?xml version=\"1.0\"?>\n<xrb>\n"
+        "  <delay>2</delay>\n"
+        "  <echo>Hello</echo>\n"
+        "  <open>projects/kept.vrb</open>\n"
+        "  <bogus>not a command</bogus>\n"
+        "  <echo>done</echo>\n"
+        "</xrb>\n");
+
+    const vrb::ScriptResult result = RunScriptFile(*f, script, Recorder());
+
+    EXPECT_EQ(result.status, vrb::ScriptStatus::Ran);
+    EXPECT_EQ(result.commands, 4);
+    const std::vector<wxString> messages = {"Hello", "done"};
+    EXPECT_EQ(prompts_->messages, messages);
+    // The first delay sleeps the old delay of 0 (no sleep); then two seconds
+    // before each later command, and none for the skipped element.
+    const std::vector<std::pair<int, size_t>> sleeps = {{2, 0}, {2, 1}, {2, 1}};
+    EXPECT_EQ(sleeps_, sleeps);
+    // The title carries the path as the script wrote it; the project was
+    // read from the file beside the script.
+    EXPECT_EQ(f->GetTitle(), "Verbarium 4.0.9 (build 110) - [projects/kept.vrb]");
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(1), wxString(project.string()));
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(2), "Kept");
+    EXPECT_TRUE(f->Workbench().hasProject());
+    EXPECT_TRUE(f->ProjectCommandsEnabled());
+    EXPECT_FALSE(f->Workbench().project().vocabulary.words.empty());
+    EXPECT_TRUE(prompts_->shownTitles.empty()) << "a project file opens without the dialog";
+}
+
+TEST_F(ScriptRunnerTest, AnotherRootDoesNothing) {
+    MyFrame* f = OpenWithPrompts();
+    SaveProject();
+    const wxString script = WriteScript(
+        "<vrb><delay>1</delay><echo>no</echo><open>projects/kept.vrb</open><exit/></vrb>");
+
+    const vrb::ScriptResult result = RunScriptFile(*f, script, Recorder());
+
+    EXPECT_EQ(result.status, vrb::ScriptStatus::WrongRoot);
+    EXPECT_TRUE(prompts_->messages.empty());
+    EXPECT_TRUE(sleeps_.empty());
+    EXPECT_FALSE(f->Workbench().hasProject());
+    EXPECT_EQ(f->GetTitle(), "Verbarium 4.0.9 (build 110)");
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(f));
+}
+
+TEST_F(ScriptRunnerTest, OpenOfATextShowsTheNewProjectDialog) {
+    MyFrame* f = OpenWithPrompts();
+    SaveProject();
+    const vrb::ScriptResult result =
+        RunScriptFile(*f, WriteScript("<xrb><open>projects/sonnet.txt</open></xrb>"), Recorder());
+    EXPECT_EQ(result.commands, 1);
+    const std::vector<wxString> titles = {"New Vrb Project"};
+    EXPECT_EQ(prompts_->shownTitles, titles);
+    // Cancelled (no scripted step): nothing committed.
+    EXPECT_FALSE(f->Workbench().hasProject());
+}
+
+TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesNoResultsAndExitLetsTheRestRun) {
+    MyFrame* f = OpenWithPrompts();
+    const auto project = SaveProject();
+    wxNotebook* pages = f->Front()->Notebook();
+    const wxString script = WriteScript(
+        "<xrb><open>projects/kept.vrb</open>"
+        "<statistics/><save prefix=\"a\" suffix=\"1\"/>"
+        "<wordlist/>"
+        "<exit/>"
+        "<kwic/><echo>after exit</echo></xrb>");
+
+    const vrb::ScriptResult result = RunScriptFile(*f, script, Recorder());
+
+    EXPECT_EQ(result.commands, 7);
+    EXPECT_EQ(pages->GetSelection(), FrontPanel::kConcordancePage);
+    EXPECT_EQ(f->GetStatusBar()->GetStatusText(0), "Kwic is not available in this build yet");
+    // The pages make no results in this build, so "save" has nothing to write.
+    for (const char* name : {"astatistics11.txt", "astatistics21.txt", "astatistics31.txt"}) {
+        EXPECT_FALSE(std::filesystem::exists(project.parent_path() / name)) << name;
+    }
+    // "exit" closed the window as File > Exit does; it goes at the next idle
+    // time, after the commands that followed it.
+    const std::vector<wxString> messages = {"after exit"};
+    EXPECT_EQ(prompts_->messages, messages);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(f));
+
+    // Each page command selects its page before it works.
+    testing::Pump();  // the closed window goes
+    frame_ = nullptr;
+    MyFrame* g = OpenWithPrompts();
+    const wxString pageScript = WriteScript("<xrb><wordlist/></xrb>");
+    RunScriptFile(*g, pageScript, Recorder());
+    EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kWordlistPage);
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText(0), "Word List is not available in this build yet");
+    RunScriptFile(*g, WriteScript("<xrb><statistics/></xrb>"), Recorder());
+    EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kStatisticsPage);
+    RunScriptFile(*g, WriteScript("<xrb><line scope=\"all\"/></xrb>"), Recorder());
+    EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kConcordancePage);
+    EXPECT_EQ(g->GetStatusBar()->GetStatusText(0), "Line is not available in this build yet");
+}
+
+TEST_F(ScriptRunnerTest, RunScriptCommandAsksForTheScriptThenRunsIt) {
+    MyFrame* f = OpenWithPrompts();
+    prompts_->files.push_back(WriteScript("<xrb><echo>from the menu</echo></xrb>"));
+    SendCommand(f, wxEVT_MENU, kIdRunScript);
+    const std::vector<wxString> requests = {
+        "Choose a script file|||VRB Alphabet files (*.xrb)|*.xrb|open"};
+    EXPECT_EQ(prompts_->fileRequests, requests);
+    const std::vector<wxString> messages = {"from the menu"};
+    EXPECT_EQ(prompts_->messages, messages);
+
+    // Cancelled: nothing runs.
+    SendCommand(f, wxEVT_MENU, kIdRunScript);
+    EXPECT_EQ(prompts_->fileRequests.size(), 2u);
+    EXPECT_EQ(prompts_->messages, messages);
+}
+
+}  // namespace
+}  // namespace vrb::gui
