@@ -2,13 +2,13 @@
 # Takes the screenshots in this folder: runs the desktop program of a build
 # folder in a virtual X server, opens Tools > Options from the keyboard and
 # captures both windows; then File > New in a fresh start for the project
-# dialog. Usage: docs/screenshots.sh BUILD_DIR
+# dialog. Usage: docs/screenshots.sh BUILD_DIR [OUT_DIR]  (OUT_DIR: docs/)
 # Needs xvfb-run, xwd, xwininfo, ImageMagick and python3 (XTest through ctypes).
 set -e
 build=$(cd "${1:?usage: screenshots.sh BUILD_DIR}" && pwd)
-docs=$(cd "$(dirname "$0")" && pwd)
+docs=$(cd "${2:-$(dirname "$0")}" && pwd)
 if [ -z "$VRB_SHOTS_INNER" ]; then
-    VRB_SHOTS_INNER=1 VRB_NO_SPLASH=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build"
+    VRB_SHOTS_INNER=1 VRB_NO_SPLASH=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$docs"
 fi
 
 keys() {
@@ -31,27 +31,36 @@ for combo in sys.argv[1:]:
 PY
 }
 
+# Waits up to 60 s for a top-level window with that title to be mapped.
+await() {
+    n=0
+    until xwininfo -name "$1" 2>/dev/null | grep -q 'IsViewable'; do
+        n=$((n + 1))
+        [ $n -le 120 ] || { echo "screenshots: no window '$1'" >&2; return 1; }
+        sleep 0.5
+    done
+    sleep 1   # let it paint
+}
+
 # Captures one top-level window by its title (root captures miss windows
 # mapped after start-up when there is no window manager).
 shot() {
+    await "$1"
     id=$(xwininfo -name "$1" | awk '/Window id/ {print $4}')
     xwd -id "$id" -silent | convert xwd:- "$2"
 }
 
 "$build/verbarium" 2>/dev/null &
 pid=$!
-sleep 4
 shot "Verbarium 4.0.9 (build 110)" "$docs/main-window.png"
 keys "Alt_L+t" "Up" "Up" "Return"   # Tools, then up past Run Script... to Options
-sleep 3
 shot "Options for Commands" "$docs/options-window.png"
 kill $pid
 
 # The project dialog, from File > New in a fresh start.
 "$build/verbarium" 2>/dev/null &
 pid=$!
-sleep 4
+await "Verbarium 4.0.9 (build 110)"
 keys "Control_L+n"
-sleep 3
 shot "New Vrb Project" "$docs/project-dialog.png"
 kill $pid
