@@ -1,5 +1,8 @@
 // The project dialog's read-only view of the chosen alphabet: the capital
 // and small rows symbol by symbol in two grids, and the codes row as text.
+// Every symbol always shows: the cells share out the grid's width, never
+// narrower than the widest symbol needs, and an alphabet too long for one
+// row of the dialog goes on in further rows of its grid.
 // The rows are kept as bytes of the project's code page, exactly as they
 // came, and shown in the panel's encoding.
 #pragma once
@@ -40,6 +43,9 @@ class AlphaPanel : public wxPanel {
 
   private:
     void Redraw();
+    // Lays the dialog out again for the rows' new sizes, growing it when the
+    // rows need more room than it has.
+    void FitRows();
 
     std::string capital_;
     std::string smaller_;
