@@ -75,8 +75,12 @@ WordTable wordListRunTable(Workbench& bench, const WordListRunSettings& s, bool*
     return wordListTable(std::move(source), s.invert, makeWordKeyReader(bench));
 }
 
-WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s, std::ostream* plain,
-                                std::ostream* html) {
+namespace {
+
+// The steps every word list run shares; write puts the sorted table out and
+// tells whether it was written.
+template <class Write>
+WordListRunResult runWordList(Workbench& bench, const WordListRunSettings& s, Write write) {
     WordListRunResult r;
     OperationGuard operation(bench);
     if (!operation.held()) {
@@ -88,26 +92,25 @@ WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s, 
     bool stopped = false;
     r.status = prepareTable(bench, s, table, stopped);
     if (r.status != PageRunStatus::Done) return r;
-    WriteWordList(table, writeSettings(bench, s), plain, html);
-    const bool written = (!plain || plain->good()) && (!html || html->good());
+    const bool written = write(table, writeSettings(bench, s));
     return finish(bench, s, table, stopped, written);
+}
+
+}  // namespace
+
+WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s, std::ostream* plain,
+                                std::ostream* html) {
+    return runWordList(bench, s, [&](WordTable& table, const auto& settings) {
+        WriteWordList(table, settings, plain, html);
+        return (!plain || plain->good()) && (!html || html->good());
+    });
 }
 
 WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s,
                                 const std::string& plainPath, const std::string& htmlPath) {
-    WordListRunResult r;
-    OperationGuard operation(bench);
-    if (!operation.held()) {
-        r.status = PageRunStatus::Busy;
-        return r;
-    }
-    BusyCursor busy(bench.host());
-    WordTable table;
-    bool stopped = false;
-    r.status = prepareTable(bench, s, table, stopped);
-    if (r.status != PageRunStatus::Done) return r;
-    const bool written = WriteWordListFiles(table, writeSettings(bench, s), plainPath, htmlPath);
-    return finish(bench, s, table, stopped, written);
+    return runWordList(bench, s, [&](WordTable& table, const auto& settings) {
+        return WriteWordListFiles(table, settings, plainPath, htmlPath);
+    });
 }
 
 }  // namespace vrb
