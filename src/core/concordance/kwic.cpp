@@ -670,6 +670,27 @@ class EntryReader {
     std::string text_;
 };
 
+// The end of the group of entries that begins at i.
+std::size_t groupEnd(const std::vector<ConcordanceEntry>& entries, std::size_t i) {
+    const int32_t group = entries[i].group;
+    std::size_t end = i;
+    while (end < entries.size() && entries[end].group == group) ++end;
+    return end;
+}
+
+// Takes from count the entries of [begin, end) whose citation repeats the one
+// before them; false when the work file cannot be read.
+bool dropRepeatedCitations(EntryReader& work, const std::vector<ConcordanceEntry>& entries,
+                           std::size_t begin, std::size_t end, int& count) {
+    std::string citation, context, last;
+    for (std::size_t j = begin; j < end; ++j) {
+        if (!work.read(entries[j], citation, context)) return false;
+        if (j > begin && citation == last) --count;
+        last = citation;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
@@ -690,18 +711,12 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
-        std::size_t end = i;
-        while (end < entries_.size() && entries_[end].group == group) ++end;
+        const std::size_t end = groupEnd(entries_, i);
         int count = static_cast<int>(end - i);
-        if (r.settings.occFreq && dropRepeats) {
-            // Entries whose citation repeats the one before them do not count.
-            std::string last;
-            for (std::size_t j = i; j < end; ++j) {
-                if (!work.read(entries_[j], citation, context)) return false;
-                if (j > i && citation == last) --count;
-                last = citation;
-            }
-        }
+        // Entries whose citation repeats the one before them do not count.
+        if (r.settings.occFreq && dropRepeats &&
+            !dropRepeatedCitations(work, entries_, i, end, count))
+            return false;
         writeHeading(out, group, i == 0, count);
         previous.clear();
         for (std::size_t j = i; j < end; ++j) {
@@ -739,17 +754,10 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
-        std::size_t end = i;
-        while (end < entries_.size() && entries_[end].group == group) ++end;
+        const std::size_t end = groupEnd(entries_, i);
         int count = static_cast<int>(end - i);
-        if (r.settings.occFreq && merge) {
-            std::string last;
-            for (std::size_t j = i; j < end; ++j) {
-                if (!work.read(entries_[j], citation, context)) return false;
-                if (j > i && citation == last) --count;
-                last = citation;
-            }
-        }
+        if (r.settings.occFreq && merge && !dropRepeatedCitations(work, entries_, i, end, count))
+            return false;
         writeHeading(out, group, i == 0, count);
         IndexLine index(r.settings.refSep, r.settings.width, merge);
         for (std::size_t j = i; j < end; ++j) {
