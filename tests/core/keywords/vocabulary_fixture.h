@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "project/project.h"
 #include "scan/vocabulary.h"
 
@@ -53,24 +54,11 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
     file << bytes;
 }
 
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
+// A fresh folder for one test; names in it come back as strings.
+class ScratchFolder : public ScratchDir {
   public:
-    ScratchFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                (std::string("vrb_keywords_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
+    ScratchFolder() : ScratchDir("vrb_keywords_") {}
+    std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 }  // namespace vrb::testing
