@@ -5,8 +5,7 @@
 
 #include "alphabet/code_pages.h"
 #include "concordance/keys.h"
-#include "scan/symbol_reader.h"
-#include "scan/word_builder.h"
+#include "wordlist/word_key_reader.h"
 #include "wordlist/word_table.h"
 
 namespace vrb {
@@ -39,16 +38,8 @@ OrderedKeywords orderKeywords(const ConcordanceRequest& request, ConcordanceSess
     const KeywordSelection& selection = s.project.vocabulary.selection;
     WordTable table;
     if (request.invert) {
-        const bool merge = s.project.rules.mergecapitals;
-        WordKeyReader read = [&](const std::string& text, std::string& display, std::string& key) {
-            s.automaton.setInputText(text);
-            SymbolReader symbols(s.automaton);
-            WordBuilder builder(symbols, s.scanner, merge, nullptr, s.host);
-            builder.startLine();
-            int32_t type = 0;
-            builder.readWord(display, type, key);
-            return type == kTokenLetter && !display.empty();
-        };
+        WordKeyReader read = makeWordKeyReader(s.automaton, s.scanner,
+                                               s.project.rules.mergecapitals, s.host);
         table = InvertWordTable(selection.words, selection.frequencies, read);
     } else {
         // A copy: the selection itself stays in vocabulary order.
