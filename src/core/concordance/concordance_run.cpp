@@ -124,6 +124,7 @@ ConcordanceResult ConcordanceRunner::run(const ConcordanceRequest& request, Conc
     inputs.files.directory = request.projectDirectory;
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
+    inputs.lineSkipping = request.lineSkipping;
 
     std::size_t longest = 0;
     int entryCount = 0;

@@ -48,6 +48,10 @@ struct ConcordanceRequest {
     std::string resultsPath;       // the results document
     std::string workPath;          // the work file
     std::string projectDirectory;  // relative file names are read against it
+    // Lines that cannot hold a key are passed over without being cut into
+    // the token window; the results are the same either way. Off: every
+    // token goes through the window (for cross-checks and benchmarks).
+    bool lineSkipping = true;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and

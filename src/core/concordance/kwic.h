@@ -75,6 +75,8 @@ struct GeneratorInputs {
     ReaderFiles files;
     const FilterTables* filter = nullptr;  // nullptr: no reference filter
     std::string workFile;                  // the scratch file for entry texts
+    // Pass over lines that cannot hold a key (see ConcordanceRequest).
+    bool lineSkipping = true;
 };
 
 // One found occurrence.
