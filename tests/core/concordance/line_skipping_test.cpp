@@ -1,0 +1,483 @@
+// Passing over lines that cannot hold a key must not change a concordance:
+// random projects full of the awkward spots of the reader (references in
+// words, comments over several lines, joins, end hyphens, long lines, NULs,
+// CR LF) are run with the switch off and on under many settings, and the
+// results documents must be the same to the byte. A few fixed cases pin the
+// same spots with readable expectations.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "concordance_test_support.h"
+
+namespace vrb::testing {
+namespace {
+
+using Rng = std::mt19937;
+
+int uniform(Rng& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+bool chance(Rng& rng, double p) {
+    return std::bernoulli_distribution(p)(rng);
+}
+template <typename T>
+const T& pick(Rng& rng, const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(items.size()) - 1))];
+}
+
+// ---- Alphabets ----
+
+// The plain Roman alphabet of the fixture, or a richer one: a variant letter
+// after O (Ö, coding 2), the digraph CH, an apostrophe that is shown but
+// never compared (coding 0), a letter that begins a new word (@, coding 5),
+// and "*" and "?" as letters so that key texts can carry wildcards.
+void setAlphabet(ScanningRules& r, bool rich) {
+    if (rich) {
+        r.capital = "ABCDEFGHIJKLMNO\xD6PQRSTUVWXYZCH'@*?";
+        r.smaller = "abcdefghijklmno\xF6pqrstuvwxyzch'@*?";
+        r.codings = std::string(15, '1') + "2" + std::string(11, '1') + "1^0511";
+    } else {
+        r.capital = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        r.smaller = "abcdefghijklmnopqrstuvwxyz";
+        r.codings = std::string(26, '1');
+    }
+}
+
+// ---- The project generator ----
+
+const std::vector<std::string> kWords = {
+    "love",      "Love",      "LOVE",    "loved",  "lovely",    "glove", "beloved", "clover",
+    "firmament", "Firmament", "fir",     "mament", "the",       "The",   "be",      "heaven",
+    "earth",     "and",       "was",     "dark",   "in",        "a",     "to",      "ove",
+    "chaos",     "CHaos",     "l\xF6ve", "lo've",  "love@love", "lo*",   "x?ove",   "Beloved"};
+const std::vector<std::string> kFiller = {"and", "was", "dark", "in", "a", "to", "earth", "x"};
+const std::vector<std::string> kPunctuation = {",", ".", ";", ":", "!", "?", "\"", "'", "(", ")"};
+const std::vector<std::string> kReferences = {"<B Gen>", "<B Ex>", "<C 12>", "<C 1>", "<V 3>",
+                                              "<V 1>",   "<L 40>", "<V 17>", "<C 2>"};
+const std::vector<std::string> kBadReferences = {"<>", "<B>", "<1 x>", "< >"};
+const std::vector<std::string> kLineEndMarks = {"-", "+", "/"};
+const std::vector<std::string> kSplitWords = {"love", "firmament", "beloved", "heaven", "the"};
+
+class ProjectGenerator {
+  public:
+    explicit ProjectGenerator(unsigned seed) : rng_(seed) {}
+
+    std::vector<std::string> files() {
+        std::vector<std::string> out;
+        const int count = uniform(rng_, 1, 3);
+        for (int i = 0; i < count; ++i) out.push_back(file(i == count - 1));
+        return out;
+    }
+
+    Rng& rng() { return rng_; }
+
+  private:
+    std::string word() { return pick(rng_, kWords); }
+
+    // One piece of an ordinary line.
+    std::string piece() {
+        const int roll = uniform(rng_, 0, 99);
+        if (roll < 55) return word();
+        if (roll < 65) return pick(rng_, kPunctuation);
+        if (roll < 72) return pick(rng_, kReferences);
+        if (roll < 74) return pick(rng_, kBadReferences);
+        if (roll < 77) {  // a reference inside a word
+            const std::string w = pick(rng_, kSplitWords);
+            const std::size_t at = static_cast<std::size_t>(uniform(rng_, 1, 3));
+            return w.substr(0, at) + pick(rng_, kReferences) + w.substr(at);
+        }
+        if (roll < 80) return "/";
+        if (roll < 82) return "+";
+        if (roll < 84) return "-";
+        if (roll < 86) return word() + "-" + word();
+        if (roll < 88) return "(( " + word() + " ))";
+        if (roll < 90) return std::string(1, '\0');
+        if (roll < 92) return "love/love";
+        if (!inComment_ && roll < 95) {  // a comment that closes lines later
+            inComment_ = true;
+            return "((";
+        }
+        if (inComment_ && roll < 98) {
+            inComment_ = false;
+            return "))";
+        }
+        return word();
+    }
+
+    std::string ordinaryLine(int pieces) {
+        std::string line;
+        for (int i = 0; i < pieces; ++i) {
+            if (i > 0) {
+                const int gap = uniform(rng_, 0, 9);
+                line += gap == 0 ? "" : gap == 1 ? "  " : " ";
+            }
+            line += piece();
+        }
+        return line;
+    }
+
+    std::string longLine(int words) {
+        std::string line;
+        for (int i = 0; i < words; ++i) {
+            if (i > 0) line += ' ';
+            // Mostly words that are no key: every key on a long line makes a
+            // line entry of the whole line.
+            const int roll = uniform(rng_, 0, 999);
+            line += roll < 2 ? pick(rng_, kReferences) : roll < 10 ? word() : pick(rng_, kFiller);
+        }
+        return line;
+    }
+
+    // A file as a list of lines, then joined with its line ends.
+    std::string file(bool last) {
+        std::vector<std::string> lines;
+        inComment_ = false;
+        const int count = uniform(rng_, 5, 60);
+        for (int i = 0; i < count; ++i) {
+            const int kind = uniform(rng_, 0, 99);
+            if (kind < 60) {
+                lines.push_back(ordinaryLine(uniform(rng_, 1, 12)));
+            } else if (kind < 68) {
+                lines.push_back("");
+            } else if (kind < 72) {
+                lines.push_back(std::string(static_cast<std::size_t>(uniform(rng_, 1, 8)), ' '));
+            } else if (kind < 77) {
+                // A word broken by an end hyphen (or a join marker) at the line end.
+                const std::string w = pick(rng_, kSplitWords);
+                const std::size_t at = static_cast<std::size_t>(uniform(rng_, 1, 3));
+                lines.push_back(ordinaryLine(uniform(rng_, 0, 4)) + " " + w.substr(0, at) +
+                                (chance(rng_, 0.6) ? "-" : "+ dropped love"));
+                lines.push_back(w.substr(at) + " " + ordinaryLine(uniform(rng_, 0, 4)));
+            } else if (kind < 82) {
+                lines.push_back(ordinaryLine(uniform(rng_, 1, 5)) + pick(rng_, kLineEndMarks));
+            } else if (kind < 87) {
+                // Many short or blank lines before a key: the left context reaches back.
+                const int run = uniform(rng_, 10, 40);
+                for (int j = 0; j < run; ++j) {
+                    const int k = uniform(rng_, 0, 5);
+                    lines.push_back(k < 3 ? "" : k == 3 ? "/" : k == 4 ? " " : word());
+                }
+                lines.push_back(ordinaryLine(uniform(rng_, 0, 2)) + " love " +
+                                ordinaryLine(uniform(rng_, 0, 2)));
+            } else if (kind < 89) {
+                lines.push_back(longLine(uniform(rng_, 200, 600)));
+            } else {
+                lines.push_back(pick(rng_, kReferences) + " " + ordinaryLine(uniform(rng_, 1, 6)));
+            }
+        }
+        if (chance(rng_, 0.15)) lines.push_back(longLine(uniform(rng_, 1500, 3500)));
+        if (chance(rng_, 0.2)) lines.push_back("love ((" + ordinaryLine(3));  // never closed
+        if (!last && chance(rng_, 0.2)) lines.push_back("love <V 3");         // unclosed at the end
+        if (last && chance(rng_, 0.2)) lines.push_back("<V 3 love");
+
+        const int ends = uniform(rng_, 0, 3);  // LF, CR LF, mixed, CR
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            const bool final = i + 1 == lines.size();
+            if (final && chance(rng_, 0.3)) break;  // the last line without a line end
+            if (ends == 0) text += "\n";
+            if (ends == 1) text += "\r\n";
+            if (ends == 2) text += chance(rng_, 0.5) ? "\r\n" : "\n";
+            if (ends == 3) text += chance(rng_, 0.8) ? "\n" : "\r";
+        }
+        return text;
+    }
+
+    Rng rng_;
+    bool inComment_ = false;
+};
+
+// A line over 25,000 characters with keys at both ends and in the middle:
+// longer than the token window holds.
+std::string overlongLine() {
+    std::string line = "love the firmament ";
+    while (line.size() < 13000) line += "and was dark ";
+    line += "beloved ";
+    while (line.size() < 26000) line += "in a earth ";
+    return line + "love";
+}
+
+// ---- Settings ----
+
+struct Settings {
+    ConcordanceKind kind = ConcordanceKind::Kwic;
+    bool indexMode = false;
+    std::string keyChoice = "Keys";
+    std::string modifier = "prefix";
+    int context = 60;
+};
+
+// The rows each random project is run with; the rest of a request (key
+// text, exact, bold, kdot, whole words, ...) is drawn per row.
+const std::vector<Settings> kSettingsRows = {
+    {ConcordanceKind::Kwic, false, "Keys", "prefix", 60},
+    {ConcordanceKind::Kwic, false, "Keys", "word", 0},
+    {ConcordanceKind::Kwic, false, "anyKey", "suffix", 41},
+    {ConcordanceKind::Kwic, false, "Phrase", "word", 100},
+    {ConcordanceKind::Kwic, false, "Series", "anywhere", 1},
+    {ConcordanceKind::Kwic, false, "allKeys", "prefix", 60},
+    {ConcordanceKind::Kwic, true, "Keys", "anywhere", 60},
+    {ConcordanceKind::Kwic, true, "Phrase", "prefix", 41},
+    {ConcordanceKind::Line, false, "Keys", "word", 60},
+    {ConcordanceKind::Line, false, "anyKey", "anywhere", 60},
+    {ConcordanceKind::Line, false, "Phrase", "suffix", 60},
+    {ConcordanceKind::Line, false, "Series", "word", 60},
+    {ConcordanceKind::Line, true, "allKeys", "anywhere", 60},
+    {ConcordanceKind::Line, true, "Keys", "prefix", 100},
+};
+
+const std::vector<std::string> kKeyWords = {
+    "love", "Love",   "firmament", "lo*", "?ove",    "be",    "the",     "ove", "ve",
+    "fir",  "mament", "heaven",    "ch",  "l\xF6ve", "lo've", "fir*ent", "LOVE"};
+const std::vector<std::string> kTemplates = {"", "BCV", "#$%@~L"};
+
+std::string kindName(ConcordanceKind kind) {
+    return kind == ConcordanceKind::Kwic ? "Kwic" : "Line";
+}
+
+std::string describe(const ConcordanceRequest& r) {
+    std::ostringstream s;
+    s << kindName(r.kind) << (r.indexMode ? " index" : "") << " key \"" << r.keyText << "\" "
+      << r.keyChoice << "/" << r.modifier << (r.exact ? " exact" : "") << " context "
+      << r.options.context << (r.options.whole ? " whole" : "") << (r.options.bold ? " bold" : "")
+      << (r.options.kdot ? " kdot" : "") << (r.options.occFreq ? " occFreq" : "")
+      << (r.options.repeated ? " repeated" : "") << (r.options.let ? " let" : "")
+      << (r.options.citRefs ? "" : " noCitRefs") << " sort " << static_cast<int>(r.sortOrder)
+      << " template \"" << r.citationTemplate << "\""
+      << (r.filtered ? " filter \"" + r.filterText + "\"" : "")
+      << (r.source == KeySource::KeysTable  ? " keys table"
+          : r.source == KeySource::KeyWords ? " keywords"
+                                            : "");
+    return s.str();
+}
+
+class LineSkippingTest : public ConcordanceTest {
+  protected:
+    struct Outcome {
+        std::string body;
+        ConcordanceResult result;
+        std::vector<std::string> messages;
+    };
+
+    Outcome runWith(bool skipping) {
+        std::filesystem::remove(request.resultsPath);
+        host.messages.clear();
+        request.lineSkipping = skipping;
+        Outcome o;
+        o.body = run();
+        o.result = result;
+        o.messages = host.messages;
+        return o;
+    }
+
+    // Runs the request with the switch off and on; any difference fails the
+    // test with what is needed to repeat it. Returns the run with skipping.
+    Outcome runBoth(const std::string& what) {
+        // A run may add the key box's row to the keys table; the second run
+        // must start from the same table.
+        const std::vector<KeysTableRow> rows = keysTable.rows();
+        const Outcome off = runWith(false);
+        keysTable.setRows(rows);
+        const Outcome on = runWith(true);
+        ++runs;
+        if (on.result.entryCount > 0) ++runsWithEntries;
+        if (off.body != on.body) {
+            std::size_t at = 0;
+            while (at < off.body.size() && at < on.body.size() && off.body[at] == on.body[at]) ++at;
+            const std::size_t from = at > 80 ? at - 80 : 0;
+            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
+                          << at << " (lengths " << off.body.size() << " off, " << on.body.size()
+                          << " on)\n  off: ..." << off.body.substr(from, 200) << "\n  on:  ..."
+                          << on.body.substr(from, 200);
+            keepProject(what);
+        }
+        EXPECT_EQ(off.result.status, on.result.status) << what << "\n  " << describe(request);
+        EXPECT_EQ(off.result.summary, on.result.summary) << what << "\n  " << describe(request);
+        EXPECT_EQ(off.result.entryCount, on.result.entryCount)
+            << what << "\n  " << describe(request);
+        EXPECT_EQ(off.result.stopped, on.result.stopped) << what;
+        EXPECT_EQ(off.messages, on.messages) << what << "\n  " << describe(request);
+        return on;
+    }
+
+    // Copies the project files of a failing case where they survive the test.
+    void keepProject(const std::string& what) {
+        const std::filesystem::path keep =
+            std::filesystem::temp_directory_path() / "vrb_line_skipping_failure";
+        std::filesystem::create_directories(keep);
+        for (const std::string& f : project.files) {
+            std::error_code ignored;
+            std::filesystem::copy_file(f, keep / std::filesystem::path(f).filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        }
+        std::printf("%s: project files kept in %s\n", what.c_str(), keep.string().c_str());
+    }
+
+    // Writes the generated files of one seed into the project.
+    void generateProject(ProjectGenerator& gen, unsigned seed) {
+        const std::vector<std::string> texts = gen.files();
+        project.files.clear();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            std::string text = texts[i];
+            if (seed % 8 == 0 && i == 0) text = overlongLine() + "\n" + text;
+            project.files.push_back(
+                textFile("s" + std::to_string(seed) + "_" + std::to_string(i) + ".txt", text));
+        }
+    }
+
+    // Draws the parts of a request that the settings row leaves open.
+    void drawRequest(Rng& rng, const Settings& row) {
+        request.kind = row.kind;
+        request.indexMode = row.indexMode;
+        request.keyChoice = row.keyChoice;
+        request.modifier = row.modifier;
+        request.options = Options{};
+        request.options.context = row.context;
+        request.keyText.clear();
+        const int n = uniform(rng, 1, 3);
+        for (int i = 0; i < n; ++i) request.keyText += (i ? " " : "") + pick(rng, kKeyWords);
+        request.exact = chance(rng, 0.3);
+        request.options.whole = chance(rng, 0.6);
+        request.options.bold = chance(rng, 0.5);
+        request.options.kdot = chance(rng, 0.25);
+        request.options.occFreq = chance(rng, 0.4);
+        request.options.repeated = chance(rng, 0.4);
+        request.options.let = chance(rng, 0.3);
+        request.options.citRefs = chance(rng, 0.85);
+        request.sortOrder = static_cast<KwicSortOrder>(uniform(rng, 0, 2));
+        request.citationTemplate = pick(rng, kTemplates);
+        request.source = KeySource::KeyBox;
+        request.filtered = false;
+        request.filterText.clear();
+    }
+
+    int runs = 0;
+    int runsWithEntries = 0;
+};
+
+// ---- The cross-check ----
+
+TEST_F(LineSkippingTest, RandomProjectsGiveTheSameResultsWithAndWithoutSkipping) {
+    const unsigned seeds[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597};
+    for (const unsigned seed : seeds) {
+        ProjectGenerator gen(seed);
+        Rng& rng = gen.rng();
+        setAlphabet(project.rules, seed % 2 == 1);
+        rebuildScanner();
+        keysTable.clear();
+        generateProject(gen, seed);
+
+        for (std::size_t i = 0; i < kSettingsRows.size(); ++i) {
+            drawRequest(rng, kSettingsRows[i]);
+            runBoth("seed " + std::to_string(seed) + " row " + std::to_string(i));
+        }
+
+        // The reference filter hides the words of passages it does not select.
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed) % kSettingsRows.size()]);
+        request.citationTemplate = "BCV";
+        request.filtered = true;
+        request.filterText = pick(
+            rng, std::vector<std::string>{"C=1-11", "B:Gen", "V!=3", "C=12&V=1-5", "B:Ex&C=2"});
+        runBoth("seed " + std::to_string(seed) + " filtered");
+
+        // Keys from the keys table (one row per key choice) and from the
+        // keyword selection.
+        keysTable.clear();
+        keysTable.addKeysTableRow("Keys", "word", "love");
+        keysTable.addKeysTableRow("Phrase", "prefix", "the fir");
+        keysTable.addKeysTableRow("allKeys", "anywhere", "ove be");
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 3) % kSettingsRows.size()]);
+        request.source = KeySource::KeysTable;
+        runBoth("seed " + std::to_string(seed) + " keys table");
+
+        project.rules.mergecapitals = chance(rng, 0.5);
+        project.vocabulary.selection.words = {"love", "firmament", "Heaven", "be"};
+        project.vocabulary.selection.frequencies = {5, 3, 2, 7};
+        project.vocabulary.selection.positions = {0, 1, 2, 3};
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 7) % kSettingsRows.size()]);
+        request.source = KeySource::KeyWords;
+        request.wordOrder = uniform(rng, 0, 5);
+        runBoth("seed " + std::to_string(seed) + " keywords");
+        project.vocabulary.selection = {};
+        project.rules.mergecapitals = true;
+    }
+    // Equal empty documents prove little: most runs must find something.
+    EXPECT_GT(runsWithEntries, runs / 2) << runsWithEntries << " of " << runs;
+}
+
+// ---- Fixed cases ----
+
+TEST_F(LineSkippingTest, WordsBrokenByReferencesAndLineEndsAreFound) {
+    project.files = {textFile("f.txt",
+                              "<V 1> and the\n"
+                              "<V 2> fir<V 3>mament was\n"
+                              "dark\n\n\n"
+                              "<V 4> in the fir-\n"
+                              "mament\n"
+                              "the end\n")};
+    request.citationTemplate = "V";
+    request.keyText = "firmament";
+    request.modifier = "word";
+    request.indexMode = true;
+    request.options.refSep = " ";
+    const Outcome index = runBoth("index");
+    // The reference inside the word leaves it whole; the hyphenated word is
+    // found on its first line.
+    EXPECT_EQ(index.result.entryCount, 2);
+    EXPECT_EQ(index.body, "firmament<BR></BR>\n2&nbsp;4&nbsp;");
+
+    request.indexMode = false;
+    request.kind = ConcordanceKind::Line;
+    request.options.bold = true;
+    const Outcome lines = runBoth("line");
+    EXPECT_EQ(lines.result.entryCount, 2);
+    EXPECT_NE(lines.body.find("\n2&nbsp;&nbsp;<B>firmament</B>&nbsp;was<BR>"), std::string::npos)
+        << lines.body;
+    EXPECT_NE(lines.body.find("\n4&nbsp;&nbsp;in&nbsp;the&nbsp;<B>firmament</B><BR>"),
+              std::string::npos)
+        << lines.body;
+}
+
+TEST_F(LineSkippingTest, KeysInCommentsAreNotFound) {
+    std::string text = "love ((\n";
+    for (int i = 0; i < 30; ++i) text += "love in a comment\n";
+    text += "still love )) love\n((love)) and\n(( never closed love\nlove\n";
+    project.files = {textFile("c.txt", text)};
+    request.citationTemplate = "L";
+    request.keyText = "love";
+    request.modifier = "word";
+    request.indexMode = true;
+    const Outcome o = runBoth("comments");
+    EXPECT_EQ(o.body, "love<BR></BR>\n1,32,");
+    EXPECT_EQ(o.result.entryCount, 2);
+}
+
+TEST_F(LineSkippingTest, LeftContextReachesBackOverBlankLines) {
+    request.citationTemplate = "";
+    request.keyText = "love";
+    request.options.context = 100;
+    request.options.whole = false;
+    for (const int blank : {3, 30}) {
+        std::string text = "alpha beta\n";
+        for (int i = 0; i < blank; ++i) text += "\n";
+        text += "love omega\n";
+        project.files = {textFile("b" + std::to_string(blank) + ".txt", text)};
+        const Outcome o = runBoth(std::to_string(blank) + " blank lines");
+        ASSERT_EQ(o.result.entryCount, 1);
+        // Every line end before the key shows as one end-of-line marker.
+        const std::string markers(static_cast<std::size_t>(blank + 1), '/');
+        EXPECT_NE(o.body.find("&nbsp;alpha&nbsp;beta" + markers + "love&nbsp;omega/<BR>"),
+                  std::string::npos)
+            << o.body;
+    }
+}
+
+}  // namespace
+}  // namespace vrb::testing
