@@ -8,6 +8,9 @@ namespace vrb {
 
 namespace {
 
+// nextRaw's answer when lines of the ring are to be delivered first.
+constexpr int32_t kReplayReady = -100;
+
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -43,6 +46,17 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     inComment_ = false;
     pending_.clear();
     text_.close();
+    inReference_ = false;
+    topLevel_ = false;
+    followsSpecial_ = false;
+    held_ = false;
+    afterText_ = 0;
+    afterWords_ = 0;
+    ringFirst_ = 0;
+    ringCount_ = 0;
+    ringSlots_ = 0;
+    replaying_ = false;
+    linesPassedOver_ = 0;
     if (files_.files.empty()) {
         allDone_ = true;
         return true;
@@ -114,13 +128,14 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
             return;
         }
         if (!lineOpen_) {
-            if (text_.readInputLine(automaton_, host_) != 0) {
+            if (!openLine()) {
                 fileDone_ = true;
                 continue;
             }
-            ++physicalLine_;
-            references_.startLine(physicalLine_);
-            lineOpen_ = true;
+            if (replaying_) {
+                token.type = kReplayReady;
+                return;
+            }
         }
         automaton_.scanToken(token.text, token.value, token.type);
         token.file = fileIndex_;
@@ -152,6 +167,10 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
 
 void ConcordanceReader::read(TokenRecord& token) {
     while (true) {
+        if (replaying_) {
+            nextReplayed(token);
+            return;
+        }
         if (allDone_) {
             token.text.clear();
             token.value = 0;
@@ -162,8 +181,11 @@ void ConcordanceReader::read(TokenRecord& token) {
             token.citation = references_.citation();
             return;
         }
+        topLevel_ = true;
         nextRaw(token);
+        topLevel_ = false;
         const int32_t type = token.type;
+        if (type == kReplayReady) continue;
         if (type == kTokenEndOfFile) {
             pending_.clear();
             host_.progress("", kGaugeRange);
@@ -205,10 +227,12 @@ void ConcordanceReader::read(TokenRecord& token) {
             }
             continue;
         } else if (type == kTokenReferenceBegin) {
+            inReference_ = true;
             const int end = references_.readReference([this]() {
                 nextRaw(scratch_);
                 return ReferenceToken{scratch_.text, scratch_.type};
             });
+            inReference_ = false;
             if (end == kTokenEndOfFile || end == kTokenEndOfAllFiles) {
                 TokenRecord eof;
                 eof.type = kTokenEndOfFile;
@@ -225,6 +249,262 @@ void ConcordanceReader::read(TokenRecord& token) {
         references_.countLineEnd(token.text, token.type);
         return;
     }
+}
+
+// ---- Passing over lines ----
+
+void ConcordanceReader::setLineSkipping(LineSkipping plan) {
+    plan_ = std::move(plan);
+    skipping_ = true;
+}
+
+bool ConcordanceReader::openLine() {
+    while (true) {
+        if (text_.readInputLine(automaton_, host_) != 0) {
+            if (held_) {
+                references_.releaseCitation();
+                held_ = false;
+            }
+            return false;
+        }
+        if (skipping_) {
+            LineFacts facts;
+            if (automaton_.directAnswersHold()) classifyLine(facts);
+            // Only at a clean line start: no comment, reference, join or
+            // end hyphen carried over, and read's own token asked for.
+            const bool clean = topLevel_ && !inComment_ && !inReference_ && !followsSpecial_ &&
+                               !(plan_.stop && plan_.stop->load(std::memory_order_relaxed));
+            followsSpecial_ = !facts.simple;
+            if (clean && facts.simple && !facts.candidate && afterText_ <= 0 && afterWords_ <= 0) {
+                passOver();
+                continue;
+            }
+            if (held_) {
+                references_.releaseCitation();
+                held_ = false;
+            }
+            if (!clean || !facts.simple || facts.candidate) {
+                // Lines after this one are read in full until the context
+                // around any key on it is complete; the lines passed over
+                // just before it come first.
+                afterText_ = plan_.textAfter;
+                afterWords_ = plan_.wordsAfter;
+                if (ringCount_ > 0 && topLevel_) {
+                    replaying_ = true;
+                    replayLine_ = 0;
+                    replayPos_ = 0;
+                } else {
+                    ringCount_ = 0;
+                    ringSlots_ = 0;
+                }
+            } else {
+                afterText_ -= facts.slots;
+                if (afterWords_ > 0) afterWords_ -= wordsOnLine();
+            }
+        }
+        ++physicalLine_;
+        references_.startLine(physicalLine_);
+        lineOpen_ = true;
+        return true;
+    }
+}
+
+void ConcordanceReader::classifyLine(LineFacts& facts) const {
+    const int32_t* const c = automaton_.lineCells();
+    const int32_t n = automaton_.lineLength();
+    int32_t removed = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto ch = static_cast<uint32_t>(c[i]);
+        if (ch > 255) return;
+        const uint8_t kind = plan_.kind[ch];
+        if (kind == 0) continue;
+        if (kind & LineSkipping::kSpecial) return;
+        if (kind & LineSkipping::kMulti) {
+            facts.candidate = true;
+            continue;
+        }
+        if (kind & LineSkipping::kRefBegin) {
+            int32_t j = i + 1;
+            for (; j < n; ++j) {
+                const auto d = static_cast<uint32_t>(c[j]);
+                if (d > 255 || (plan_.kind[d] & LineSkipping::kSpecial)) return;
+                if (plan_.refEnd[d]) break;
+            }
+            if (j == n) return;  // the reference goes on past the line
+            // A reference between letters leaves them one word.
+            if (i > 0 && j + 1 < n) {
+                const auto a = static_cast<uint32_t>(c[i - 1]);
+                const auto b = static_cast<uint32_t>(c[j + 1]);
+                if (a < 256 && b < 256 && (plan_.letter[a] || plan_.refEnd[a]) &&
+                    (plan_.letter[b] || (plan_.kind[b] & LineSkipping::kRefBegin))) {
+                    facts.candidate = true;
+                }
+            }
+            removed += j - i + 1;
+            i = j;
+            continue;
+        }
+        if ((kind & LineSkipping::kPivot) && !facts.candidate &&
+            literalAt(c, n, i, plan_.pivotOf[ch])) {
+            facts.candidate = true;
+        }
+    }
+    facts.simple = true;
+    facts.slots = n - removed + 1;
+}
+
+bool ConcordanceReader::literalAt(const int32_t* cells, int32_t n, int32_t i,
+                                  uint32_t which) const {
+    // The comparison forms of the characters around i, letters that add
+    // nothing to a form passed over, must spell the literal.
+    auto foldAt = [&](int32_t at, uint8_t& folded) {
+        const auto ch = static_cast<uint32_t>(cells[at]);
+        if (ch > 255) {
+            folded = 0;
+            return true;
+        }
+        if (plan_.transparent[ch]) return false;
+        folded = plan_.fold[ch];
+        return true;
+    };
+    for (std::size_t k = 0; which != 0 && k < plan_.literals.size(); ++k, which >>= 1) {
+        if (!(which & 1u)) continue;
+        const LineSkipping::Literal& literal = plan_.literals[k];
+        const std::string& text = literal.text;
+        bool found = true;
+        int32_t at = i + 1;
+        uint8_t folded = 0;
+        for (std::size_t p = literal.pivot + 1; found && p < text.size();) {
+            if (at >= n) {
+                found = false;
+            } else if (foldAt(at++, folded)) {
+                found = folded == static_cast<uint8_t>(text[p++]);
+            }
+        }
+        at = i - 1;
+        for (std::size_t p = literal.pivot; found && p > 0;) {
+            if (at < 0) {
+                found = false;
+            } else if (foldAt(at--, folded)) {
+                found = folded == static_cast<uint8_t>(text[--p]);
+            }
+        }
+        if (found) return true;
+    }
+    return false;
+}
+
+int32_t ConcordanceReader::wordsOnLine() const {
+    // Runs of letters, references taken out: never more than the words.
+    const int32_t* const c = automaton_.lineCells();
+    const int32_t n = automaton_.lineLength();
+    int32_t words = 0;
+    bool inWord = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto ch = static_cast<uint32_t>(c[i]);
+        if (ch > 255) {
+            inWord = false;
+        } else if (plan_.kind[ch] & LineSkipping::kRefBegin) {
+            while (i + 1 < n && !(static_cast<uint32_t>(c[i + 1]) < 256 &&
+                                  plan_.refEnd[static_cast<uint32_t>(c[i + 1])])) {
+                ++i;
+            }
+            ++i;
+        } else if (plan_.letter[ch]) {
+            if (!inWord) ++words;
+            inWord = true;
+        } else {
+            inWord = false;
+        }
+    }
+    return words;
+}
+
+void ConcordanceReader::passOver() {
+    ++physicalLine_;
+    references_.startLine(physicalLine_);
+    if (!held_) {
+        references_.holdCitation();
+        held_ = true;
+    }
+    if (ringCount_ == ring_.size()) {
+        // The ring is full: grow it, oldest line first.
+        std::vector<RingLine> bigger(ring_.empty() ? 4 : 2 * ring_.size());
+        for (std::size_t k = 0; k < ringCount_; ++k) {
+            bigger[k] = std::move(ring_[(ringFirst_ + k) % ring_.size()]);
+        }
+        ring_ = std::move(bigger);
+        ringFirst_ = 0;
+    }
+    RingLine& kept = ring_[(ringFirst_ + ringCount_) % ring_.size()];
+    kept.file = fileIndex_;
+    kept.line = physicalLine_;
+    kept.text.clear();
+
+    // The references take effect; the other characters are kept.
+    const int32_t* const c = automaton_.lineCells();
+    const int32_t n = automaton_.lineLength();
+    int32_t i = 0;
+    while (i < n) {
+        int32_t j = i;
+        while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) ++j;
+        const std::size_t old = kept.text.size();
+        kept.text.resize(old + static_cast<std::size_t>(j - i));
+        char* out = kept.text.data() + old;
+        for (int32_t k = i; k < j; ++k) *out++ = static_cast<char>(c[k]);
+        if (j == n) break;
+        int32_t e = j + 1;
+        while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
+        referenceText_.resize(static_cast<std::size_t>(e - j - 1));
+        for (int32_t k = j + 1; k < e; ++k) {
+            referenceText_[static_cast<std::size_t>(k - j - 1)] = static_cast<char>(c[k]);
+        }
+        references_.readReferenceText(referenceText_);
+        i = e + 1;
+    }
+    ++ringCount_;
+    ringSlots_ += static_cast<int64_t>(kept.text.size()) + 1;
+    while (ringCount_ > 1) {
+        const int64_t oldest = static_cast<int64_t>(ring_[ringFirst_].text.size()) + 1;
+        if (ringSlots_ - oldest < plan_.textBefore) break;
+        ringSlots_ -= oldest;
+        ringFirst_ = (ringFirst_ + 1) % ring_.size();
+        --ringCount_;
+    }
+
+    if (kept.text.find_first_not_of(' ') != std::string::npos) references_.markNonBlank();
+    references_.countLineEnd(eolText_, kTokenEolMarker);
+    references_.countLineEnd(std::string_view(), kTokenEndOfLine);
+    ++linesPassedOver_;
+    progressAtLineEnd();
+}
+
+void ConcordanceReader::nextReplayed(TokenRecord& token) {
+    const RingLine& kept = ring_[(ringFirst_ + replayLine_) % ring_.size()];
+    token.file = kept.file;
+    token.line = kept.line;
+    token.value = 0;
+    if (replayPos_ < kept.text.size()) {
+        const auto ch = static_cast<unsigned char>(kept.text[replayPos_++]);
+        token.text.assign(1, static_cast<char>(ch));
+        token.type = automaton_.directType(ch);
+        if (isLetterToken(token.type)) token.value = automaton_.directValue(ch);
+    } else if (replayPos_ == kept.text.size()) {
+        token.text = eolText_;
+        token.type = kTokenEolMarker;
+        ++replayPos_;
+    } else {
+        token.text.clear();
+        token.type = kTokenEndOfLine;
+        replayPos_ = 0;
+        if (++replayLine_ == ringCount_) {
+            replaying_ = false;
+            ringFirst_ = 0;
+            ringCount_ = 0;
+            ringSlots_ = 0;
+        }
+    }
+    token.citation = references_.citation();
 }
 
 TokenWindow::TokenWindow() : slots_(kWindowSlots) {

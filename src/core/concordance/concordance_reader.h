@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "concordance/line_skipping.h"
 #include "concordance/references.h"
 #include "host.h"
 #include "project/scanning_rules.h"
@@ -81,9 +82,40 @@ class ConcordanceReader {
 
     int32_t physicalLine() const { return physicalLine_; }
 
+    // Passes over lines that cannot hold a key from the next line read on
+    // (see line_skipping.h). Tokens are delivered as without it, except that
+    // stretches of lines far from any key are left out.
+    void setLineSkipping(LineSkipping plan);
+    // Lines passed over so far (for tests and benchmarks).
+    int64_t linesPassedOver() const { return linesPassedOver_; }
+
   private:
+    // A line passed over, kept while it may still be needed as the left
+    // context of a line that may hold a key: its characters without the
+    // references, its file and physical line.
+    struct RingLine {
+        std::string text;
+        int32_t file = 0;
+        int32_t line = 0;
+    };
+    // What the line in the automaton is, for skipping.
+    struct LineFacts {
+        bool simple = false;     // it may be passed over
+        bool candidate = false;  // it may hold a key
+        int32_t slots = 0;       // text slots it gives (simple lines)
+    };
+
     // The next raw token of the current file: type 19 at its end, for ever.
+    // kReplayReady when lines of the ring are to be delivered first.
     void nextRaw(TokenRecord& token);
+    // Reads the next line of the current file into the automaton, passing
+    // over lines as the plan allows. False at the end of the file.
+    bool openLine();
+    void classifyLine(LineFacts& facts) const;
+    bool literalAt(const int32_t* cells, int32_t n, int32_t i, uint32_t which) const;
+    int32_t wordsOnLine() const;
+    void passOver();
+    void nextReplayed(TokenRecord& token);
     void pushBack(TokenRecord token) { pending_.push_back(std::move(token)); }
     // Opens the files from index next on until one opens; false after the last.
     bool openNextFile();
@@ -105,6 +137,27 @@ class ConcordanceReader {
     int64_t fileSize_ = 0;
     std::vector<TokenRecord> pending_;  // pushed back raw tokens, last out first
     TokenRecord scratch_;
+
+    // Line skipping.
+    bool skipping_ = false;
+    LineSkipping plan_;
+    bool inReference_ = false;     // a reference is being read
+    bool topLevel_ = false;        // nextRaw was called for read's own token
+    bool followsSpecial_ = false;  // the line before was not simple
+    bool held_ = false;            // the citation is held while lines are passed over
+    int32_t afterText_ = 0;        // text slots still to be read in full
+    int32_t afterWords_ = 0;       // words still to be read in full
+    std::vector<RingLine> ring_;   // circular
+    std::size_t ringFirst_ = 0;
+    std::size_t ringCount_ = 0;
+    int64_t ringSlots_ = 0;
+    // Delivering the ring: the line and position within it (its text, then
+    // the end-of-line marker, then the end of line).
+    bool replaying_ = false;
+    std::size_t replayLine_ = 0;
+    std::size_t replayPos_ = 0;
+    int64_t linesPassedOver_ = 0;
+    std::string referenceText_;
 };
 
 // The circular token window.

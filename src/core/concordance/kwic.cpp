@@ -206,6 +206,15 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 
     r.reader =
         std::make_unique<ConcordanceReader>(*inputs.automaton, *inputs.rules, references_, host_);
+    // Without a reference filter every line is seen alike, so lines that
+    // cannot hold a key may be passed over.
+    if (inputs.lineSkipping && !(inputs.filter && inputs.filter->filtered)) {
+        LineSkipping plan;
+        if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, r.left, r.right, plan)) {
+            plan.stop = &stop_;
+            r.reader->setLineSkipping(std::move(plan));
+        }
+    }
     if (!r.reader->start(inputs.files)) {
         run_.reset();
         return GeneratorStatus::NoSuchFile;

@@ -78,6 +78,7 @@ void References::startReferences(const ScanningRules& rules, const ReferenceSett
     fileIndex_ = 0;
     fileName_.clear();
     physicalLine_ = 1;
+    held_ = false;
     renderCitation(false);
 }
 
@@ -91,42 +92,60 @@ void References::startLine(int physicalLine) {
     nonBlank_ = false;
 }
 
-int References::readReference(const NextReferenceToken& nextToken) {
+template <typename Next>
+int References::parseReference(Next&& next) {
     auto endsFile = [](int type) { return type == kEndOfFile || type == kEndOfFiles; };
     auto endsReference = [&](int type) { return type == kReferenceEnd || endsFile(type); };
     // Malformed: everything up to and including the reference end goes.
     auto skipRest = [&]() {
         while (true) {
-            int type = nextToken().type;
+            int type = next().second;
             if (endsReference(type)) return type;
         }
     };
 
-    ReferenceToken token = nextToken();
+    std::pair<std::string_view, int> token = next();
     // An empty reference ends at its own end rather than at the next one.
-    if (endsReference(token.type)) return token.type;
-    char letter = token.text.empty() ? '\0' : token.text[0];
+    if (endsReference(token.second)) return token.second;
+    char letter = token.first.empty() ? '\0' : token.first[0];
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     if (letter < 'A' || letter > 'Z') return skipRest();
 
-    token = nextToken();
-    if (endsReference(token.type)) return token.type;  // "<B>": no value, ignored
-    if (token.text != " ") return skipRest();          // only one-letter codes
+    token = next();
+    if (endsReference(token.second)) return token.second;  // "<B>": no value, ignored
+    if (token.first != " ") return skipRest();             // only one-letter codes
 
     do {
-        token = nextToken();
-    } while (token.text == " " && !endsReference(token.type));
+        token = next();
+    } while (token.first == " " && !endsReference(token.second));
     std::string value;
-    while (!endsReference(token.type)) {
-        value += token.text;
-        token = nextToken();
+    while (!endsReference(token.second)) {
+        value += token.first;
+        token = next();
     }
-    if (endsFile(token.type)) return token.type;  // unclosed: swallowed, ignored
+    if (endsFile(token.second)) return token.second;  // unclosed: swallowed, ignored
 
     if (letter == 'L') lineCounter_ = leadingNumber(value);
     values_[static_cast<unsigned char>(letter)] = std::move(value);
     renderCitation(false);
     return kReferenceEnd;
+}
+
+int References::readReference(const NextReferenceToken& nextToken) {
+    ReferenceToken current;
+    return parseReference([&]() {
+        current = nextToken();
+        return std::pair<std::string_view, int>(current.text, current.type);
+    });
+}
+
+void References::readReferenceText(std::string_view inner) {
+    std::size_t at = 0;
+    parseReference([&]() {
+        if (at >= inner.size()) return std::pair<std::string_view, int>({}, kReferenceEnd);
+        const std::string_view ch = inner.substr(at++, 1);
+        return std::pair<std::string_view, int>(ch, 0);
+    });
 }
 
 void References::countLineEnd(std::string_view text, int type) {
@@ -158,6 +177,12 @@ std::string References::formatLineNumber(int32_t n) const {
 }
 
 void References::renderCitation(bool atLineEnd) {
+    if (held_) {
+        stale_ = true;
+        staleAtLineEnd_ = atLineEnd;
+        return;
+    }
+    stale_ = false;
     values_[static_cast<unsigned char>('L')] = formatLineNumber(lineCounter_);
 
     const long line = static_cast<long>(physicalLine_) + (atLineEnd ? 1 : 0);

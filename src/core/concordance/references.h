@@ -81,6 +81,23 @@ class References {
     // reader must act on it as if it had read it itself).
     int readReference(const NextReferenceToken& nextToken);
 
+    // readReference for a reference that lies whole on one line and whose
+    // characters are one token each: inner holds the characters between the
+    // reference begin and end, none of them a reference end.
+    void readReferenceText(std::string_view inner);
+
+    // While held, renderCitation only notes that the citation is out of date;
+    // releasing renders it once, as the last call would have. For passing
+    // over text nobody looks at; the filter's verdict is not kept up to date
+    // while held, so a run with a reference filter must not hold.
+    void holdCitation() { held_ = true; }
+    void releaseCitation() {
+        held_ = false;
+        if (stale_) renderCitation(staleAtLineEnd_);
+    }
+    // Marks the current line as holding a token other than a single blank.
+    void markNonBlank() { nonBlank_ = true; }
+
     // Counts a delivered token: an end-of-line marker adds one to the
     // end-of-line count, and one to the line counter when a token other than a
     // single blank has been seen on the line, then renders the citation;
@@ -109,6 +126,9 @@ class References {
 
   private:
     std::string formatLineNumber(int32_t n) const;
+    // readReference over any token source: next() gives (text, type).
+    template <typename Next>
+    int parseReference(Next&& next);
 
     std::array<std::string, 256> values_;
     int32_t lineCounter_ = 1;
@@ -125,6 +145,9 @@ class References {
     int fileIndex_ = 0;
     std::string fileName_;
     int physicalLine_ = 1;
+    bool held_ = false;
+    bool stale_ = false;
+    bool staleAtLineEnd_ = false;
 };
 
 }  // namespace vrb

@@ -177,12 +177,29 @@ class Automaton {
     // ---- For the text reader, which decodes a line straight into the cells ----
     // The first input cell; lineCapacity() characters may be written there.
     int32_t* lineCells() { return cells_.data() + programEnd_; }
+    const int32_t* lineCells() const { return cells_.data() + programEnd_; }
+    // Characters of the current line (as endLine stored them).
+    int32_t lineLength() const { return top_ - programEnd_; }
     // Characters of a line that fit before the cell for its terminator.
     int32_t lineCapacity() const { return kCellCount - programEnd_ - 1; }
     // Ends a line of length characters written into lineCells(): stores the
     // terminator 0 after them, top := its index, pos := programEnd; clears
     // atEndOfFile. length is cut to lineCapacity().
     void endLine(int32_t length);
+
+    // The one-character answer for ch: the token type a scan starting at ch
+    // reports (the token being ch alone), or -1 when such a scan runs the
+    // program (ch may begin a longer symbol) or ch is not below 256.
+    int32_t directType(int32_t ch) const {
+        return static_cast<uint32_t>(ch) < 256 ? directType_[static_cast<size_t>(ch)] : -1;
+    }
+    // The value that goes with directType(ch).
+    int32_t directValue(int32_t ch) const {
+        return static_cast<uint32_t>(ch) < 256 ? directValue_[static_cast<size_t>(ch)] : 0;
+    }
+    // True while scans of the current line take the one-character answers
+    // (shortcuts on, the line short enough to leave the stack its room).
+    bool directAnswersHold() const { return shortcuts_ && top_ < directTopLimit_ && !atEndOfFile_; }
 
     // Turns the shortcuts described above on (the default) or off; off runs
     // every scan cell by cell. For cross-checks and benchmarks.

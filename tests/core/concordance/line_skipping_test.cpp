@@ -66,7 +66,10 @@ const std::vector<std::string> kSplitWords = {"love", "firmament", "beloved", "h
 
 class ProjectGenerator {
   public:
-    explicit ProjectGenerator(unsigned seed) : rng_(seed) {}
+    // Every third seed makes mostly plain lines without keys, the text that
+    // is passed over most, with keys, references and awkward pieces here and
+    // there.
+    explicit ProjectGenerator(unsigned seed) : rng_(seed), plain_(seed % 3 == 1) {}
 
     std::vector<std::string> files() {
         std::vector<std::string> out;
@@ -82,6 +85,13 @@ class ProjectGenerator {
 
     // One piece of an ordinary line.
     std::string piece() {
+        if (plain_) {
+            const int plain = uniform(rng_, 0, 99);
+            if (plain < 80) return pick(rng_, kFiller);
+            if (plain < 86) return pick(rng_, kPunctuation);
+            if (plain < 92) return pick(rng_, kReferences);
+            if (plain < 96) return word();
+        }
         const int roll = uniform(rng_, 0, 99);
         if (roll < 55) return word();
         if (roll < 65) return pick(rng_, kPunctuation);
@@ -192,6 +202,7 @@ class ProjectGenerator {
 
     Rng rng_;
     bool inComment_ = false;
+    bool plain_ = false;
 };
 
 // A line over 25,000 characters with keys at both ends and in the middle:
