@@ -5,7 +5,8 @@
 // summary line, the entries and the time. Not part of the test run.
 //
 // Usage: kwic_driver [--line] [--modifier M] [--sort occurs|left|right]
-//                    [--cite TEMPLATE] [--work FILE] -o RESULTS KEYTEXT TEXT_FILE...
+//                    [--cite TEMPLATE] [--no-skip] [--work FILE] -o RESULTS KEYTEXT TEXT_FILE...
+// --no-skip reads every line through the token window (no line skipping).
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +34,7 @@ class StderrHost : public vrb::NullHost {
 int usage() {
     std::fprintf(stderr,
                  "usage: kwic_driver [--line] [--modifier M] [--sort occurs|left|right] "
-                 "[--cite TEMPLATE] [--work FILE] -o RESULTS KEYTEXT TEXT_FILE...\n");
+                 "[--cite TEMPLATE] [--no-skip] [--work FILE] -o RESULTS KEYTEXT TEXT_FILE...\n");
     return 2;
 }
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
             request.sortOrder = s == "left"    ? vrb::KwicSortOrder::LeftContext
                                 : s == "right" ? vrb::KwicSortOrder::RightContext
                                                : vrb::KwicSortOrder::AsItOccurs;
+        } else if (arg == "--no-skip") {
+            request.lineSkipping = false;
         } else if (arg == "--cite" && more) {
             request.citationTemplate = argv[++i];
         } else if (arg == "--work" && more) {

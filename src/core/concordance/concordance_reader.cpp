@@ -260,6 +260,31 @@ void ConcordanceReader::setLineSkipping(LineSkipping plan) {
 
 bool ConcordanceReader::openLine() {
     while (true) {
+        LineFacts facts;
+        bool classified = false;
+        // Only at a clean line start can a line be passed over: no comment,
+        // reference, join or end hyphen carried over, read's own token asked
+        // for, and no Stop pressed.
+        const bool clean = skipping_ && topLevel_ && !inComment_ && !inReference_ &&
+                           !followsSpecial_ &&
+                           !(plan_.stop && plan_.stop->load(std::memory_order_relaxed));
+        if (clean && afterText_ <= 0 && afterWords_ <= 0) {
+            // Most lines are judged from the file's bytes, before they are
+            // copied into the automaton.
+            std::string_view bytes;
+            const int32_t limit = automaton_.directLineLimit();
+            if (limit >= 0 && text_.peekLine(bytes, static_cast<std::size_t>(limit))) {
+                const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+                const auto n = static_cast<int32_t>(bytes.size());
+                classifyLine(b, n, facts);
+                classified = true;
+                if (facts.simple && !facts.candidate) {
+                    text_.skipPeekedLine();  // the bytes stay where they are
+                    passOver(b, n, facts);
+                    continue;
+                }
+            }
+        }
         if (text_.readInputLine(automaton_, host_) != 0) {
             if (held_) {
                 references_.releaseCitation();
@@ -268,15 +293,12 @@ bool ConcordanceReader::openLine() {
             return false;
         }
         if (skipping_) {
-            LineFacts facts;
-            if (automaton_.directAnswersHold()) classifyLine(facts);
-            // Only at a clean line start: no comment, reference, join or
-            // end hyphen carried over, and read's own token asked for.
-            const bool clean = topLevel_ && !inComment_ && !inReference_ && !followsSpecial_ &&
-                               !(plan_.stop && plan_.stop->load(std::memory_order_relaxed));
+            if (!classified && automaton_.directAnswersHold()) {
+                classifyLine(automaton_.lineCells(), automaton_.lineLength(), facts);
+            }
             followsSpecial_ = !facts.simple;
             if (clean && facts.simple && !facts.candidate && afterText_ <= 0 && afterWords_ <= 0) {
-                passOver();
+                passOver(automaton_.lineCells(), automaton_.lineLength(), facts);
                 continue;
             }
             if (held_) {
@@ -309,9 +331,8 @@ bool ConcordanceReader::openLine() {
     }
 }
 
-void ConcordanceReader::classifyLine(LineFacts& facts) const {
-    const int32_t* const c = automaton_.lineCells();
-    const int32_t n = automaton_.lineLength();
+template <typename Char>
+void ConcordanceReader::classifyLine(const Char* c, int32_t n, LineFacts& facts) const {
     int32_t removed = 0;
     for (int32_t i = 0; i < n; ++i) {
         const auto ch = static_cast<uint32_t>(c[i]);
@@ -340,6 +361,8 @@ void ConcordanceReader::classifyLine(LineFacts& facts) const {
                     facts.candidate = true;
                 }
             }
+            if (facts.spanCount < LineFacts::kMaxSpans) facts.spans[facts.spanCount] = {i, j};
+            ++facts.spanCount;
             removed += j - i + 1;
             i = j;
             continue;
@@ -353,12 +376,12 @@ void ConcordanceReader::classifyLine(LineFacts& facts) const {
     facts.slots = n - removed + 1;
 }
 
-bool ConcordanceReader::literalAt(const int32_t* cells, int32_t n, int32_t i,
-                                  uint32_t which) const {
+template <typename Char>
+bool ConcordanceReader::literalAt(const Char* c, int32_t n, int32_t i, uint32_t which) const {
     // The comparison forms of the characters around i, letters that add
     // nothing to a form passed over, must spell the literal.
     auto foldAt = [&](int32_t at, uint8_t& folded) {
-        const auto ch = static_cast<uint32_t>(cells[at]);
+        const auto ch = static_cast<uint32_t>(c[at]);
         if (ch > 255) {
             folded = 0;
             return true;
@@ -420,7 +443,8 @@ int32_t ConcordanceReader::wordsOnLine() const {
     return words;
 }
 
-void ConcordanceReader::passOver() {
+template <typename Char>
+void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& facts) {
     ++physicalLine_;
     references_.startLine(physicalLine_);
     if (!held_) {
@@ -442,25 +466,42 @@ void ConcordanceReader::passOver() {
     kept.text.clear();
 
     // The references take effect; the other characters are kept.
-    const int32_t* const c = automaton_.lineCells();
-    const int32_t n = automaton_.lineLength();
-    int32_t i = 0;
-    while (i < n) {
-        int32_t j = i;
-        while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) ++j;
+    auto keep = [&](int32_t from, int32_t to) {
         const std::size_t old = kept.text.size();
-        kept.text.resize(old + static_cast<std::size_t>(j - i));
+        kept.text.resize(old + static_cast<std::size_t>(to - from));
         char* out = kept.text.data() + old;
-        for (int32_t k = i; k < j; ++k) *out++ = static_cast<char>(c[k]);
-        if (j == n) break;
-        int32_t e = j + 1;
-        while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
-        referenceText_.resize(static_cast<std::size_t>(e - j - 1));
-        for (int32_t k = j + 1; k < e; ++k) {
-            referenceText_[static_cast<std::size_t>(k - j - 1)] = static_cast<char>(c[k]);
+        for (int32_t k = from; k < to; ++k) *out++ = static_cast<char>(c[k]);
+    };
+    auto apply = [&](int32_t begin, int32_t end) {
+        referenceText_.resize(static_cast<std::size_t>(end - begin - 1));
+        for (int32_t k = begin + 1; k < end; ++k) {
+            referenceText_[static_cast<std::size_t>(k - begin - 1)] = static_cast<char>(c[k]);
         }
         references_.readReferenceText(referenceText_);
-        i = e + 1;
+    };
+    if (facts.spanCount <= LineFacts::kMaxSpans) {
+        int32_t i = 0;
+        for (int s = 0; s < facts.spanCount; ++s) {
+            const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
+            keep(i, begin);
+            apply(begin, end);
+            i = end + 1;
+        }
+        keep(i, n);
+    } else {
+        int32_t i = 0;
+        while (i < n) {
+            int32_t j = i;
+            while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) {
+                ++j;
+            }
+            keep(i, j);
+            if (j == n) break;
+            int32_t e = j + 1;
+            while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
+            apply(j, e);
+            i = e + 1;
+        }
     }
     ++ringCount_;
     ringSlots_ += static_cast<int64_t>(kept.text.size()) + 1;

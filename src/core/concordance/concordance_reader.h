@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "concordance/line_skipping.h"
@@ -103,6 +104,10 @@ class ConcordanceReader {
         bool simple = false;     // it may be passed over
         bool candidate = false;  // it may hold a key
         int32_t slots = 0;       // text slots it gives (simple lines)
+        // The references on it, first and last character, while they fit.
+        static constexpr int kMaxSpans = 8;
+        std::array<std::pair<int32_t, int32_t>, kMaxSpans> spans{};
+        int spanCount = 0;
     };
 
     // The next raw token of the current file: type 19 at its end, for ever.
@@ -111,10 +116,14 @@ class ConcordanceReader {
     // Reads the next line of the current file into the automaton, passing
     // over lines as the plan allows. False at the end of the file.
     bool openLine();
-    void classifyLine(LineFacts& facts) const;
-    bool literalAt(const int32_t* cells, int32_t n, int32_t i, uint32_t which) const;
+    // Over the automaton's cells (int32_t) or a line's bytes (unsigned char).
+    template <typename Char>
+    void classifyLine(const Char* c, int32_t n, LineFacts& facts) const;
+    template <typename Char>
+    bool literalAt(const Char* c, int32_t n, int32_t i, uint32_t which) const;
+    template <typename Char>
+    void passOver(const Char* c, int32_t n, const LineFacts& facts);
     int32_t wordsOnLine() const;
-    void passOver();
     void nextReplayed(TokenRecord& token);
     void pushBack(TokenRecord token) { pending_.push_back(std::move(token)); }
     // Opens the files from index next on until one opens; false after the last.

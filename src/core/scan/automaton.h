@@ -40,6 +40,7 @@
 // Not thread-safe; one operation uses the automaton at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -200,6 +201,13 @@ class Automaton {
     // True while scans of the current line take the one-character answers
     // (shortcuts on, the line short enough to leave the stack its room).
     bool directAnswersHold() const { return shortcuts_ && top_ < directTopLimit_ && !atEndOfFile_; }
+
+    // The longest line for which directAnswersHold would be true; -1 when
+    // there is none.
+    int32_t directLineLimit() const {
+        if (!shortcuts_ || directTopLimit_ <= programEnd_) return -1;
+        return std::min(lineCapacity(), directTopLimit_ - programEnd_ - 1);
+    }
 
     // Turns the shortcuts described above on (the default) or off; off runs
     // every scan cell by cell. For cross-checks and benchmarks.

@@ -1,6 +1,7 @@
 #include "scan/text_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -120,6 +121,28 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
     return true;
 }
 
+bool TextReader::peekLine(std::string_view& line, std::size_t limit) {
+    if (exhausted_ || pushedBack_ >= 0 || encoding_ != kEncodingSingleByte || utf8_) return false;
+    if (bufPos_ >= bufLen_) return false;
+    const unsigned char* b = buffer_.data();
+    const auto* lf =
+        static_cast<const unsigned char*>(std::memchr(b + bufPos_, '\n', bufLen_ - bufPos_));
+    size_t end = lf ? static_cast<size_t>(lf - b) : bufLen_;
+    size_t next = end + 1;
+    if (const void* cr = std::memchr(b + bufPos_, '\r', end - bufPos_)) {
+        end = static_cast<size_t>(static_cast<const unsigned char*>(cr) - b);
+        // CR LF is one line end; whether LF follows must be known.
+        if (end + 1 >= bufLen_) return false;
+        next = b[end + 1] == '\n' ? end + 2 : end + 1;
+    } else if (!lf) {
+        return false;  // the line goes on in the next block, or has no line end
+    }
+    if (end - bufPos_ > limit || end - bufPos_ > static_cast<size_t>(kMaxLineLength)) return false;
+    line = std::string_view(reinterpret_cast<const char*>(b + bufPos_), end - bufPos_);
+    peekedEnd_ = next;
+    return true;
+}
+
 int TextReader::readInputLine(Automaton& automaton, Host& host) {
     if (exhausted_ || (pushedBack_ < 0 && !haveByte())) {
         exhausted_ = true;
@@ -135,11 +158,20 @@ int TextReader::readInputLine(Automaton& automaton, Host& host) {
         if (plainBytes && pushedBack_ < 0) {
             // Fast path: copy the bytes of the block up to a line end.
             const unsigned char* b = buffer_.data();
-            size_t i = bufPos_;
-            while (i < bufLen_ && b[i] != '\r' && b[i] != '\n') {
-                if (stored < keep) out[stored++] = b[i];
-                ++i;
+            // The line ends at the first CR or LF of the block, if any.
+            const auto* lf = static_cast<const unsigned char*>(
+                std::memchr(b + bufPos_, '\n', bufLen_ - bufPos_));
+            size_t end = lf ? static_cast<size_t>(lf - b) : bufLen_;
+            if (const void* cr = std::memchr(b + bufPos_, '\r', end - bufPos_)) {
+                end = static_cast<size_t>(static_cast<const unsigned char*>(cr) - b);
             }
+            const size_t room = stored < keep ? static_cast<size_t>(keep - stored) : 0;
+            const size_t copy = std::min(end - bufPos_, room);
+            const unsigned char* from = b + bufPos_;
+            int32_t* to = out + stored;
+            for (size_t k = 0; k < copy; ++k) to[k] = from[k];
+            stored += static_cast<int32_t>(copy);
+            const size_t i = end;
             lineLength += static_cast<int64_t>(i - bufPos_);
             bufPos_ = i;
             if (i == bufLen_ && refill()) continue;

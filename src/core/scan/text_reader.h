@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host.h"
@@ -51,6 +52,18 @@ class TextReader {
     // reading goes on.
     int readInputLine(Automaton& automaton, Host& host);
 
+    // For files of single bytes: the next line without its line end, when it
+    // lies whole in the block read so far and is no longer than limit
+    // characters. Consumes nothing; false when readInputLine must be used.
+    // The view stays valid until the next call of any other member.
+    bool peekLine(std::string_view& line, std::size_t limit);
+    // Consumes the line peekLine gave, with its line end; the next read
+    // starts at the following line, as after readInputLine.
+    void skipPeekedLine() {
+        bufPos_ = peekedEnd_;
+        peekedEnd_ = 0;
+    }
+
     // Closes the file; further reads return 1.
     void close();
 
@@ -82,6 +95,7 @@ class TextReader {
     bool utf8_ = false;
     bool exhausted_ = true;    // no line is left to read
     int32_t pushedBack_ = -1;  // a character read past a CR, or -1
+    size_t peekedEnd_ = 0;     // the buffer position after the peeked line's end
 };
 
 }  // namespace vrb
