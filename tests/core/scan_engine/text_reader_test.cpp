@@ -197,5 +197,39 @@ TEST_F(TextReaderTest, ScanningFileLinesUntilEndOfFile) {
     EXPECT_EQ(scanAll(automaton_).back().type, kTokenEndOfLine);
 }
 
+// Lines passed over by peeking at the block and lines read into the cells
+// follow on from each other: reading a file by peeking where the reader
+// allows it gives the lines that readInputLine alone gives.
+TEST_F(TextReaderTest, PeekedLinesAreTheLinesReadInputLineGives) {
+    const std::string longLine(300, 'x');
+    const char* inputs[] = {"ab\ncd\n", "ab\r\ncd\r\n",        "ab\rcd\r", "ab\r\rcd\n\n", "ab\ncd",
+                            "\n\n\nab", "\xEF\xBB\xBFab\ncd\n"};
+    std::vector<std::string> cases(std::begin(inputs), std::end(inputs));
+    cases.push_back("ab\n" + longLine + "\ncd\n");
+    for (const std::string& bytes : cases) {
+        const std::vector<Line> expected = readAll(bytes);
+        std::vector<Line> lines;
+        int peeked = 0;
+        ASSERT_EQ(reader_.openTextFile(write("peek.txt", bytes), host_), 0);
+        while (lines.size() < 100) {
+            std::string_view view;
+            if (reader_.peekLine(view, 100)) {
+                EXPECT_LE(view.size(), 100u);
+                lines.push_back(codes(view));
+                reader_.skipPeekedLine();
+                ++peeked;
+                continue;
+            }
+            if (reader_.readInputLine(automaton_, host_) != 0) break;
+            const int32_t* cells = automaton_.lineCells();
+            lines.emplace_back(cells, cells + automaton_.lineLength());
+        }
+        EXPECT_EQ(lines, expected) << bytes;
+        // Lines with a line end in a plain single-byte file are peeked.
+        if (bytes == "ab\ncd\n" || bytes == "ab\r\ncd\r\n") EXPECT_EQ(peeked, 2) << bytes;
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) EXPECT_EQ(peeked, 0) << "UTF-8 is decoded";
+    }
+}
+
 }  // namespace
 }  // namespace vrb
