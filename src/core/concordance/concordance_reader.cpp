@@ -11,6 +11,10 @@ namespace {
 // nextRaw's answer when lines of the ring are to be delivered first.
 constexpr int32_t kReplayReady = -100;
 
+// Lines after which line skipping is given up when it passed over fewer
+// than a tenth of them.
+constexpr int32_t kJudgeLines = 4000;
+
 std::string baseName(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -57,6 +61,8 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     ringSlots_ = 0;
     replaying_ = false;
     linesPassedOver_ = 0;
+    skipping_ = planned_;
+    judged_ = false;
     if (files_.files.empty()) {
         allDone_ = true;
         return true;
@@ -256,6 +262,7 @@ void ConcordanceReader::read(TokenRecord& token) {
 void ConcordanceReader::setLineSkipping(LineSkipping plan) {
     plan_ = std::move(plan);
     skipping_ = true;
+    planned_ = true;
 }
 
 bool ConcordanceReader::openLine() {
@@ -323,6 +330,12 @@ bool ConcordanceReader::openLine() {
                 afterText_ -= facts.slots;
                 if (afterWords_ > 0) afterWords_ -= wordsOnLine();
             }
+        }
+        // When a key stands on nearly every line, judging lines costs more
+        // than passing over the few that have none saves.
+        if (skipping_ && !judged_ && physicalLine_ >= kJudgeLines) {
+            judged_ = true;
+            if (linesPassedOver_ * 10 < physicalLine_) skipping_ = false;
         }
         ++physicalLine_;
         references_.startLine(physicalLine_);

@@ -148,7 +148,9 @@ class ConcordanceReader {
     TokenRecord scratch_;
 
     // Line skipping.
-    bool skipping_ = false;
+    bool skipping_ = false;  // lines may be passed over now
+    bool planned_ = false;   // setLineSkipping was called
+    bool judged_ = false;    // whether skipping pays has been decided
     LineSkipping plan_;
     bool inReference_ = false;     // a reference is being read
     bool topLevel_ = false;        // nextRaw was called for read's own token

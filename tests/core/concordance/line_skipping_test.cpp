@@ -490,5 +490,35 @@ TEST_F(LineSkippingTest, LeftContextReachesBackOverBlankLines) {
     }
 }
 
+// A key on nearly every line: skipping is given up after some thousand
+// lines, in the middle of the run, and the results stay the same; a rare key
+// in a long text is passed over to and found with its context.
+TEST_F(LineSkippingTest, LongTextsWithFrequentAndRareKeys) {
+    request.citationTemplate = "BCV";
+    std::string text;
+    for (int i = 1; i <= 5000; ++i) {
+        text += "<C " + std::to_string(i) + "> ";
+        text += i % 1000 == 999 ? "a firmament b\n" : i % 50 == 0 ? "nothing here\n" : "the love\n";
+    }
+    project.files = {textFile("long.txt", text)};
+    for (const char* key : {"love", "firmament"}) {
+        for (const ConcordanceKind kind : {ConcordanceKind::Kwic, ConcordanceKind::Line}) {
+            request.keyText = key;
+            request.kind = kind;
+            const Outcome o =
+                runBoth(std::string(key) + (kind == ConcordanceKind::Kwic ? " kwic" : " line"));
+            EXPECT_EQ(o.result.entryCount, std::string(key) == "love" ? 4895 : 5) << key;
+        }
+    }
+    request.keyText = "firmament";
+    request.kind = ConcordanceKind::Kwic;
+    const Outcome o = runBoth("firmament context");
+    EXPECT_NE(o.body.find("3999&nbsp;"), std::string::npos) << o.body.substr(0, 400);
+    EXPECT_NE(
+        o.body.find("&nbsp;the&nbsp;love/&nbsp;a&nbsp;firmament&nbsp;b/&nbsp;nothing&nbsp;here/"),
+        std::string::npos)
+        << o.body.substr(0, 400);
+}
+
 }  // namespace
 }  // namespace vrb::testing
