@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -68,7 +69,27 @@ class HtmlEscapes {
             const auto i = static_cast<std::size_t>(c);
             table_[i] = escapeHtml(std::string_view(&ch, 1));
             same_[i] = table_[i].size() == 1 && table_[i][0] == ch;
+            if (table_[i].size() > kFixedEscape) {
+                fixed_ = false;
+            } else {
+                table_[i].copy(fixedText_[i].data(), table_[i].size());
+                fixedSize_[i] = static_cast<uint8_t>(table_[i].size());
+            }
         }
+    }
+
+    // Every escape fits kFixedEscape bytes, so that write can be used.
+    bool fixed() const { return fixed_; }
+    static constexpr std::size_t kFixedEscape = 8;
+    // Writes text escaped at out, which must have room for kFixedEscape
+    // bytes per byte of text; returns the end of what was written.
+    char* write(char* out, std::string_view text) const {
+        for (char ch : text) {
+            const auto i = static_cast<unsigned char>(ch);
+            std::memcpy(out, fixedText_[i].data(), kFixedEscape);
+            out += fixedSize_[i];
+        }
+        return out;
     }
     void append(std::string& out, std::string_view text) const {
         const char* p = text.data();
@@ -88,6 +109,9 @@ class HtmlEscapes {
   private:
     std::array<std::string, 256> table_;
     std::array<bool, 256> same_{};
+    bool fixed_ = true;
+    std::array<std::array<char, kFixedEscape>, 256> fixedText_{};
+    std::array<uint8_t, 256> fixedSize_{};
 };
 
 // The work file's text is gathered in memory and written in pieces of
@@ -632,6 +656,24 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
     RunState& r = *run_;
     const TokenRecord& a = window_->at(anchor);
     if (a.citation.size() > *r.longest) *r.longest = a.citation.size();
+    if (r.foldRepeats) {
+        // A further key inside the group's last line, which was whole: the
+        // walks from this anchor would find the same ends as long as the
+        // slot before the line's start has not been overwritten.
+        auto it = r.lastLines.find(group);
+        if (it != r.lastLines.end()) {
+            const RunState::LastLine& last = it->second;
+            const int read = window_->readPosition();
+            const int64_t at = r.advanced - TokenWindow::distance(anchor, read);
+            const int64_t head = r.advanced + TokenWindow::distance(read, window_->head());
+            if (!last.cutAtStart && !last.cutAtEnd && at >= last.start && at < last.end &&
+                head - last.start < TokenWindow::kWindowSlots - 2 && last.citation == a.citation &&
+                last.entry < entries_.size()) {
+                ++entries_[last.entry].repeats;
+                return;
+            }
+        }
+    }
     const LineBounds b = lineBounds(*window_, anchor);
 
     RunState::LastLine* last = nullptr;
@@ -700,6 +742,21 @@ int64_t ConcordanceGenerator::appendContext(std::string& html, int from, int to,
                                             std::span<const KeyWord> bold) const {
     const RunState& r = *run_;
     int64_t length = 0;
+    if (!r.settings.bold && !r.settings.kdot && r.escapes.fixed()) {
+        // Room for the longest escapes first, then the text escaped in one
+        // pass.
+        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+            length += static_cast<int64_t>(window_->at(slot).text.size());
+        }
+        const std::size_t old = html.size();
+        html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
+        char* out = html.data() + old;
+        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+            out = r.escapes.write(out, window_->at(slot).text);
+        }
+        html.resize(static_cast<std::size_t>(out - html.data()));
+        return length;
+    }
     if (!r.settings.bold && !r.settings.kdot) {
         for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
             const std::string& text = window_->at(slot).text;
