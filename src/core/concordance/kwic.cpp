@@ -264,7 +264,11 @@ struct ConcordanceGenerator::RunState {
         if (t.type == kTokenClass0) return;
         const auto v = static_cast<std::size_t>(t.value);
         if (static_cast<uint32_t>(t.value) < spelling.size() && !spelledByText[v]) {
-            out += spelling[v];
+            if (spelling[v].size() == 1) {
+                out.push_back(spelling[v][0]);
+            } else {
+                out += spelling[v];
+            }
             return;
         }
         form.appendLetter(out, t.type, t.value, t.text);
@@ -410,15 +414,16 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 // ---- The scan ----
 
 void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
+    const RunState& r = *run_;
     form.clear();
-    int32_t previous = -1;
+    const TokenRecord* t = &window_->current();
+    if (!isWordLetter(t->type)) return;
     while (true) {
-        const TokenRecord& t = window_->current();
-        if (previous >= 0 && !continuesWord(previous, t.type)) break;
-        if (previous < 0 && !isWordLetter(t.type)) break;
-        run_->appendLetter(form, t);
-        previous = t.type;
+        r.appendLetter(form, *t);
+        const int32_t previous = t->type;
         advance();
+        t = &window_->current();
+        if (!continuesWord(previous, t->type)) break;
     }
 }
 
