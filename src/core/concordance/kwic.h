@@ -4,7 +4,10 @@
 //
 // Entry texts go to a work file (a scratch file named by the caller and
 // rewritten by every run); memory holds per entry only its group, its place
-// in the work file and, for the KWIC concordance, its sort string.
+// in the work file and, for the KWIC concordance, its sort order (the letter
+// numbers of a context sort packed; the sort strings themselves only when a
+// number does not fit). The text of entries still being gathered is written
+// out in pieces of about a megabyte.
 //
 // The generator owns the token window and the reference state of a run, so
 // one generator object serves one run at a time; a page run with several
