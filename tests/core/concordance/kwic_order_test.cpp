@@ -54,5 +54,31 @@ TEST_F(ConcordanceTest, GroupsSortByTheirSortStrings) {
     }
 }
 
+TEST_F(ConcordanceTest, AsItOccursWithMoreThanAThousandFiles) {
+    // The file number is written "%03d": file 1000 (the 1001st) sorts
+    // between files 100 and 101.
+    for (int i = 0; i <= 1000; ++i) {
+        project.files.push_back(textFile("f" + std::to_string(i) + ".txt", "love\n"));
+    }
+    request.keyText = "love";
+    request.citationTemplate = "~";
+    request.options.context = 0;
+    const std::string body = run();
+    EXPECT_EQ(result.entryCount, 1001);
+    std::vector<int> cited;
+    std::istringstream lines(body);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line)) {
+        const std::size_t digits = line.find_first_not_of("&nbsp;");
+        cited.push_back(std::stoi(line.substr(digits)));
+    }
+    std::vector<int> expected;
+    for (int i = 1; i <= 101; ++i) expected.push_back(i);
+    expected.push_back(1001);
+    for (int i = 102; i <= 1000; ++i) expected.push_back(i);
+    EXPECT_EQ(cited, expected);
+}
+
 }  // namespace
 }  // namespace vrb::testing
