@@ -1,9 +1,14 @@
 #include "concordance/kwic.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <set>
+#include <unordered_map>
 
 #include "concordance/index_concordance.h"
 #include "concordance/line_concordance.h"
@@ -54,28 +59,169 @@ void appendPaddedSigned(std::string& out, int64_t n, int width) {
 }
 
 // escapeHtml works character by character, so each byte's escape is made
-// once per run and contexts are escaped by table.
+// once per run and contexts are escaped by table; runs of bytes that stand
+// for themselves are copied in one piece.
 class HtmlEscapes {
   public:
     HtmlEscapes() {
         for (int c = 0; c < 256; ++c) {
             const char ch = static_cast<char>(c);
-            table_[static_cast<std::size_t>(c)] = escapeHtml(std::string_view(&ch, 1));
-        }
-    }
-    void append(std::string& out, std::string_view text) const {
-        for (char ch : text) {
-            const std::string& e = table_[static_cast<unsigned char>(ch)];
-            if (e.size() == 1)
-                out += e[0];
-            else
-                out += e;
+            const auto i = static_cast<std::size_t>(c);
+            table_[i] = escapeHtml(std::string_view(&ch, 1));
+            same_[i] = table_[i].size() == 1 && table_[i][0] == ch;
+            if (table_[i].size() > kFixedEscape) {
+                fixed_ = false;
+            } else {
+                table_[i].copy(fixedText_[i].data(), table_[i].size());
+                fixedSize_[i] = static_cast<uint8_t>(table_[i].size());
+            }
         }
     }
 
+    // Every escape fits kFixedEscape bytes, so that write can be used.
+    bool fixed() const { return fixed_; }
+    static constexpr std::size_t kFixedEscape = 8;
+    // Writes text escaped at out, which must have room for kFixedEscape
+    // bytes per byte of text; returns the end of what was written.
+    char* write(char* out, std::string_view text) const {
+        for (char ch : text) {
+            const auto i = static_cast<unsigned char>(ch);
+            std::memcpy(out, fixedText_[i].data(), kFixedEscape);
+            out += fixedSize_[i];
+        }
+        return out;
+    }
+    void append(std::string& out, std::string_view text) const {
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p != end) {
+            const char* run = p;
+            while (p != end && same_[static_cast<unsigned char>(*p)]) ++p;
+            if (p != run) out.append(run, static_cast<std::size_t>(p - run));
+            if (p == end) break;
+            out += table_[static_cast<unsigned char>(*p)];
+            ++p;
+        }
+    }
+    // What a blank becomes.
+    const std::string& blank() const { return table_[static_cast<unsigned char>(' ')]; }
+
   private:
     std::array<std::string, 256> table_;
+    std::array<bool, 256> same_{};
+    bool fixed_ = true;
+    std::array<std::array<char, kFixedEscape>, 256> fixedText_{};
+    std::array<uint8_t, 256> fixedSize_{};
 };
+
+// The work file's text is gathered in memory and written in pieces of
+// about this size.
+constexpr std::size_t kWorkChunk = 1 << 20;
+
+// The letter numbers of a "Left context" or "Right context" sort: up to ten
+// numbers, each written "%06d" one after the other in the sort string. Below
+// kPackedLetterLimit each is stored plus one in 16 bits, so that a missing
+// number (0) orders before every present one; comparing (hi, mid, lo) then
+// orders exactly as the sort strings do.
+constexpr int kSortLetters = 10;
+constexpr uint32_t kPackedLetterLimit = 65535;
+
+struct PackedLetters {
+    uint64_t hi = 0;
+    uint64_t mid = 0;
+    uint32_t lo = 0;
+    bool operator<(const PackedLetters& o) const {
+        if (hi != o.hi) return hi < o.hi;
+        if (mid != o.mid) return mid < o.mid;
+        return lo < o.lo;
+    }
+};
+
+// False when a number is too large to pack.
+bool packLetters(const uint32_t* numbers, int count, PackedLetters& out) {
+    out = PackedLetters{};
+    for (int i = 0; i < count; ++i) {
+        if (numbers[i] >= kPackedLetterLimit) return false;
+        const uint64_t v = numbers[i] + 1;
+        if (i < 4) {
+            out.hi |= v << (48 - 16 * i);
+        } else if (i < 8) {
+            out.mid |= v << (48 - 16 * (i - 4));
+        } else {
+            out.lo |= static_cast<uint32_t>(v << (16 - 16 * (i - 8)));
+        }
+    }
+    return true;
+}
+
+int unpackLetters(const PackedLetters& p, uint32_t* numbers) {
+    int count = 0;
+    for (int i = 0; i < kSortLetters; ++i) {
+        uint64_t v = 0;
+        if (i < 4) {
+            v = (p.hi >> (48 - 16 * i)) & 0xFFFF;
+        } else if (i < 8) {
+            v = (p.mid >> (48 - 16 * (i - 4))) & 0xFFFF;
+        } else {
+            v = (p.lo >> (16 - 16 * (i - 8))) & 0xFFFF;
+        }
+        if (v == 0) break;
+        numbers[count++] = static_cast<uint32_t>(v - 1);
+    }
+    return count;
+}
+
+// The sort string "%06d " and the letter numbers.
+std::string letterSortString(int32_t group, const uint32_t* numbers, int count) {
+    std::string key;
+    appendPaddedSigned(key, group, 6);
+    key += ' ';
+    for (int i = 0; i < count; ++i) appendPadded(key, numbers[i], 6);
+    return key;
+}
+
+// The sort string "%06d %03d %012ld %012ld".
+std::string occurrenceSortString(const ConcordanceEntry& e) {
+    std::string key;
+    appendPaddedSigned(key, e.group, 6);
+    key += ' ';
+    appendPaddedSigned(key, e.file, 3);
+    key += ' ';
+    appendPaddedSigned(key, e.line, 12);
+    key += ' ';
+    appendPaddedSigned(key, e.offset, 12);
+    return key;
+}
+
+// Puts entries in the order of their groups' ranks, keeping the order of
+// entries with equal groups.
+void sortByGroupRank(std::vector<ConcordanceEntry>& entries,
+                     const std::map<int32_t, std::size_t>& rank) {
+    if (rank.size() <= 1) return;
+    std::vector<std::size_t> ranks(entries.size());
+    std::vector<std::size_t> start(rank.size() + 1, 0);
+    int32_t lastGroup = entries.front().group;
+    std::size_t lastRank = rank.at(lastGroup);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].group != lastGroup) {
+            lastGroup = entries[i].group;
+            lastRank = rank.at(lastGroup);
+        }
+        ranks[i] = lastRank;
+        ++start[lastRank + 1];
+    }
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<ConcordanceEntry> sorted(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) sorted[start[ranks[i]]++] = entries[i];
+    entries.swap(sorted);
+}
+
+void permute(std::vector<ConcordanceEntry>& entries, const std::vector<uint32_t>& order) {
+    std::vector<ConcordanceEntry> sorted;
+    sorted.reserve(entries.size());
+    for (uint32_t i : order) sorted.push_back(entries[i]);
+    entries.swap(sorted);
+}
 
 }  // namespace
 
@@ -118,7 +264,11 @@ struct ConcordanceGenerator::RunState {
         if (t.type == kTokenClass0) return;
         const auto v = static_cast<std::size_t>(t.value);
         if (static_cast<uint32_t>(t.value) < spelling.size() && !spelledByText[v]) {
-            out += spelling[v];
+            if (spelling[v].size() == 1) {
+                out.push_back(spelling[v][0]);
+            } else {
+                out += spelling[v];
+            }
             return;
         }
         form.appendLetter(out, t.type, t.value, t.text);
@@ -136,17 +286,41 @@ struct ConcordanceGenerator::RunState {
     int left = 0;
     int right = 0;
     std::unique_ptr<ConcordanceReader> reader;
+    int64_t advanced = 0;  // moves of the read position so far
     FilePtr work;
     std::string workPath;
-    int64_t workOffset = 0;
+    int64_t workOffset = 0;  // where the next entry's text starts
+    std::string pending;     // work file text not yet written
     bool workFailed = false;
     std::size_t* longest = nullptr;
     HtmlEscapes escapes;
+    // "Left context" / "Right context": the letter numbers of each entry,
+    // packed, or their sort strings once a number is too large to pack.
+    std::vector<PackedLetters> letterKeys;
+    std::vector<std::string> letterStrings;
+    bool letterStringsUsed = false;
+    // Line entries without "Repeated": the last line recorded for each
+    // group, by the positions of its first slot and its end counted in
+    // moves of the read position.
+    struct LastLine {
+        int64_t start = 0;
+        int64_t end = 0;
+        bool cutAtStart = false;
+        bool cutAtEnd = false;
+        std::string citation;
+        std::size_t entry = 0;
+    };
+    bool foldRepeats = false;
+    std::unordered_map<int32_t, LastLine> lastLines;
     // Scratch strings reused for every word.
     std::string word;
     std::string scratch;
+    std::string leftHtml;
     std::vector<std::string> lineWords;
     std::vector<int> lineStarts;
+    mutable std::string contextForm;
+    mutable std::string contextDisplay;
+    mutable std::vector<std::pair<std::size_t, std::size_t>> contextStarts;
 };
 
 ConcordanceGenerator::ConcordanceGenerator(Host& host, std::atomic<bool>& stop)
@@ -160,6 +334,7 @@ bool ConcordanceGenerator::stopped() const {
 
 void ConcordanceGenerator::advance() {
     window_->advance(*run_->reader);
+    ++run_->advanced;
     if (references_.stopRequested()) stop_.store(true);
 }
 
@@ -186,6 +361,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     r.indexMode = indexMode;
     r.settings = settings;
     r.choice = choice;
+    r.foldRepeats = kind == ConcordanceKind::Line && !indexMode && !settings.repeated;
     r.left = settings.context / 2;
     r.right = settings.context - settings.context / 2;
     r.longest = &longestCitation;
@@ -234,7 +410,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         scanKeys();
     }
     stop_.store(false);
-    if (std::fflush(r.work.get()) != 0) r.workFailed = true;
+    if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
     r.reader.reset();
 
@@ -247,15 +423,16 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 // ---- The scan ----
 
 void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
+    const RunState& r = *run_;
     form.clear();
-    int32_t previous = -1;
+    const TokenRecord* t = &window_->current();
+    if (!isWordLetter(t->type)) return;
     while (true) {
-        const TokenRecord& t = window_->current();
-        if (previous >= 0 && !continuesWord(previous, t.type)) break;
-        if (previous < 0 && !isWordLetter(t.type)) break;
-        run_->appendLetter(form, t);
-        previous = t.type;
+        r.appendLetter(form, *t);
+        const int32_t previous = t->type;
         advance();
+        t = &window_->current();
+        if (!continuesWord(previous, t->type)) break;
     }
 }
 
@@ -367,33 +544,39 @@ void ConcordanceGenerator::writeEntry(int anchor, int32_t group, std::span<const
     }
 }
 
-void ConcordanceGenerator::recordEntry(ConcordanceEntry entry, const std::string& text) {
+bool ConcordanceGenerator::flushWork() {
     RunState& r = *run_;
-    entry.offset = r.workOffset;
-    entry.length = static_cast<int32_t>(text.size());
-    if (std::fwrite(text.data(), 1, text.size(), r.work.get()) != text.size()) {
+    if (r.pending.empty() || r.workFailed) return !r.workFailed;
+    if (std::fwrite(r.pending.data(), 1, r.pending.size(), r.work.get()) != r.pending.size()) {
         r.workFailed = true;
         stop_.store(true);
-        return;
     }
-    r.workOffset += static_cast<int64_t>(text.size());
-    entries_.push_back(std::move(entry));
+    r.pending.clear();
+    return !r.workFailed;
 }
 
-std::string ConcordanceGenerator::letterNumbers(int from, int to, bool backward) const {
-    std::string out;
+void ConcordanceGenerator::recordEntry(ConcordanceEntry entry, std::size_t begin) {
+    RunState& r = *run_;
+    const std::size_t length = r.pending.size() - begin;
+    entry.offset = r.workOffset;
+    entry.length = static_cast<int32_t>(length);
+    r.workOffset += static_cast<int64_t>(length);
+    entries_.push_back(entry);
+    if (r.pending.size() >= kWorkChunk) flushWork();
+}
+
+int ConcordanceGenerator::letterNumbers(int from, int to, bool backward, uint32_t* numbers) const {
     int count = 0;
     int slot = from;
-    while (slot != to && count < 10) {
+    while (slot != to && count < kSortLetters) {
         const TokenRecord& t = window_->at(slot);
         if (isWordLetter(t.type) && t.type != kTokenClass0) {
             const int k = run_->form.symbolOf(t.value);
-            appendPadded(out, k > 0 ? k - 1 : 0, 6);
-            ++count;
+            numbers[count++] = static_cast<uint32_t>(k > 0 ? k - 1 : 0);
         }
         slot = backward ? TokenWindow::prev(slot) : TokenWindow::next(slot);
     }
-    return out;
+    return count;
 }
 
 void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
@@ -411,11 +594,6 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     if (r.settings.whole) {
         while (w.canStepForward(e) && isWordLetter(w.at(e).type)) e = TokenWindow::next(e);
     }
-    // The letter numbers are needed only for the context the entries sort by.
-    const KwicSortOrder order = r.settings.sortOrder;
-    const std::string rightSort =
-        order == KwicSortOrder::RightContext ? letterNumbers(anchor, e, false) : std::string();
-    const ContextText rightText = buildContext(anchor, e, bold);
 
     // Left start: L slots with text before the anchor.
     int s = TokenWindow::prev(anchor);
@@ -436,45 +614,55 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
         }
         if (s != anchor) s = TokenWindow::next(s);
     }
-    // Backward from the slot before the anchor; the left start itself is not taken.
-    const std::string leftSort = s == anchor || order != KwicSortOrder::LeftContext
-                                     ? std::string()
-                                     : letterNumbers(TokenWindow::prev(anchor), s, true);
-    ContextText leftText = buildContext(s, anchor, bold);
-    if (leftText.length <= r.left + 4) {
-        std::string pad;
-        for (int64_t n = leftText.length; n <= r.left + 4; ++n) pad += "&nbsp;";
-        leftText.html.insert(0, pad);
+
+    // The letter numbers are needed only for the context the entries sort
+    // by: forward from the anchor, or backward from the slot before it (the
+    // left start itself is not taken).
+    const KwicSortOrder order = r.settings.sortOrder;
+    if (order != KwicSortOrder::AsItOccurs) {
+        uint32_t numbers[kSortLetters];
+        int count = 0;
+        if (order == KwicSortOrder::RightContext) {
+            count = letterNumbers(anchor, e, false, numbers);
+        } else if (s != anchor) {
+            count = letterNumbers(TokenWindow::prev(anchor), s, true, numbers);
+        }
+        PackedLetters packed;
+        if (!r.letterStringsUsed && !packLetters(numbers, count, packed)) {
+            // From here on the sort strings themselves are kept.
+            r.letterStringsUsed = true;
+            r.letterStrings.reserve(entries_.size() + 1);
+            uint32_t earlier[kSortLetters];
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                const int n = unpackLetters(r.letterKeys[i], earlier);
+                r.letterStrings.push_back(letterSortString(entries_[i].group, earlier, n));
+            }
+            r.letterKeys.clear();
+        }
+        if (r.letterStringsUsed) {
+            r.letterStrings.push_back(letterSortString(group, numbers, count));
+        } else {
+            r.letterKeys.push_back(packed);
+        }
     }
+
+    // Citation, the left text right-aligned by "&nbsp;", the right text.
+    r.leftHtml.clear();
+    const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
+    const std::size_t begin = r.pending.size();
+    std::string& text = r.pending;
+    text += a.citation;
+    text += '\n';
+    for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
+    text += r.leftHtml;
+    appendContext(text, anchor, e, bold);
+    text += '\n';
 
     ConcordanceEntry entry;
     entry.group = group;
     entry.line = a.line;
-    std::string text = a.citation;
-    text += '\n';
-    text += leftText.html;
-    text += rightText.html;
-    text += '\n';
-    // "%06d " and the letter numbers, or "%06d %03d %012ld %012ld".
-    std::string& key = entry.sortKey;
-    appendPaddedSigned(key, group, 6);
-    key += ' ';
-    switch (order) {
-        case KwicSortOrder::LeftContext:
-            key += leftSort;
-            break;
-        case KwicSortOrder::RightContext:
-            key += rightSort;
-            break;
-        default:
-            appendPaddedSigned(key, a.file, 3);
-            key += ' ';
-            appendPaddedSigned(key, a.line, 12);
-            key += ' ';
-            appendPaddedSigned(key, r.workOffset, 12);
-            break;
-    }
-    recordEntry(std::move(entry), text);
+    entry.file = a.file;
+    recordEntry(entry, begin);
 }
 
 void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
@@ -482,28 +670,77 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
     RunState& r = *run_;
     const TokenRecord& a = window_->at(anchor);
     if (a.citation.size() > *r.longest) *r.longest = a.citation.size();
+    if (r.foldRepeats) {
+        // A further key inside the group's last line, which was whole: the
+        // walks from this anchor would find the same ends as long as the
+        // slot before the line's start has not been overwritten.
+        auto it = r.lastLines.find(group);
+        if (it != r.lastLines.end()) {
+            const RunState::LastLine& last = it->second;
+            const int read = window_->readPosition();
+            const int64_t at = r.advanced - TokenWindow::distance(anchor, read);
+            const int64_t head = r.advanced + TokenWindow::distance(read, window_->head());
+            if (!last.cutAtStart && !last.cutAtEnd && at >= last.start && at < last.end &&
+                head - last.start < TokenWindow::kWindowSlots - 2 && last.citation == a.citation &&
+                last.entry < entries_.size()) {
+                ++entries_[last.entry].repeats;
+                return;
+            }
+        }
+    }
     const LineBounds b = lineBounds(*window_, anchor);
-    ContextText left = buildContext(b.start, anchor, bold);
-    ContextText right = buildContext(anchor, b.end, bold);
+
+    RunState::LastLine* last = nullptr;
+    if (r.foldRepeats) {
+        // The line's slots as positions that do not wrap: the start lies
+        // behind the read position, the end at most a window further on.
+        const int64_t start = r.advanced - TokenWindow::distance(b.start, window_->readPosition());
+        const int64_t end = start + TokenWindow::distance(b.start, b.end);
+        auto [it, fresh] = r.lastLines.try_emplace(group);
+        last = &it->second;
+        // The same slots with the same bold keys render the same text, so
+        // with the same citation this entry repeats the group's last one.
+        if (!fresh && last->start == start && last->end == end &&
+            last->cutAtStart == b.cutAtStart && last->cutAtEnd == b.cutAtEnd &&
+            last->citation == a.citation && last->entry < entries_.size()) {
+            ++entries_[last->entry].repeats;
+            return;
+        }
+        last->start = start;
+        last->end = end;
+        last->cutAtStart = b.cutAtStart;
+        last->cutAtEnd = b.cutAtEnd;
+        last->citation = a.citation;
+        last->entry = entries_.size();
+    }
+
+    const std::size_t begin = r.pending.size();
+    std::string& text = r.pending;
+    text += a.citation;
+    text += '\n';
+    if (b.cutAtStart) text += kLineCutMark;
+    appendContext(text, b.start, anchor, bold);
+    appendContext(text, anchor, b.end, bold);
+    if (b.cutAtEnd) text += kLineCutMark;
+    text += '\n';
     ConcordanceEntry entry;
     entry.group = group;
     entry.line = a.line;
-    std::string text = a.citation;
-    text += '\n';
-    if (b.cutAtStart) text += kLineCutMark;
-    text += left.html;
-    text += right.html;
-    if (b.cutAtEnd) text += kLineCutMark;
-    text += '\n';
-    recordEntry(std::move(entry), text);
+    entry.file = a.file;
+    recordEntry(entry, begin);
 }
 
 void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
+    RunState& r = *run_;
     const TokenRecord& a = window_->at(anchor);
+    const std::size_t begin = r.pending.size();
+    r.pending += a.citation;
+    r.pending += "\n\n";
     ConcordanceEntry entry;
     entry.group = group;
     entry.line = a.line;
-    recordEntry(std::move(entry), a.citation + "\n\n");
+    entry.file = a.file;
+    recordEntry(entry, begin);
 }
 
 // ---- Context ----
@@ -511,20 +748,49 @@ void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
 ContextText ConcordanceGenerator::buildContext(int from, int to,
                                                std::span<const KeyWord> bold) const {
     ContextText out;
+    out.length = appendContext(out.html, from, to, bold);
+    return out;
+}
+
+int64_t ConcordanceGenerator::appendContext(std::string& html, int from, int to,
+                                            std::span<const KeyWord> bold) const {
     const RunState& r = *run_;
-    const bool plain = !r.settings.bold && !r.settings.kdot;
+    int64_t length = 0;
+    if (!r.settings.bold && !r.settings.kdot && r.escapes.fixed()) {
+        // Room for the longest escapes first, then the text escaped in one
+        // pass.
+        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+            length += static_cast<int64_t>(window_->at(slot).text.size());
+        }
+        const std::size_t old = html.size();
+        html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
+        char* out = html.data() + old;
+        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+            out = r.escapes.write(out, window_->at(slot).text);
+        }
+        html.resize(static_cast<std::size_t>(out - html.data()));
+        return length;
+    }
+    if (!r.settings.bold && !r.settings.kdot) {
+        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+            const std::string& text = window_->at(slot).text;
+            r.escapes.append(html, text);
+            length += static_cast<int64_t>(text.size());
+        }
+        return length;
+    }
     const Modifier modifier = r.keys.modifier;
-    std::string form;
-    std::string display;
+    std::string& form = r.contextForm;
+    std::string& display = r.contextDisplay;
     // Per letter token of a word: where it starts in the comparison form and
     // in the display text.
-    std::vector<std::pair<std::size_t, std::size_t>> starts;
+    auto& starts = r.contextStarts;
     int slot = from;
     while (slot != to) {
         const TokenRecord& t = window_->at(slot);
-        if (plain || !isWordLetter(t.type)) {
-            r.escapes.append(out.html, t.text);
-            out.length += static_cast<int64_t>(t.text.size());
+        if (!isWordLetter(t.type)) {
+            r.escapes.append(html, t.text);
+            length += static_cast<int64_t>(t.text.size());
             slot = TokenWindow::next(slot);
             continue;
         }
@@ -556,8 +822,8 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
         };
         const int which = whichKey(form, bold, modifier);
         if (which < 0) {
-            r.escapes.append(out.html, display);
-            out.length += static_cast<int64_t>(display.size());
+            r.escapes.append(html, display);
+            length += static_cast<int64_t>(display.size());
             continue;
         }
         const std::string_view open = r.settings.bold ? "<B>" : "";
@@ -565,12 +831,12 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
         const std::size_t k =
             std::min(bold[static_cast<std::size_t>(which)].text.size(), form.size());
         auto bolded = [&](std::size_t b, std::size_t e) {
-            r.escapes.append(out.html, std::string_view(display).substr(0, b));
-            out.html += open;
-            r.escapes.append(out.html, std::string_view(display).substr(b, e - b));
-            out.html += close;
-            r.escapes.append(out.html, std::string_view(display).substr(e));
-            out.length += static_cast<int64_t>(display.size());
+            r.escapes.append(html, std::string_view(display).substr(0, b));
+            html += open;
+            r.escapes.append(html, std::string_view(display).substr(b, e - b));
+            html += close;
+            r.escapes.append(html, std::string_view(display).substr(e));
+            length += static_cast<int64_t>(display.size());
         };
         switch (modifier) {
             case Modifier::Prefix:
@@ -580,20 +846,24 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
                 bolded(toDisplay(form.size() - k), display.size());
                 break;
             case Modifier::Word: {
-                std::string shown = display;
-                if (r.settings.kdot && shown.size() > 2) shown = shown.substr(0, 1) + ".";
-                out.html += open;
-                r.escapes.append(out.html, shown);
-                out.html += close;
-                out.length += static_cast<int64_t>(shown.size());
+                std::string_view shown = display;
+                if (r.settings.kdot && shown.size() > 2) {
+                    display.resize(1);
+                    display += '.';
+                    shown = display;
+                }
+                html += open;
+                r.escapes.append(html, shown);
+                html += close;
+                length += static_cast<int64_t>(shown.size());
                 break;
             }
             case Modifier::Anywhere: {
                 const std::string& key = bold[static_cast<std::size_t>(which)].text;
                 const std::size_t p = key.empty() ? std::string::npos : form.find(key);
                 if (p == std::string::npos) {
-                    r.escapes.append(out.html, display);
-                    out.length += static_cast<int64_t>(display.size());
+                    r.escapes.append(html, display);
+                    length += static_cast<int64_t>(display.size());
                 } else {
                     bolded(toDisplay(p), toDisplay(p + key.size()));
                 }
@@ -601,23 +871,79 @@ ContextText ConcordanceGenerator::buildContext(int from, int to,
             }
         }
     }
-    return out;
+    return length;
 }
 
 // ---- Sorting and output ----
 
 void ConcordanceGenerator::sortEntries() {
-    if (run_->kind == ConcordanceKind::Kwic && !run_->indexMode) {
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const ConcordanceEntry& a, const ConcordanceEntry& b) {
-                             return a.sortKey < b.sortKey;
-                         });
-    } else {
-        std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const ConcordanceEntry& a, const ConcordanceEntry& b) {
-                             return a.group != b.group ? a.group < b.group : a.offset < b.offset;
-                         });
+    RunState& r = *run_;
+    if (entries_.empty()) return;
+    std::set<int32_t> groups;
+    for (const ConcordanceEntry& e : entries_) groups.insert(e.group);
+    std::map<int32_t, std::size_t> rank;
+
+    if (r.kind != ConcordanceKind::Kwic || r.indexMode) {
+        // By group, then by offset: entries were recorded in offset order.
+        for (int32_t g : groups) rank.emplace(g, rank.size());
+        sortByGroupRank(entries_, rank);
+        return;
     }
+
+    // KWIC entries sort by their sort strings, byte-wise, keeping the order
+    // of equal strings. Every sort string begins with the "%06d" group, and
+    // when two of them differ the group strings alone decide (a blank, below
+    // every digit, follows each of them).
+    std::vector<std::pair<std::string, int32_t>> byString;
+    for (int32_t g : groups) {
+        std::string key;
+        appendPaddedSigned(key, g, 6);
+        byString.emplace_back(std::move(key), g);
+    }
+    std::sort(byString.begin(), byString.end());
+    for (const auto& [key, g] : byString) rank.emplace(g, rank.size());
+
+    const KwicSortOrder order = r.settings.sortOrder;
+    if (order == KwicSortOrder::AsItOccurs) {
+        // " %03d %012ld %012ld" of file, line and offset grows in the order
+        // entries were found as long as every number fits its width and
+        // file and line never go back; then the group decides alone.
+        bool inOrder = r.workOffset <= 999999999999LL;
+        for (std::size_t i = 0; inOrder && i < entries_.size(); ++i) {
+            const ConcordanceEntry& e = entries_[i];
+            inOrder = e.file >= 0 && e.file <= 999 && e.line >= 0;
+            if (inOrder && i > 0) {
+                const ConcordanceEntry& p = entries_[i - 1];
+                inOrder = p.file < e.file || (p.file == e.file && p.line <= e.line);
+            }
+        }
+        if (inOrder) {
+            sortByGroupRank(entries_, rank);
+            return;
+        }
+    }
+
+    std::vector<uint32_t> sorted(entries_.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<uint32_t>(i);
+    if (order != KwicSortOrder::AsItOccurs && !r.letterStringsUsed) {
+        std::vector<std::size_t> ranks(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) ranks[i] = rank.at(entries_[i].group);
+        std::stable_sort(sorted.begin(), sorted.end(), [&](uint32_t x, uint32_t y) {
+            if (ranks[x] != ranks[y]) return ranks[x] < ranks[y];
+            return r.letterKeys[x] < r.letterKeys[y];
+        });
+    } else {
+        std::vector<std::string> keys;
+        if (order == KwicSortOrder::AsItOccurs) {
+            keys.reserve(entries_.size());
+            for (const ConcordanceEntry& e : entries_) keys.push_back(occurrenceSortString(e));
+        } else {
+            keys.swap(r.letterStrings);
+        }
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](uint32_t x, uint32_t y) { return keys[x] < keys[y]; });
+    }
+    permute(entries_, sorted);
 }
 
 std::string ConcordanceGenerator::heading(int32_t group) const {
@@ -647,36 +973,48 @@ void ConcordanceGenerator::writeHeading(std::ostream& out, int32_t group, bool f
 
 namespace {
 
-// Reads entries' citations and context lines back from the work file. Reads
-// that follow on from the previous one (the usual case: entries in the order
-// they were found) do without a seek.
+// Reads entries' citations and context lines back from the work file.
+// Entries that follow on from the one before (the usual case: entries in the
+// order they were found) are read ahead in large pieces; others one by one.
 class EntryReader {
   public:
-    explicit EntryReader(std::FILE* work) : work_(work) {}
+    explicit EntryReader(std::FILE* work) : fd_(fileno(work)) {}
 
-    bool read(const ConcordanceEntry& e, std::string& citation, std::string& line) {
-        text_.resize(static_cast<std::size_t>(e.length));
-        if (e.offset != position_ && fseeko(work_, static_cast<off_t>(e.offset), SEEK_SET) != 0) {
-            position_ = -1;
-            return false;
+    // citation and line stay valid until the next read.
+    bool read(const ConcordanceEntry& e, std::string_view& citation, std::string_view& line) {
+        const auto length = static_cast<std::size_t>(e.length);
+        if (e.offset < start_ || e.offset + e.length > start_ + static_cast<int64_t>(size_)) {
+            const std::size_t want = e.offset == next_ ? std::max(length, kReadAhead) : length;
+            if (buffer_.size() < want) buffer_.resize(want);
+            std::size_t got = 0;
+            while (got < want) {
+                const ssize_t n = pread(fd_, buffer_.data() + got, want - got,
+                                        static_cast<off_t>(e.offset + static_cast<int64_t>(got)));
+                if (n < 0) return false;
+                if (n == 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            if (got < length) return false;
+            start_ = e.offset;
+            size_ = got;
         }
-        if (std::fread(text_.data(), 1, text_.size(), work_) != text_.size()) {
-            position_ = -1;
-            return false;
-        }
-        position_ = e.offset + e.length;
-        const std::size_t nl = text_.find('\n');
-        if (nl == std::string::npos) return false;
-        citation.assign(text_, 0, nl);
-        line.assign(text_, nl + 1, std::string::npos);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
+        next_ = e.offset + e.length;
+        const std::string_view text(buffer_.data() + (e.offset - start_), length);
+        const std::size_t nl = text.find('\n');
+        if (nl == std::string_view::npos) return false;
+        citation = text.substr(0, nl);
+        line = text.substr(nl + 1);
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
         return true;
     }
 
   private:
-    std::FILE* work_;
-    int64_t position_ = 0;  // of the next byte fread reads; -1 when unknown
-    std::string text_;
+    static constexpr std::size_t kReadAhead = 1 << 20;
+    int fd_;
+    std::vector<char> buffer_;
+    int64_t start_ = 0;  // work file offset of buffer_[0]
+    std::size_t size_ = 0;
+    int64_t next_ = 0;  // the offset after the entry read last
 };
 
 // The end of the group of entries that begins at i.
@@ -688,17 +1026,41 @@ std::size_t groupEnd(const std::vector<ConcordanceEntry>& entries, std::size_t i
 }
 
 // Takes from count the entries of [begin, end) whose citation repeats the one
-// before them; false when the work file cannot be read.
+// before them (the repeats folded into an entry repeat its own citation and
+// are not in count); false when the work file cannot be read.
 bool dropRepeatedCitations(EntryReader& work, const std::vector<ConcordanceEntry>& entries,
                            std::size_t begin, std::size_t end, int& count) {
-    std::string citation, context, last;
+    std::string_view citation, context;
+    std::string last;
     for (std::size_t j = begin; j < end; ++j) {
         if (!work.read(entries[j], citation, context)) return false;
         if (j > begin && citation == last) --count;
-        last = citation;
+        last.assign(citation);
     }
     return true;
 }
+
+// Output gathered in memory and handed to the stream in pieces.
+class OutputBuffer {
+  public:
+    explicit OutputBuffer(std::ostream& out) : out_(out) {}
+    ~OutputBuffer() { flush(); }
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+    std::string& text() { return text_; }
+    void maybeFlush() {
+        if (text_.size() >= kChunk) flush();
+    }
+    void flush() {
+        if (!text_.empty()) out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kChunk = 1 << 16;
+    std::ostream& out_;
+    std::string text_;
+};
 
 }  // namespace
 
@@ -713,10 +1075,13 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
                                                  std::FILE* workFile) {
     const RunState& r = *run_;
     EntryReader work(workFile);
+    OutputBuffer buffer(out);
+    std::string& text = buffer.text();
     const bool line = r.kind == ConcordanceKind::Line;
     const bool dropRepeats = line && !r.settings.repeated;
     const std::size_t padTo = *r.longest + 1;
-    std::string citation, context, text, previous;
+    std::string_view citation, context;
+    std::string compared, previous;
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
@@ -726,26 +1091,29 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
         if (r.settings.occFreq && dropRepeats &&
             !dropRepeatedCitations(work, entries_, i, end, count))
             return false;
+        buffer.flush();
         writeHeading(out, group, i == 0, count);
-        previous.clear();
         for (std::size_t j = i; j < end; ++j) {
             if (stopped()) return true;
             if (!r.settings.citRefs) {
-                ++entryCount;
+                entryCount += 1 + entries_[j].repeats;
                 continue;
             }
             if (!work.read(entries_[j], citation, context)) return false;
-            if (citation.size() < padTo) citation.resize(padTo, ' ');
+            const std::size_t pad = citation.size() < padTo ? padTo - citation.size() : 0;
             if (dropRepeats) {
-                text = citation + context;
-                if (j > i && text == previous) continue;
-                previous = text;
+                // The padded citation and the line, against the entry before.
+                compared.assign(citation);
+                compared.append(pad, ' ');
+                compared.append(context);
+                if (j > i && compared == previous) continue;
+                previous.swap(compared);
             }
-            text.clear();
             r.escapes.append(text, citation);
+            for (std::size_t k = 0; k < pad; ++k) text += r.escapes.blank();
             text += context;
             text += "<BR></BR>\n";
-            out << text;
+            buffer.maybeFlush();
             ++entryCount;
         }
         i = end;
@@ -759,7 +1127,8 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
     EntryReader work(workFile);
     // Repeated references merge, except for the Line button with "Repeated" on.
     const bool merge = !(r.kind == ConcordanceKind::Line && r.settings.repeated);
-    std::string citation, context;
+    std::string_view citation, context;
+    std::string citationText;
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
@@ -776,7 +1145,8 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
                 continue;
             }
             if (!work.read(entries_[j], citation, context)) return false;
-            if (index.add(citation, out)) ++entryCount;
+            citationText.assign(citation);
+            if (index.add(citationText, out)) ++entryCount;
         }
         i = end;
     }

@@ -4,7 +4,10 @@
 //
 // Entry texts go to a work file (a scratch file named by the caller and
 // rewritten by every run); memory holds per entry only its group, its place
-// in the work file and, for the KWIC concordance, its sort string.
+// in the work file and, for the KWIC concordance, its sort order (the letter
+// numbers of a context sort packed; the sort strings themselves only when a
+// number does not fit). The text of entries still being gathered is written
+// out in pieces of about a megabyte.
 //
 // The generator owns the token window and the reference state of a run, so
 // one generator object serves one run at a time; a page run with several
@@ -79,13 +82,18 @@ struct GeneratorInputs {
     bool lineSkipping = true;
 };
 
-// One found occurrence.
+// One found occurrence. KWIC entries keep their sort order in a compact
+// form beside the entries while the run lasts (see sortEntries).
 struct ConcordanceEntry {
     int32_t group = -1;
-    int32_t line = 0;     // physical line of the anchor (Line entries)
-    int64_t offset = 0;   // start of its text in the work file
-    int32_t length = 0;   // bytes of its text there
-    std::string sortKey;  // KWIC only
+    int32_t line = 0;    // physical line of the anchor
+    int64_t offset = 0;  // start of its text in the work file
+    int32_t length = 0;  // bytes of its text there
+    int32_t file = 0;    // file of the anchor
+    // Line entries without "Repeated": further occurrences of the group in
+    // the same line with the same citation, which the output would drop as
+    // repeats, are counted here instead of being written again.
+    int32_t repeats = 0;
 };
 
 // What buildContext renders.
@@ -121,6 +129,7 @@ class ConcordanceGenerator {
                         std::ostream& out);
 
     // Entries of the last run, in output order (for tests and front ends).
+    // A Line entry stands for 1 + repeats occurrences.
     const std::vector<ConcordanceEntry>& entries() const { return entries_; }
 
     // buildContext(from, to): slots from, from + 1, ... up to but not
@@ -147,9 +156,15 @@ class ConcordanceGenerator {
     void writeKwicEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
     void writeLineEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
     void writeIndexEntry(int anchor, int32_t group);
-    // Appends text to the work file and records the entry.
-    void recordEntry(ConcordanceEntry entry, const std::string& text);
-    std::string letterNumbers(int from, int to, bool backward) const;
+    // Records the entry whose text is the pending work-file text from begin
+    // on, and writes the pending text out once enough has gathered.
+    void recordEntry(ConcordanceEntry entry, std::size_t begin);
+    bool flushWork();
+    // Up to ten letter numbers (symbol - 1) of the letters from slot from
+    // towards to; returns how many.
+    int letterNumbers(int from, int to, bool backward, uint32_t* numbers) const;
+    // buildContext appending to out; returns the characters shown.
+    int64_t appendContext(std::string& out, int from, int to, std::span<const KeyWord> bold) const;
 
     void sortEntries();
     bool writeOutput(std::ostream& out, int& entryCount);
