@@ -518,7 +518,7 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
     }
     ++ringCount_;
     ringSlots_ += static_cast<int64_t>(kept.text.size()) + 1;
-    while (ringCount_ > 1) {
+    while (ringCount_ > 0) {
         const int64_t oldest = static_cast<int64_t>(ring_[ringFirst_].text.size()) + 1;
         if (ringSlots_ - oldest < plan_.textBefore) break;
         ringSlots_ -= oldest;

@@ -386,7 +386,10 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     // cannot hold a key may be passed over.
     if (inputs.lineSkipping && !(inputs.filter && inputs.filter->filtered)) {
         LineSkipping plan;
-        if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, r.left, r.right, plan)) {
+        // Line and index entries look no further than the key's own line.
+        const bool context = kind == ConcordanceKind::Kwic && !indexMode;
+        if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, context ? r.left : -1,
+                             context ? r.right : -1, plan)) {
             plan.stop = &stop_;
             r.reader->setLineSkipping(std::move(plan));
         }

@@ -136,9 +136,10 @@ bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, cons
         if (out.pivotOf[c] != 0) out.kind[c] |= LineSkipping::kPivot;
     }
 
-    // Margins of two slots beyond what the context walks look at.
-    out.textBefore = std::max(left, 0) + 2;
-    out.textAfter = std::max(right, 0) + 2;
+    // Margins of two slots beyond what the context walks look at; nothing
+    // beyond its own line when no context is shown.
+    out.textBefore = left < 0 ? 0 : left + 2;
+    out.textAfter = right < 0 ? 0 : right + 2;
     out.wordsAfter = choice == KeyChoice::Phrase ? keys.size() : 0;
     return true;
 }

@@ -61,7 +61,8 @@ struct LineSkipping {
 };
 
 // Plans the skipping for one run: keys in their comparison form (form), the
-// Key Choice, the halves of the KWIC context. False when no line could ever
+// Key Choice, the halves of the KWIC context (negative for concordances
+// that show no more than the key's own line). False when no line could ever
 // be passed over safely (no one-character answers, a key without a literal
 // piece, too many keys); the reader then reads every line.
 bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, const KeySet& keys,

@@ -401,6 +401,9 @@ TEST_F(ConcordanceTest, StopDuringTheScanWritesWhatWasFoundAndASecondRunIsRefuse
     request.keyText = "love";
     request.modifier = "word";
     request.indexMode = true;
+    // The scan yields once per word it reads; lines passed over give no
+    // yields, so every line is read here to stop at a known word.
+    request.lineSkipping = false;
     CallbackHost h;
     ConcordanceResult inner;
     int words = 0;
