@@ -8,7 +8,8 @@ namespace vrb {
 
 namespace {
 
-// nextRaw's answer when lines of the ring are to be delivered first.
+// nextRaw's answer when lines of the ring are to be delivered first, or
+// the line just opened is to be cut from its characters.
 constexpr int32_t kReplayReady = -100;
 
 // Lines after which line skipping is given up when it passed over fewer
@@ -63,6 +64,7 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     linesPassedOver_ = 0;
     skipping_ = planned_;
     judged_ = false;
+    fastLine_ = false;
     if (files_.files.empty()) {
         allDone_ = true;
         return true;
@@ -138,7 +140,7 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
                 fileDone_ = true;
                 continue;
             }
-            if (replaying_) {
+            if (replaying_ || fastLine_) {
                 token.type = kReplayReady;
                 return;
             }
@@ -175,6 +177,10 @@ void ConcordanceReader::read(TokenRecord& token) {
     while (true) {
         if (replaying_) {
             nextReplayed(token);
+            return;
+        }
+        if (fastLine_) {
+            nextFast(token);
             return;
         }
         if (allDone_) {
@@ -299,7 +305,7 @@ bool ConcordanceReader::openLine() {
             }
             return false;
         }
-        if (skipping_) {
+        if (planned_) {
             if (!classified && automaton_.directAnswersHold()) {
                 classifyLine(automaton_.lineCells(), automaton_.lineLength(), facts);
             }
@@ -312,7 +318,9 @@ bool ConcordanceReader::openLine() {
                 references_.releaseCitation();
                 held_ = false;
             }
-            if (!clean || !facts.simple || facts.candidate) {
+            if (!skipping_) {
+                // Nothing is passed over any more.
+            } else if (!clean || !facts.simple || facts.candidate) {
                 // Lines after this one are read in full until the context
                 // around any key on it is complete; the lines passed over
                 // just before it come first.
@@ -330,18 +338,75 @@ bool ConcordanceReader::openLine() {
                 afterText_ -= facts.slots;
                 if (afterWords_ > 0) afterWords_ -= wordsOnLine();
             }
-        }
-        // When a key stands on nearly every line, judging lines costs more
-        // than passing over the few that have none saves.
-        if (skipping_ && !judged_ && physicalLine_ >= kJudgeLines) {
-            judged_ = true;
-            if (linesPassedOver_ * 10 < physicalLine_) skipping_ = false;
+            // A simple line read for read's own token is cut from the
+            // characters themselves, without running the automaton.
+            if (facts.simple && topLevel_ && !inComment_ && !inReference_ &&
+                facts.spanCount <= LineFacts::kMaxSpans) {
+                fastLine_ = true;
+                fast_ = facts;
+                fastPos_ = 0;
+                fastSpan_ = 0;
+            }
+            // When a key stands on nearly every line, judging lines costs
+            // more than passing over the few that have none saves.
+            if (skipping_ && !judged_ && physicalLine_ >= kJudgeLines) {
+                judged_ = true;
+                if (linesPassedOver_ * 10 < physicalLine_) skipping_ = false;
+            }
         }
         ++physicalLine_;
         references_.startLine(physicalLine_);
         lineOpen_ = true;
         return true;
     }
+}
+
+void ConcordanceReader::nextFast(TokenRecord& token) {
+    const int32_t* const c = automaton_.lineCells();
+    const int32_t n = automaton_.lineLength();
+    token.file = fileIndex_;
+    token.line = physicalLine_;
+    while (fastPos_ < n) {
+        if (fastSpan_ < fast_.spanCount &&
+            fastPos_ == fast_.spans[static_cast<std::size_t>(fastSpan_)].first) {
+            const auto [begin, end] = fast_.spans[static_cast<std::size_t>(fastSpan_)];
+            referenceText_.resize(static_cast<std::size_t>(end - begin - 1));
+            for (int32_t k = begin + 1; k < end; ++k) {
+                referenceText_[static_cast<std::size_t>(k - begin - 1)] = static_cast<char>(c[k]);
+            }
+            references_.readReferenceText(referenceText_);
+            fastPos_ = end + 1;
+            ++fastSpan_;
+            continue;
+        }
+        const int32_t ch = c[fastPos_++];
+        token.text.resize(1);
+        token.text[0] = static_cast<char>(ch);
+        token.type = automaton_.directType(ch);
+        token.value = isLetterToken(token.type) ? automaton_.directValue(ch) : 0;
+        if (isLetterToken(token.type) && !references_.selected()) {
+            token.type = kTokenNoClass;
+            token.text = " ";
+            token.value = 0;
+        }
+        token.citation = references_.citation();
+        references_.countLineEnd(token.text, token.type);
+        return;
+    }
+    // The line is used up: its end-of-line marker, then (from pending_) its end.
+    fastLine_ = false;
+    lineOpen_ = false;
+    progressAtLineEnd();
+    TokenRecord end;
+    end.type = kTokenEndOfLine;
+    end.file = fileIndex_;
+    end.line = physicalLine_;
+    pushBack(std::move(end));
+    token.text = eolText_;
+    token.type = kTokenEolMarker;
+    token.value = 0;
+    token.citation = references_.citation();
+    references_.countLineEnd(token.text, token.type);
 }
 
 template <typename Char>

@@ -125,6 +125,8 @@ class ConcordanceReader {
     void passOver(const Char* c, int32_t n, const LineFacts& facts);
     int32_t wordsOnLine() const;
     void nextReplayed(TokenRecord& token);
+    // read for a simple line: its tokens straight from its characters.
+    void nextFast(TokenRecord& token);
     void pushBack(TokenRecord token) { pending_.push_back(std::move(token)); }
     // Opens the files from index next on until one opens; false after the last.
     bool openNextFile();
@@ -168,6 +170,12 @@ class ConcordanceReader {
     std::size_t replayLine_ = 0;
     std::size_t replayPos_ = 0;
     int64_t linesPassedOver_ = 0;
+    // The simple line being cut from its characters: its facts, the next
+    // character and the next reference.
+    bool fastLine_ = false;
+    LineFacts fast_;
+    int32_t fastPos_ = 0;
+    int fastSpan_ = 0;
     std::string referenceText_;
 };
 
