@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "alphabet/alphabet.h"
 #include "concordance/concordance_run.h"
 #include "concordance/keys_table.h"
@@ -50,7 +52,8 @@ int main(int argc, char** argv) {
 
     vrb::ConcordanceRequest request;
     request.modifier = "word";
-    request.workPath = "/tmp/vrb_kwic_driver.work";
+    // One work file per process, so that drivers may run side by side.
+    request.workPath = "/tmp/vrb_kwic_driver." + std::to_string(getpid()) + ".work";
     std::string keyText;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
