@@ -520,5 +520,35 @@ TEST_F(LineSkippingTest, LongTextsWithFrequentAndRareKeys) {
         << o.body.substr(0, 400);
 }
 
+// Files that are not single bytes (UTF-16 both ways, UTF-8 with its mark)
+// are judged from the characters in the automaton instead of the bytes.
+TEST_F(LineSkippingTest, DecodedFilesGiveTheSameResults) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) {
+        text += "<V " + std::to_string(i) + "> ";
+        text += i % 37 == 0 ? "the love of it\n" : "a plain line here\n";
+    }
+    auto utf16 = [&](bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : text) {
+            out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        }
+        return out;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"le.txt", utf16(true)}, {"be.txt", utf16(false)}, {"u8.txt", "\xEF\xBB\xBF" + text}};
+    request.citationTemplate = "V";
+    request.keyText = "love";
+    for (const auto& [name, bytes] : files) {
+        project.files = {textFile(name, bytes)};
+        for (const ConcordanceKind kind : {ConcordanceKind::Kwic, ConcordanceKind::Line}) {
+            request.kind = kind;
+            const Outcome o = runBoth(name);
+            EXPECT_EQ(o.result.entryCount, 8) << name;
+            EXPECT_NE(o.body.find("296"), std::string::npos) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vrb::testing
