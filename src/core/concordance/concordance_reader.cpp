@@ -28,7 +28,11 @@ ConcordanceReader::ConcordanceReader(Automaton& automaton, const ScanningRules& 
     : automaton_(automaton),
       references_(references),
       host_(host),
-      eolText_(rules.eol.empty() ? std::string(" ") : rules.eol) {}
+      eolText_(rules.eol.empty() ? std::string(" ") : rules.eol),
+      citations_(static_cast<std::size_t>(kCitationsKept)) {
+    static_assert((kCitationsKept & (kCitationsKept - 1)) == 0 &&
+                  kCitationsKept > TokenWindow::kWindowSlots);
+}
 
 std::string ConcordanceReader::resolveFileName(const std::string& name,
                                                const std::string& directory) {
@@ -190,7 +194,7 @@ void ConcordanceReader::read(TokenRecord& token) {
             sentEndOfFile_ = true;
             token.file = fileIndex_ < 0 ? 0 : fileIndex_;
             token.line = physicalLine_;
-            token.citation = references_.citation();
+            token.citation = stampCitation();
             return;
         }
         topLevel_ = true;
@@ -257,7 +261,7 @@ void ConcordanceReader::read(TokenRecord& token) {
             token.text = " ";
             token.value = 0;
         }
-        token.citation = references_.citation();
+        token.citation = stampCitation();
         references_.countLineEnd(token.text, token.type);
         return;
     }
@@ -389,7 +393,7 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
             token.text = " ";
             token.value = 0;
         }
-        token.citation = references_.citation();
+        token.citation = stampCitation();
         references_.countLineEnd(token.text, token.type);
         return;
     }
@@ -405,7 +409,7 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
     token.text = eolText_;
     token.type = kTokenEolMarker;
     token.value = 0;
-    token.citation = references_.citation();
+    token.citation = stampCitation();
     references_.countLineEnd(token.text, token.type);
 }
 
@@ -623,7 +627,7 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
             ringSlots_ = 0;
         }
     }
-    token.citation = references_.citation();
+    token.citation = stampCitation();
 }
 
 TokenWindow::TokenWindow() : slots_(kWindowSlots) {
@@ -637,7 +641,7 @@ void TokenWindow::reset() {
         slot.value = 0;
         slot.file = 0;
         slot.line = 0;
-        slot.citation.clear();
+        slot.citation = 0;
     }
     read_ = kStartSlot;
     head_ = kStartSlot;

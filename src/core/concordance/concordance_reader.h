@@ -47,7 +47,8 @@ struct TokenRecord {
     int32_t value = 0;               // letter value (10 k, +1 for a small form); 0 otherwise
     int32_t file = 0;                // file number counted from 0
     int32_t line = 0;                // physical line counted from 1 over the whole run
-    std::string citation;            // the citation current when it was read
+    int32_t citation = 0;            // the citation current when it was read, by number
+                                     // (ConcordanceReader::citationText; 0 is empty)
 };
 
 // What the reader needs from the project.
@@ -83,6 +84,14 @@ class ConcordanceReader {
 
     int32_t physicalLine() const { return physicalLine_; }
 
+    // The text of the citation a token was stamped with. Numbers stay valid
+    // while their token can be in the window: more citations are kept than
+    // the window has slots, and a new number is taken only when a token is
+    // stamped with a citation that differs from the last one.
+    const std::string& citationText(int32_t number) const {
+        return citations_[static_cast<std::size_t>(number) & (kCitationsKept - 1)];
+    }
+
     // Passes over lines that cannot hold a key from the next line read on
     // (see line_skipping.h). Tokens are delivered as without it, except that
     // stretches of lines far from any key are left out.
@@ -109,6 +118,16 @@ class ConcordanceReader {
         std::array<std::pair<int32_t, int32_t>, kMaxSpans> spans{};
         int spanCount = 0;
     };
+
+    // The number of the current citation, taking a new one when it changed.
+    int32_t stampCitation() {
+        const std::string& now = references_.citation();
+        if (now != citationText(citationNumber_)) {
+            ++citationNumber_;
+            citations_[static_cast<std::size_t>(citationNumber_) & (kCitationsKept - 1)] = now;
+        }
+        return citationNumber_;
+    }
 
     // The next raw token of the current file: type 19 at its end, for ever.
     // kReplayReady when lines of the ring are to be delivered first.
@@ -146,6 +165,10 @@ class ConcordanceReader {
     bool sentEndOfFile_ = false;
     bool inComment_ = false;
     int64_t fileSize_ = 0;
+    // Citations by number, a power of two more than the window's slots.
+    static constexpr int32_t kCitationsKept = 32768;
+    std::vector<std::string> citations_;
+    int32_t citationNumber_ = 0;
     std::vector<TokenRecord> pending_;  // pushed back raw tokens, last out first
     TokenRecord scratch_;
 

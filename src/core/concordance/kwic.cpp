@@ -332,6 +332,10 @@ bool ConcordanceGenerator::stopped() const {
     return stop_.load(std::memory_order_relaxed);
 }
 
+const std::string& ConcordanceGenerator::citationOf(const TokenRecord& token) const {
+    return run_->reader->citationText(token.citation);
+}
+
 void ConcordanceGenerator::advance() {
     window_->advance(*run_->reader);
     ++run_->advanced;
@@ -587,7 +591,7 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     RunState& r = *run_;
     const TokenWindow& w = *window_;
     const TokenRecord& a = w.at(anchor);
-    if (a.citation.size() > *r.longest) *r.longest = a.citation.size();
+    if (citationOf(a).size() > *r.longest) *r.longest = citationOf(a).size();
 
     // Right end: R slots with text, empty slots not counted.
     int e = anchor;
@@ -654,7 +658,7 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
     const std::size_t begin = r.pending.size();
     std::string& text = r.pending;
-    text += a.citation;
+    text += citationOf(a);
     text += '\n';
     for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
     text += r.leftHtml;
@@ -672,7 +676,7 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
                                           std::span<const KeyWord> bold) {
     RunState& r = *run_;
     const TokenRecord& a = window_->at(anchor);
-    if (a.citation.size() > *r.longest) *r.longest = a.citation.size();
+    if (citationOf(a).size() > *r.longest) *r.longest = citationOf(a).size();
     if (r.foldRepeats) {
         // A further key inside the group's last line, which was whole: the
         // walks from this anchor would find the same ends as long as the
@@ -684,8 +688,8 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
             const int64_t at = r.advanced - TokenWindow::distance(anchor, read);
             const int64_t head = r.advanced + TokenWindow::distance(read, window_->head());
             if (!last.cutAtStart && !last.cutAtEnd && at >= last.start && at < last.end &&
-                head - last.start < TokenWindow::kWindowSlots - 2 && last.citation == a.citation &&
-                last.entry < entries_.size()) {
+                head - last.start < TokenWindow::kWindowSlots - 2 &&
+                last.citation == citationOf(a) && last.entry < entries_.size()) {
                 ++entries_[last.entry].repeats;
                 return;
             }
@@ -705,7 +709,7 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
         // with the same citation this entry repeats the group's last one.
         if (!fresh && last->start == start && last->end == end &&
             last->cutAtStart == b.cutAtStart && last->cutAtEnd == b.cutAtEnd &&
-            last->citation == a.citation && last->entry < entries_.size()) {
+            last->citation == citationOf(a) && last->entry < entries_.size()) {
             ++entries_[last->entry].repeats;
             return;
         }
@@ -713,13 +717,13 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
         last->end = end;
         last->cutAtStart = b.cutAtStart;
         last->cutAtEnd = b.cutAtEnd;
-        last->citation = a.citation;
+        last->citation = citationOf(a);
         last->entry = entries_.size();
     }
 
     const std::size_t begin = r.pending.size();
     std::string& text = r.pending;
-    text += a.citation;
+    text += citationOf(a);
     text += '\n';
     if (b.cutAtStart) text += kLineCutMark;
     appendContext(text, b.start, anchor, bold);
@@ -737,7 +741,7 @@ void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
     RunState& r = *run_;
     const TokenRecord& a = window_->at(anchor);
     const std::size_t begin = r.pending.size();
-    r.pending += a.citation;
+    r.pending += citationOf(a);
     r.pending += "\n\n";
     ConcordanceEntry entry;
     entry.group = group;

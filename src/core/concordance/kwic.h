@@ -150,6 +150,8 @@ class ConcordanceGenerator {
     // form, display text and the slot after it.
     int wordAt(int from, int limit, std::string& form) const;
     void advance();
+    // The citation a token was stamped with.
+    const std::string& citationOf(const TokenRecord& token) const;
     bool stopped() const;
 
     void writeEntry(int anchor, int32_t group, std::span<const KeyWord> bold);
