@@ -69,6 +69,14 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     skipping_ = planned_;
     judged_ = false;
     fastLine_ = false;
+    fastPos_ = 0;
+    fastStop_ = 0;
+    for (int32_t ch = 0; ch < 256; ++ch) {
+        const int32_t type = automaton_.directType(ch);
+        fastType_[static_cast<std::size_t>(ch)] = type;
+        fastValue_[static_cast<std::size_t>(ch)] =
+            isLetterToken(type) ? automaton_.directValue(ch) : 0;
+    }
     if (files_.files.empty()) {
         allDone_ = true;
         return true;
@@ -177,7 +185,7 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
     }
 }
 
-void ConcordanceReader::read(TokenRecord& token) {
+void ConcordanceReader::readToken(TokenRecord& token) {
     while (true) {
         if (replaying_) {
             nextReplayed(token);
@@ -350,6 +358,8 @@ bool ConcordanceReader::openLine() {
                 fast_ = facts;
                 fastPos_ = 0;
                 fastSpan_ = 0;
+                fastStop_ = 0;
+                nonBlankSeen_ = false;
             }
             // When a key stands on nearly every line, judging lines costs
             // more than passing over the few that have none saves.
@@ -383,6 +393,17 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
             ++fastSpan_;
             continue;
         }
+        if (references_.selected()) {
+            // The stretch up to the next reference (or the line's end) is
+            // read inline, from its first character on.
+            fastCells_ = c;
+            fastStop_ = fastSpan_ < fast_.spanCount
+                            ? fast_.spans[static_cast<std::size_t>(fastSpan_)].first
+                            : n;
+            fastCitation_ = stampCitation();
+            read(token);
+            return;
+        }
         const int32_t ch = c[fastPos_++];
         token.text.resize(1);
         token.text[0] = static_cast<char>(ch);
@@ -399,6 +420,8 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
     }
     // The line is used up: its end-of-line marker, then (from pending_) its end.
     fastLine_ = false;
+    fastStop_ = 0;
+    if (nonBlankSeen_) references_.markNonBlank();
     lineOpen_ = false;
     progressAtLineEnd();
     TokenRecord end;
@@ -654,12 +677,6 @@ void TokenWindow::fill(ConcordanceReader& reader) {
         head_ = next(head_);
         if (last) break;
     }
-}
-
-void TokenWindow::advance(ConcordanceReader& reader) {
-    reader.read(at(head_));
-    head_ = next(head_);
-    read_ = next(read_);
 }
 
 }  // namespace vrb

@@ -80,7 +80,23 @@ class ConcordanceReader {
 
     // readConcordanceToken: the next token, stamped with its file, physical
     // line and citation.
-    void read(TokenRecord& token);
+    void read(TokenRecord& token) {
+        // The common case, inline: a character of a simple line between its
+        // references, a token of its own.
+        if (fastPos_ < fastStop_) {
+            const auto ch = static_cast<uint32_t>(fastCells_[fastPos_++]);
+            if (token.text.size() != 1) token.text.resize(1);
+            token.text[0] = static_cast<char>(ch);
+            token.type = fastType_[ch];
+            token.value = fastValue_[ch];
+            token.file = fileIndex_;
+            token.line = physicalLine_;
+            token.citation = fastCitation_;
+            nonBlankSeen_ = nonBlankSeen_ || ch != ' ';
+            return;
+        }
+        readToken(token);
+    }
 
     int32_t physicalLine() const { return physicalLine_; }
 
@@ -128,6 +144,9 @@ class ConcordanceReader {
         }
         return citationNumber_;
     }
+
+    // read for everything but the inline case.
+    void readToken(TokenRecord& token);
 
     // The next raw token of the current file: type 19 at its end, for ever.
     // kReplayReady when lines of the ring are to be delivered first.
@@ -199,6 +218,14 @@ class ConcordanceReader {
     LineFacts fast_;
     int32_t fastPos_ = 0;
     int fastSpan_ = 0;
+    // The stretch of it read inline: its characters up to fastStop_ (0 when
+    // there is none), their token types and values, their citation number.
+    const int32_t* fastCells_ = nullptr;
+    int32_t fastStop_ = 0;
+    int32_t fastCitation_ = 0;
+    bool nonBlankSeen_ = false;  // a character other than a blank was read inline
+    std::array<int32_t, 256> fastType_{};
+    std::array<int32_t, 256> fastValue_{};
     std::string referenceText_;
 };
 
@@ -215,7 +242,11 @@ class TokenWindow {
     // Fills slots 12,502 to 25,003 from reader, stopping early at type 20.
     void fill(ConcordanceReader& reader);
     // Reads one token into the head slot and moves head and read position on.
-    void advance(ConcordanceReader& reader);
+    void advance(ConcordanceReader& reader) {
+        reader.read(at(head_));
+        head_ = next(head_);
+        read_ = next(read_);
+    }
 
     static int next(int slot) { return slot + 1 == kWindowSlots ? 0 : slot + 1; }
     static int prev(int slot) { return slot == 0 ? kWindowSlots - 1 : slot - 1; }
