@@ -71,11 +71,18 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     fastLine_ = false;
     fastPos_ = 0;
     fastStop_ = 0;
+    fastCells_ = &fastZero_;
     for (int32_t ch = 0; ch < 256; ++ch) {
+        const auto c = static_cast<std::size_t>(ch);
         const int32_t type = automaton_.directType(ch);
-        fastType_[static_cast<std::size_t>(ch)] = type;
-        fastValue_[static_cast<std::size_t>(ch)] =
-            isLetterToken(type) ? automaton_.directValue(ch) : 0;
+        fastType_[c] = type;
+        fastValue_[c] = isLetterToken(type) ? automaton_.directValue(ch) : 0;
+        // Characters read inline are tokens of their own that the reader
+        // passes on as they are.
+        const uint8_t kind = plan_.kind[c] & (LineSkipping::kSpecial | LineSkipping::kRefBegin);
+        fastKind_[c] = planned_ ? kind : LineSkipping::kSpecial;
+        fastPlain_[c] = planned_ && kind == 0;
+        fastRefEnd_[c] = planned_ && plan_.refEnd[c];
     }
     if (files_.files.empty()) {
         allDone_ = true;
@@ -193,6 +200,7 @@ void ConcordanceReader::readToken(TokenRecord& token) {
         }
         if (fastLine_) {
             nextFast(token);
+            if (token.type == kReplayReady) continue;  // handed to the automaton
             return;
         }
         if (allDone_) {
@@ -318,7 +326,8 @@ bool ConcordanceReader::openLine() {
             return false;
         }
         if (planned_) {
-            if (!classified && automaton_.directAnswersHold()) {
+            // Once skipping is given up, lines need no judging.
+            if (skipping_ && !classified && automaton_.directAnswersHold()) {
                 classifyLine(automaton_.lineCells(), automaton_.lineLength(), facts);
             }
             followsSpecial_ = !facts.simple;
@@ -350,14 +359,12 @@ bool ConcordanceReader::openLine() {
                 afterText_ -= facts.slots;
                 if (afterWords_ > 0) afterWords_ -= wordsOnLine();
             }
-            // A simple line read for read's own token is cut from the
-            // characters themselves, without running the automaton.
-            if (facts.simple && topLevel_ && !inComment_ && !inReference_ &&
-                facts.spanCount <= LineFacts::kMaxSpans) {
+            // A line read for read's own token is cut from its characters
+            // while they are tokens of their own.
+            if (topLevel_ && !inComment_ && !inReference_ && automaton_.directAnswersHold()) {
                 fastLine_ = true;
-                fast_ = facts;
+                fastCells_ = automaton_.lineCells();
                 fastPos_ = 0;
-                fastSpan_ = 0;
                 fastStop_ = 0;
                 nonBlankSeen_ = false;
             }
@@ -378,49 +385,49 @@ bool ConcordanceReader::openLine() {
 void ConcordanceReader::nextFast(TokenRecord& token) {
     const int32_t* const c = automaton_.lineCells();
     const int32_t n = automaton_.lineLength();
-    token.file = fileIndex_;
-    token.line = physicalLine_;
+    fastStop_ = 0;
     while (fastPos_ < n) {
-        if (fastSpan_ < fast_.spanCount &&
-            fastPos_ == fast_.spans[static_cast<std::size_t>(fastSpan_)].first) {
-            const auto [begin, end] = fast_.spans[static_cast<std::size_t>(fastSpan_)];
-            referenceText_.resize(static_cast<std::size_t>(end - begin - 1));
-            for (int32_t k = begin + 1; k < end; ++k) {
-                referenceText_[static_cast<std::size_t>(k - begin - 1)] = static_cast<char>(c[k]);
+        const auto ch = static_cast<uint32_t>(c[fastPos_]);
+        const uint8_t kind = ch < 256 ? fastKind_[ch] : LineSkipping::kSpecial;
+        if (kind & LineSkipping::kRefBegin) {
+            // A reference that closes on the line among plain characters
+            // takes effect here; any other goes to the automaton.
+            int32_t end = fastPos_ + 1;
+            while (end < n) {
+                const auto d = static_cast<uint32_t>(c[end]);
+                if (d > 255 || (fastKind_[d] & LineSkipping::kSpecial) || fastRefEnd_[d]) break;
+                ++end;
             }
-            references_.readReferenceText(referenceText_);
-            fastPos_ = end + 1;
-            ++fastSpan_;
-            continue;
-        }
-        if (references_.selected()) {
-            // The stretch up to the next reference (or the line's end) is
-            // read inline, from its first character on.
-            fastCells_ = c;
-            fastStop_ = fastSpan_ < fast_.spanCount
-                            ? fast_.spans[static_cast<std::size_t>(fastSpan_)].first
-                            : n;
+            if (end < n && fastRefEnd_[static_cast<uint32_t>(c[end])]) {
+                referenceText_.resize(static_cast<std::size_t>(end - fastPos_ - 1));
+                for (int32_t k = fastPos_ + 1; k < end; ++k) {
+                    referenceText_[static_cast<std::size_t>(k - fastPos_ - 1)] =
+                        static_cast<char>(c[k]);
+                }
+                references_.readReferenceText(referenceText_);
+                fastPos_ = end + 1;
+                continue;
+            }
+        } else if (!(kind & LineSkipping::kSpecial) && references_.selected()) {
+            // Plain characters from here on are read inline.
+            fastStop_ = n;
             fastCitation_ = stampCitation();
             read(token);
             return;
         }
-        const int32_t ch = c[fastPos_++];
-        token.text.resize(1);
-        token.text[0] = static_cast<char>(ch);
-        token.type = automaton_.directType(ch);
-        token.value = isLetterToken(token.type) ? automaton_.directValue(ch) : 0;
-        if (isLetterToken(token.type) && !references_.selected()) {
-            token.type = kTokenNoClass;
-            token.text = " ";
-            token.value = 0;
-        }
-        token.citation = stampCitation();
-        references_.countLineEnd(token.text, token.type);
+        // The automaton reads the rest of the line, from this character on.
+        automaton_.skipTo(fastPos_);
+        fastLine_ = false;
+        fastCells_ = &fastZero_;
+        fastPos_ = 0;
+        if (nonBlankSeen_) references_.markNonBlank();
+        token.type = kReplayReady;
         return;
     }
     // The line is used up: its end-of-line marker, then (from pending_) its end.
     fastLine_ = false;
-    fastStop_ = 0;
+    fastCells_ = &fastZero_;
+    fastPos_ = 0;
     if (nonBlankSeen_) references_.markNonBlank();
     lineOpen_ = false;
     progressAtLineEnd();
@@ -432,6 +439,8 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
     token.text = eolText_;
     token.type = kTokenEolMarker;
     token.value = 0;
+    token.file = fileIndex_;
+    token.line = physicalLine_;
     token.citation = stampCitation();
     references_.countLineEnd(token.text, token.type);
 }

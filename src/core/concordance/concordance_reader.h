@@ -81,19 +81,22 @@ class ConcordanceReader {
     // readConcordanceToken: the next token, stamped with its file, physical
     // line and citation.
     void read(TokenRecord& token) {
-        // The common case, inline: a character of a simple line between its
-        // references, a token of its own.
+        // The common case, inline: a plain character of a line that is cut
+        // from its characters, a token of its own.
         if (fastPos_ < fastStop_) {
-            const auto ch = static_cast<uint32_t>(fastCells_[fastPos_++]);
-            if (token.text.size() != 1) token.text.resize(1);
-            token.text[0] = static_cast<char>(ch);
-            token.type = fastType_[ch];
-            token.value = fastValue_[ch];
-            token.file = fileIndex_;
-            token.line = physicalLine_;
-            token.citation = fastCitation_;
-            nonBlankSeen_ = nonBlankSeen_ || ch != ' ';
-            return;
+            const auto ch = static_cast<uint32_t>(fastCells_[fastPos_]);
+            if (ch < 256 && fastPlain_[ch]) {
+                ++fastPos_;
+                if (token.text.size() != 1) token.text.resize(1);
+                token.text[0] = static_cast<char>(ch);
+                token.type = fastType_[ch];
+                token.value = fastValue_[ch];
+                token.file = fileIndex_;
+                token.line = physicalLine_;
+                token.citation = fastCitation_;
+                nonBlankSeen_ = nonBlankSeen_ || ch != ' ';
+                return;
+            }
         }
         readToken(token);
     }
@@ -212,15 +215,18 @@ class ConcordanceReader {
     std::size_t replayLine_ = 0;
     std::size_t replayPos_ = 0;
     int64_t linesPassedOver_ = 0;
-    // The simple line being cut from its characters: its facts, the next
-    // character and the next reference.
+    // The line being cut from its characters (while they are tokens of
+    // their own) and the next of them.
     bool fastLine_ = false;
-    LineFacts fast_;
     int32_t fastPos_ = 0;
-    int fastSpan_ = 0;
-    // The stretch of it read inline: its characters up to fastStop_ (0 when
-    // there is none), their token types and values, their citation number.
-    const int32_t* fastCells_ = nullptr;
+    // The stretch read inline: up to fastStop_ (0 when there is none) or the
+    // first character that is not plain (fastPlain_), their token types and
+    // values, their citation number.
+    std::array<bool, 256> fastPlain_{};
+    std::array<uint8_t, 256> fastKind_{};  // LineSkipping kinds: special, reference begin
+    std::array<bool, 256> fastRefEnd_{};
+    int32_t fastZero_ = 0;  // fastCells_ when no line is read inline
+    const int32_t* fastCells_ = &fastZero_;
     int32_t fastStop_ = 0;
     int32_t fastCitation_ = 0;
     bool nonBlankSeen_ = false;  // a character other than a blank was read inline

@@ -187,6 +187,10 @@ class Automaton {
     // terminator 0 after them, top := its index, pos := programEnd; clears
     // atEndOfFile. length is cut to lineCapacity().
     void endLine(int32_t length);
+    // Moves the read position of the current line to offset characters
+    // from its start (at most its end), where a symbol begins: as if the
+    // symbols before it had been scanned.
+    void skipTo(int32_t offset) { pos_ = programEnd_ + std::clamp(offset, 0, top_ - programEnd_); }
 
     // The one-character answer for ch: the token type a scan starting at ch
     // reports (the token being ch alone), or -1 when such a scan runs the
