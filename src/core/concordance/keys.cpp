@@ -163,6 +163,16 @@ KeySet prepareKeySet(std::vector<std::string> words, Modifier modifier) {
 KeyMatch matchKeys(const KeySet& keys, std::string_view word) {
     const auto& s = keys.sorted;
     if (keys.modifier == Modifier::Word) {
+        // A few keys are looked at one by one, lengths first; the first
+        // equal one in S is the one the search below finds.
+        if (s.size() <= 8) {
+            for (const KeyWord& k : s) {
+                if (k.text.size() == word.size() && std::string_view(k.text) == word) {
+                    return {true, k.number};
+                }
+            }
+            return {};
+        }
         // std::string compares bytes as unsigned, the order S is sorted by.
         auto it = std::lower_bound(
             s.begin(), s.end(), word,
