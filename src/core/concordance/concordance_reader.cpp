@@ -168,17 +168,7 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
         token.file = fileIndex_;
         token.line = physicalLine_;
         if (token.type == kTokenEndOfLine) {
-            // The marker goes first; the line's end follows it.
-            lineOpen_ = false;
-            progressAtLineEnd();
-            TokenRecord end;
-            end.type = kTokenEndOfLine;
-            end.file = fileIndex_;
-            end.line = physicalLine_;
-            pushBack(std::move(end));
-            token.text = eolText_;
-            token.type = kTokenEolMarker;
-            token.value = 0;
+            endLine(token);
             return;
         }
         if (token.type == kTokenEndOfFile) {
@@ -382,6 +372,38 @@ bool ConcordanceReader::openLine() {
     }
 }
 
+void ConcordanceReader::endLine(TokenRecord& token) {
+    // The marker goes first; the line's end follows it from pending_.
+    lineOpen_ = false;
+    progressAtLineEnd();
+    TokenRecord end;
+    end.type = kTokenEndOfLine;
+    end.file = fileIndex_;
+    end.line = physicalLine_;
+    pushBack(std::move(end));
+    token.text = eolText_;
+    token.type = kTokenEolMarker;
+    token.value = 0;
+    token.file = fileIndex_;
+    token.line = physicalLine_;
+}
+
+void ConcordanceReader::leaveFastLine() {
+    fastLine_ = false;
+    fastCells_ = &fastZero_;
+    fastPos_ = 0;
+    if (nonBlankSeen_) references_.markNonBlank();
+}
+
+template <typename Char>
+void ConcordanceReader::applyReference(const Char* c, int32_t begin, int32_t end) {
+    referenceText_.resize(static_cast<std::size_t>(end - begin - 1));
+    for (int32_t k = begin + 1; k < end; ++k) {
+        referenceText_[static_cast<std::size_t>(k - begin - 1)] = static_cast<char>(c[k]);
+    }
+    references_.readReferenceText(referenceText_);
+}
+
 void ConcordanceReader::nextFast(TokenRecord& token) {
     const int32_t* const c = automaton_.lineCells();
     const int32_t n = automaton_.lineLength();
@@ -399,12 +421,7 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
                 ++end;
             }
             if (end < n && fastRefEnd_[static_cast<uint32_t>(c[end])]) {
-                referenceText_.resize(static_cast<std::size_t>(end - fastPos_ - 1));
-                for (int32_t k = fastPos_ + 1; k < end; ++k) {
-                    referenceText_[static_cast<std::size_t>(k - fastPos_ - 1)] =
-                        static_cast<char>(c[k]);
-                }
-                references_.readReferenceText(referenceText_);
+                applyReference(c, fastPos_, end);
                 fastPos_ = end + 1;
                 continue;
             }
@@ -417,30 +434,13 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
         }
         // The automaton reads the rest of the line, from this character on.
         automaton_.skipTo(fastPos_);
-        fastLine_ = false;
-        fastCells_ = &fastZero_;
-        fastPos_ = 0;
-        if (nonBlankSeen_) references_.markNonBlank();
+        leaveFastLine();
         token.type = kReplayReady;
         return;
     }
-    // The line is used up: its end-of-line marker, then (from pending_) its end.
-    fastLine_ = false;
-    fastCells_ = &fastZero_;
-    fastPos_ = 0;
-    if (nonBlankSeen_) references_.markNonBlank();
-    lineOpen_ = false;
-    progressAtLineEnd();
-    TokenRecord end;
-    end.type = kTokenEndOfLine;
-    end.file = fileIndex_;
-    end.line = physicalLine_;
-    pushBack(std::move(end));
-    token.text = eolText_;
-    token.type = kTokenEolMarker;
-    token.value = 0;
-    token.file = fileIndex_;
-    token.line = physicalLine_;
+    // The line is used up.
+    leaveFastLine();
+    endLine(token);
     token.citation = stampCitation();
     references_.countLineEnd(token.text, token.type);
 }
@@ -586,19 +586,12 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
         char* out = kept.text.data() + old;
         for (int32_t k = from; k < to; ++k) *out++ = static_cast<char>(c[k]);
     };
-    auto apply = [&](int32_t begin, int32_t end) {
-        referenceText_.resize(static_cast<std::size_t>(end - begin - 1));
-        for (int32_t k = begin + 1; k < end; ++k) {
-            referenceText_[static_cast<std::size_t>(k - begin - 1)] = static_cast<char>(c[k]);
-        }
-        references_.readReferenceText(referenceText_);
-    };
     if (facts.spanCount <= LineFacts::kMaxSpans) {
         int32_t i = 0;
         for (int s = 0; s < facts.spanCount; ++s) {
             const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
             keep(i, begin);
-            apply(begin, end);
+            applyReference(c, begin, end);
             i = end + 1;
         }
         keep(i, n);
@@ -613,7 +606,7 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
             if (j == n) break;
             int32_t e = j + 1;
             while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
-            apply(j, e);
+            applyReference(c, j, e);
             i = e + 1;
         }
     }

@@ -168,6 +168,15 @@ class ConcordanceReader {
     void nextReplayed(TokenRecord& token);
     // read for a simple line: its tokens straight from its characters.
     void nextFast(TokenRecord& token);
+    // Ends the current line: token becomes its end-of-line marker and the
+    // end of line waits in pending_.
+    void endLine(TokenRecord& token);
+    // Stops cutting the current line from its characters.
+    void leaveFastLine();
+    // Applies the reference whose begin and end characters are c[begin] and
+    // c[end], all on the current line.
+    template <typename Char>
+    void applyReference(const Char* c, int32_t begin, int32_t end);
     void pushBack(TokenRecord token) { pending_.push_back(std::move(token)); }
     // Opens the files from index next on until one opens; false after the last.
     bool openNextFile();
