@@ -121,21 +121,26 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
     return true;
 }
 
+size_t TextReader::lineEndInBlock() const {
+    const unsigned char* b = buffer_.data();
+    const auto* lf =
+        static_cast<const unsigned char*>(std::memchr(b + bufPos_, '\n', bufLen_ - bufPos_));
+    const size_t end = lf ? static_cast<size_t>(lf - b) : bufLen_;
+    const void* cr = std::memchr(b + bufPos_, '\r', end - bufPos_);
+    return cr ? static_cast<size_t>(static_cast<const unsigned char*>(cr) - b) : end;
+}
+
 bool TextReader::peekLine(std::string_view& line, std::size_t limit) {
     if (exhausted_ || pushedBack_ >= 0 || encoding_ != kEncodingSingleByte || utf8_) return false;
     if (bufPos_ >= bufLen_) return false;
     const unsigned char* b = buffer_.data();
-    const auto* lf =
-        static_cast<const unsigned char*>(std::memchr(b + bufPos_, '\n', bufLen_ - bufPos_));
-    size_t end = lf ? static_cast<size_t>(lf - b) : bufLen_;
+    size_t end = lineEndInBlock();
+    if (end == bufLen_) return false;  // the line goes on in the next block, or has no end
     size_t next = end + 1;
-    if (const void* cr = std::memchr(b + bufPos_, '\r', end - bufPos_)) {
-        end = static_cast<size_t>(static_cast<const unsigned char*>(cr) - b);
+    if (b[end] == '\r') {
         // CR LF is one line end; whether LF follows must be known.
         if (end + 1 >= bufLen_) return false;
-        next = b[end + 1] == '\n' ? end + 2 : end + 1;
-    } else if (!lf) {
-        return false;  // the line goes on in the next block, or has no line end
+        if (b[end + 1] == '\n') ++next;
     }
     if (end - bufPos_ > limit || end - bufPos_ > static_cast<size_t>(kMaxLineLength)) return false;
     line = std::string_view(reinterpret_cast<const char*>(b + bufPos_), end - bufPos_);
@@ -158,13 +163,7 @@ int TextReader::readInputLine(Automaton& automaton, Host& host) {
         if (plainBytes && pushedBack_ < 0) {
             // Fast path: copy the bytes of the block up to a line end.
             const unsigned char* b = buffer_.data();
-            // The line ends at the first CR or LF of the block, if any.
-            const auto* lf = static_cast<const unsigned char*>(
-                std::memchr(b + bufPos_, '\n', bufLen_ - bufPos_));
-            size_t end = lf ? static_cast<size_t>(lf - b) : bufLen_;
-            if (const void* cr = std::memchr(b + bufPos_, '\r', end - bufPos_)) {
-                end = static_cast<size_t>(static_cast<const unsigned char*>(cr) - b);
-            }
+            const size_t end = lineEndInBlock();
             const size_t room = stored < keep ? static_cast<size_t>(keep - stored) : 0;
             const size_t copy = std::min(end - bufPos_, room);
             const unsigned char* from = b + bufPos_;

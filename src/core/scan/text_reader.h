@@ -81,6 +81,9 @@ class TextReader {
     };
 
     bool refill();
+    // The position of the first CR or LF of the block from bufPos_ on, or
+    // bufLen_ when it has none.
+    size_t lineEndInBlock() const;
     bool haveByte() { return bufPos_ < bufLen_ || refill(); }
     // Reads one decoded character. False when the file ended before a whole
     // character was read (ch is then 0).
