@@ -329,9 +329,7 @@ bool ConcordanceReader::openLine() {
                 references_.releaseCitation();
                 held_ = false;
             }
-            if (!skipping_) {
-                // Nothing is passed over any more.
-            } else if (!clean || !facts.simple || facts.candidate) {
+            if (skipping_ && (!clean || !facts.simple || facts.candidate)) {
                 // Lines after this one are read in full until the context
                 // around any key on it is complete; the lines passed over
                 // just before it come first.
@@ -345,7 +343,7 @@ bool ConcordanceReader::openLine() {
                     ringCount_ = 0;
                     ringSlots_ = 0;
                 }
-            } else {
+            } else if (skipping_) {
                 afterText_ -= facts.slots;
                 if (afterWords_ > 0) afterWords_ -= wordsOnLine();
             }
