@@ -22,6 +22,7 @@ class CliHost : public Host {
     void yield() override {}
     void busy(bool) override {}
     void setStatus(int, const std::string&) override {}
+    void progressDone() override { clearProgress(); }
 
     // Messages shown so far (each one says that something went wrong).
     int messageCount() const { return messages_; }

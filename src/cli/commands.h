@@ -1,5 +1,5 @@
 // The commands of vrb: each has its flags, its help text and a function that
-// runs it on a fresh desk. Grouped by what they work on: projects and
+// runs it on a fresh session. Grouped by what they work on: projects and
 // selections (commands_project.cpp), results (commands_results.cpp).
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "desk.h"
+#include "session.h"
 
 namespace vrb::cli {
 
@@ -18,7 +18,7 @@ inline constexpr int kExitUsage = 2;
 
 struct Command {
     CommandSpec spec;
-    int (*run)(const Arguments& args, Desk& desk);
+    int (*run)(const Arguments& args, Session& session);
 };
 
 std::vector<Command> projectCommands();
@@ -26,11 +26,11 @@ std::vector<Command> resultCommands();
 
 // Opens the project named by the first positional argument; prints why not
 // and returns false when it cannot be read.
-bool openProjectArgument(const Arguments& args, Desk& desk);
+bool openProjectArgument(const Arguments& args, Session& session);
 
 // 0 when ok and nothing went wrong on the way (no message was shown, no
 // step failed), else 1.
-int exitStatus(Desk& desk, bool ok);
+int exitStatus(Session& session, bool ok);
 
 // Reports a usage error of a command and returns kExitUsage.
 int usageError(const CommandSpec& spec, const std::string& error);

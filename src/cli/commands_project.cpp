@@ -18,16 +18,16 @@ int usageError(const CommandSpec& spec, const std::string& error) {
     return kExitUsage;
 }
 
-int exitStatus(Desk& desk, bool ok) {
-    desk.host().clearProgress();
-    return ok && !desk.failed() && desk.host().messageCount() == 0 ? kExitOk : kExitFailed;
+int exitStatus(Session& session, bool ok) {
+    session.host().clearProgress();
+    return ok && session.host().messageCount() == 0 ? kExitOk : kExitFailed;
 }
 
-bool openProjectArgument(const Arguments& args, Desk& desk) {
+bool openProjectArgument(const Arguments& args, Session& session) {
     const std::string& path = args.positional.at(0);
-    const int before = desk.host().messageCount();
-    if (desk.openProject(path)) return true;
-    if (desk.host().messageCount() == before) {
+    const int before = session.host().messageCount();
+    if (session.pages.openProject(path)) return true;
+    if (session.host().messageCount() == before) {
         std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
     }
     return false;
@@ -35,8 +35,8 @@ bool openProjectArgument(const Arguments& args, Desk& desk) {
 
 namespace {
 
-int runNew(const Arguments& args, Desk& desk) {
-    Workbench& bench = desk.bench();
+int runNew(const Arguments& args, Session& session) {
+    Workbench& bench = session.bench();
     const std::string projectPath = args.positional[0];
     ProjectDescription d = bench.newProjectDescription();
     d.title = args.value("--title", fs::path(projectPath).stem().string());
@@ -81,45 +81,45 @@ int runNew(const Arguments& args, Desk& desk) {
     }
     d.buildvocab = !args.has("--no-build");
 
-    if (!desk.commit(d)) return exitStatus(desk, false);
-    if (!desk.saveProject(projectPath)) {
+    if (!session.pages.commit(d)) return exitStatus(session, false);
+    if (!session.saveProject(projectPath)) {
         std::fprintf(stderr, "vrb: cannot write the project file %s\n", projectPath.c_str());
         return kExitFailed;
     }
     std::printf("%s\n",
                 projectSummary(bench.project(), bench.project().vocabulary.truncated).c_str());
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
-int runInfo(const Arguments& args, Desk& desk) {
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    const Project& p = desk.bench().project();
+int runInfo(const Arguments& args, Session& session) {
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    const Project& p = session.bench().project();
     std::printf("%s\n", projectSummary(p).c_str());
     std::printf("Title: %s\n", p.title.c_str());
     std::printf("Alphabet: %s\n", p.rules.alphabet.c_str());
     std::printf("Keywords: %s\n", keywordSelectionSummary(p.vocabulary).c_str());
     for (const std::string& f : p.files) std::printf("File: %s\n", f.c_str());
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
-int runStopList(const Arguments& args, Desk& desk) {
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    Workbench& bench = desk.bench();
+int runStopList(const Arguments& args, Session& session) {
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    Workbench& bench = session.bench();
     std::string summary;
     WordFileResult r = applyStopList(bench.project(), args.positional[1], bench.scanner(),
-                                     bench.automaton(), desk.host(), summary);
-    if (!r.read) return exitStatus(desk, false);
-    if (!desk.saveProject(args.positional[0])) {
+                                     bench.automaton(), session.host(), summary);
+    if (!r.read) return exitStatus(session, false);
+    if (!session.saveProject(args.positional[0])) {
         std::fprintf(stderr, "vrb: cannot write the project file %s\n", args.positional[0].c_str());
         return kExitFailed;
     }
     std::printf("%s\n", summary.c_str());
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
-int runKeywords(const Arguments& args, Desk& desk) {
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    Workbench& bench = desk.bench();
+int runKeywords(const Arguments& args, Session& session) {
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    Workbench& bench = session.bench();
     Vocabulary& v = bench.project().vocabulary;
     // The imports are applied in command-line order in one editing session,
     // as the dialog's buttons would be before its OK.
@@ -139,17 +139,17 @@ int runKeywords(const Arguments& args, Desk& desk) {
         ++imports;
         WordFileResult r =
             importKeywords(v, values.at(0), mode, bench.scanner(),
-                           bench.project().rules.mergecapitals, bench.automaton(), desk.host());
+                           bench.project().rules.mergecapitals, bench.automaton(), session.host());
         if (!r.read) {
             cancelKeywordEditing(v);
-            return exitStatus(desk, false);
+            return exitStatus(session, false);
         }
     }
     if (imports == 0) {
         cancelKeywordEditing(v);
     } else {
         commitKeywordEditing(v);
-        if (!desk.saveProject(args.positional[0])) {
+        if (!session.saveProject(args.positional[0])) {
             std::fprintf(stderr, "vrb: cannot write the project file %s\n",
                          args.positional[0].c_str());
             return kExitFailed;
@@ -167,13 +167,13 @@ int runKeywords(const Arguments& args, Desk& desk) {
     } else {
         std::printf("%s\n", keywordSelectionSummary(v).c_str());
     }
-    return exitStatus(desk, ok);
+    return exitStatus(session, ok);
 }
 
-int runScanner(const Arguments& args, Desk& desk) {
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    std::fputs(desk.bench().scanner().program.c_str(), stdout);
-    return exitStatus(desk, true);
+int runScanner(const Arguments& args, Session& session) {
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    std::fputs(session.bench().scanner().program.c_str(), stdout);
+    return exitStatus(session, true);
 }
 
 // A token's text with control bytes and the blank made visible.
@@ -191,23 +191,23 @@ std::string visible(const std::string& text) {
     return out;
 }
 
-int runTokens(const Arguments& args, Desk& desk) {
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    Workbench& bench = desk.bench();
+int runTokens(const Arguments& args, Session& session) {
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    Workbench& bench = session.bench();
     Automaton& automaton = bench.automaton();
     TextReader reader;
-    if (reader.openTextFile(args.positional[1], desk.host()) != 0) return exitStatus(desk, false);
+    if (reader.openTextFile(args.positional[1], session.host()) != 0) return exitStatus(session, false);
     std::string token;
     int32_t value = 0;
     int32_t type = 0;
-    while (reader.readInputLine(automaton, desk.host()) == 0) {
+    while (reader.readInputLine(automaton, session.host()) == 0) {
         while (true) {
             if (automaton.scanToken(token, value, type) != kScanDone) break;
             if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
             std::printf("%d %d %s\n", type, value, visible(token).c_str());
         }
     }
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
 }  // namespace

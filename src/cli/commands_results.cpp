@@ -63,7 +63,7 @@ const Choice<StatsPage> kStatsPages[] = {{"profile", StatsPage::Profile},
                                          {"letters", StatsPage::Letters}};
 
 // The "Reference" field takes letters (as capitals) and # $ % @ ~.
-bool referenceTemplate(const Arguments& args, Desk& desk, std::string& error) {
+bool referenceTemplate(const Arguments& args, Session& session, std::string& error) {
     if (!args.has("--reference")) return true;
     std::string t = args.value("--reference");
     for (char& c : t) {
@@ -76,39 +76,36 @@ bool referenceTemplate(const Arguments& args, Desk& desk, std::string& error) {
             return false;
         }
     }
-    desk.concordancePage.citationTemplate = t;
+    session.pages.concordancePage.citationTemplate = t;
     return true;
 }
 
 // The selection row and the pages' settings shared by several commands.
-bool pageSettings(const Arguments& args, Desk& desk, std::string& error) {
-    if (!pick(args, "--order", kOrders, desk.selection.wordOrder, error)) return false;
-    if (args.has("--invert")) desk.selection.invert = true;
+bool pageSettings(const Arguments& args, Session& session, std::string& error) {
+    if (!pick(args, "--order", kOrders, session.pages.selection.wordOrder, error)) return false;
+    if (args.has("--invert")) session.pages.selection.invert = true;
     if (args.has("--filter")) {
-        desk.selection.filtered = true;
-        desk.selection.filterText = args.value("--filter");
+        session.pages.selection.filtered = true;
+        session.pages.selection.filterText = args.value("--filter");
     }
     bool keyWords = false;
     if (!pick(args, "--source", kSources, keyWords, error)) return false;
-    desk.wordListPage.keyWords = keyWords;
-    desk.statisticsPage.keyWords = keyWords;
-    if (!pick(args, "--layout", kLayouts, desk.wordListPage.layout, error)) return false;
-    if (args.has("--no-frequencies")) desk.wordListPage.frequencies = false;
-    ConcordancePage& c = desk.concordancePage;
+    session.pages.wordListPage.keyWords = keyWords;
+    session.pages.statisticsPage.keyWords = keyWords;
+    if (!pick(args, "--layout", kLayouts, session.pages.wordListPage.layout, error)) return false;
+    if (args.has("--no-frequencies")) session.pages.wordListPage.frequencies = false;
+    ConcordancePage& c = session.pages.concordancePage;
     if (!pick(args, "--choice", kKeyChoices, c.keyChoice, error)) return false;
     if (!pick(args, "--modifier", kModifiers, c.modifier, error)) return false;
     if (!pick(args, "--sort", kSorts, c.sortOrder, error)) return false;
     if (args.has("--exact")) c.exact = true;
     if (args.has("--keywords")) c.keyWords = true;
     if (args.has("--index")) c.indexMode = true;
-    return referenceTemplate(args, desk, error);
+    return referenceTemplate(args, session, error);
 }
 
-RtfSettings rtfSettings(Desk& desk) {
-    RtfSettings rtf;
-    rtf.face = desk.bench().project().rules.fontname;
-    rtf.charset = desk.bench().project().rules.charset;
-    return rtf;
+RtfSettings rtfSettings(Session& session) {
+    return session.pages.rtfSettings();
 }
 
 // Reports a saver's status; true when the file was written.
@@ -144,38 +141,42 @@ const std::vector<FlagSpec> kWordListFlags = {
     {"--order", 1},  {"--invert", 0}, {"--layout", 1},    {"--no-frequencies", 0},
     {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1}};
 
-int runWordList(const Arguments& args, Desk& desk) {
-    desk.wordListPage.layout = kOneColumn;  // the command line's default layout
+int runWordList(const Arguments& args, Session& session) {
+    session.pages.wordListPage.layout = kOneColumn;  // the command line's default layout
     std::string error;
-    if (!pageSettings(args, desk, error)) return usageError(resultCommands()[0].spec, error);
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    if (!desk.runWordList()) return exitStatus(desk, false);
+    if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    const WordListRunResult made = session.pages.runWordList();
+    if (made.status == PageRunStatus::CannotWrite) {
+        std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
+    }
+    if (made.status != PageRunStatus::Done) return exitStatus(session, false);
     if (args.has("-o")) {
         const std::string target = args.value("-o");
-        return exitStatus(desk, saved(saveWordListResults(desk.wordListTextPath(), target,
-                                                          rtfSettings(desk), desk.host()),
+        return exitStatus(session, saved(saveWordListResults(session.pages.scratch().wordListText, target,
+                                                          rtfSettings(session), session.host()),
                                       target));
     }
-    return exitStatus(desk, copyFileToStdout(desk.wordListTextPath()));
+    return exitStatus(session, copyFileToStdout(session.pages.scratch().wordListText));
 }
 
 const std::vector<FlagSpec> kConcordanceFlags = {
     {"--choice", 1}, {"--modifier", 1}, {"--exact", 0},     {"--keywords", 0}, {"--keys-table", 1},
     {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1}};
 
-int runConcordanceCommand(const Arguments& args, Desk& desk, ConcordanceKind kind) {
+int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
     const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
     std::string error;
-    if (!pageSettings(args, desk, error)) return usageError(spec, error);
+    if (!pageSettings(args, session, error)) return usageError(spec, error);
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
         return usageError(spec, "--keywords takes no KEYTEXT and no --keys-table");
     }
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    ConcordancePage& page = desk.concordancePage;
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    ConcordancePage& page = session.pages.concordancePage;
     if (args.positional.size() > 1) page.keyText = args.positional[1];
     if (args.has("--keys-table")) {
         const std::string file = args.value("--keys-table");
-        if (!importKeysTableFile(file, desk.bench().keysTable())) {
+        if (!importKeysTableFile(file, session.bench().keysTable())) {
             std::fprintf(stderr, "vrb: cannot read the keys table %s\n", file.c_str());
             return kExitFailed;
         }
@@ -184,7 +185,7 @@ int runConcordanceCommand(const Arguments& args, Desk& desk, ConcordanceKind kin
     if (!page.keyWords && !page.useKeysTable && page.keyText.empty()) {
         return usageError(spec, "give a KEYTEXT, --keywords or --keys-table");
     }
-    ConcordanceResult r = desk.runConcordance(kind);
+    ConcordanceResult r = session.pages.runConcordance(kind);
     if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
     switch (r.status) {
         case ConcordanceRunStatus::Done:
@@ -201,50 +202,52 @@ int runConcordanceCommand(const Arguments& args, Desk& desk, ConcordanceKind kin
             std::fprintf(stderr, "vrb: cannot write the results\n");
             return kExitFailed;
         default:
-            return exitStatus(desk, false);
+            return exitStatus(session, false);
     }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
-        return exitStatus(desk, saved(saveConcordanceResults(desk.resultsPath(), target,
-                                                             rtfSettings(desk), desk.host()),
+        return exitStatus(session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults, target,
+                                                             rtfSettings(session), session.host()),
                                       target));
     }
-    std::ifstream in(desk.resultsPath(), std::ios::binary);
+    std::ifstream in(session.pages.scratch().concordanceResults, std::ios::binary);
     htmlToText(in, std::cout);
     std::cout.flush();
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
-int runKwic(const Arguments& args, Desk& desk) {
-    return runConcordanceCommand(args, desk, ConcordanceKind::Kwic);
+int runKwic(const Arguments& args, Session& session) {
+    return runConcordanceCommand(args, session, ConcordanceKind::Kwic);
 }
-int runLine(const Arguments& args, Desk& desk) {
-    return runConcordanceCommand(args, desk, ConcordanceKind::Line);
+int runLine(const Arguments& args, Session& session) {
+    return runConcordanceCommand(args, session, ConcordanceKind::Line);
 }
 
 const std::vector<FlagSpec> kStatsFlags = {
     {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"--page", 1}, {"-o", 1}};
 
-int runStats(const Arguments& args, Desk& desk) {
+int runStats(const Arguments& args, Session& session) {
     const CommandSpec& spec = resultCommands()[3].spec;
     std::string error;
     StatsPage which = StatsPage::All;
-    if (!pageSettings(args, desk, error) || !pick(args, "--page", kStatsPages, which, error)) {
+    if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
         return usageError(spec, error);
     }
-    if (!openProjectArgument(args, desk)) return kExitFailed;
-    if (!desk.runStatistics()) return exitStatus(desk, false);
-    const StatisticsTexts& s = desk.statistics();
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (session.pages.runStatistics().status != PageRunStatus::Done) {
+        return exitStatus(session, false);
+    }
+    const StatisticsTexts& s = session.pages.statistics();
     if (args.has("-o")) {
         const std::string target = args.value("-o");
-        const RtfSettings rtf = rtfSettings(desk);
+        const RtfSettings rtf = rtfSettings(session);
         bool ok = true;
         auto one = [&](StatsPage page, const std::string& path) {
             SaveStatus st = page == StatsPage::Profile
-                                ? saveStatisticsText(s.profileText, path, rtf, desk.host())
+                                ? saveStatisticsText(s.profileText, path, rtf, session.host())
                             : page == StatsPage::Project
-                                ? saveStatisticsText(s.statisticsText, path, rtf, desk.host())
-                                : saveLetterFrequencies(desk.letterGrids(), path, rtf, desk.host());
+                                ? saveStatisticsText(s.statisticsText, path, rtf, session.host())
+                                : saveLetterFrequencies(session.pages.letterGrids(), path, rtf, session.host());
             ok = saved(st, path) && ok;
         };
         if (which != StatsPage::All) {
@@ -258,7 +261,7 @@ int runStats(const Arguments& args, Desk& desk) {
             one(StatsPage::Project, targets[1].path);
             one(StatsPage::Letters, targets[2].path);
         }
-        return exitStatus(desk, ok);
+        return exitStatus(session, ok);
     }
     if (which == StatsPage::All || which == StatsPage::Profile) {
         std::printf("%s\n%s", s.profileHeading.c_str(), s.profileText.c_str());
@@ -269,18 +272,19 @@ int runStats(const Arguments& args, Desk& desk) {
         if (which == StatsPage::All) std::printf("\n");
     }
     if (which == StatsPage::All || which == StatsPage::Letters) {
-        std::printf("%s", letterFrequencyText(desk.letterGrids()).c_str());
+        std::printf("%s", letterFrequencyText(session.pages.letterGrids()).c_str());
     }
-    return exitStatus(desk, true);
+    return exitStatus(session, true);
 }
 
-int runRun(const Arguments& args, Desk& desk) {
+int runRun(const Arguments& args, Session& session) {
     std::string error;
     // Every page starts as on the desktop; the flags change their settings.
-    if (!pageSettings(args, desk, error)) return usageError(resultCommands()[4].spec, error);
-    if (args.has("--key")) desk.concordancePage.keyText = args.value("--key");
+    if (!pageSettings(args, session, error)) return usageError(resultCommands()[4].spec, error);
+    if (args.has("--key")) session.pages.concordancePage.keyText = args.value("--key");
     const std::string& path = args.positional[0];
-    ScriptResult r = runScript(path, desk);
+    CliScriptActions actions(session);
+    ScriptResult r = runScript(path, actions);
     switch (r.status) {
         case ScriptStatus::Ran:
             break;
@@ -294,7 +298,7 @@ int runRun(const Arguments& args, Desk& desk) {
             std::fprintf(stderr, "vrb: %s: the root element is not xrb\n", path.c_str());
             return kExitFailed;
     }
-    return exitStatus(desk, true);
+    return exitStatus(session, !actions.failed());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // vrb: the headless command line of Verbarium. Finds the command, parses its
-// arguments, makes a desk (the command line's main window) and runs it.
+// arguments, makes a session (the command line's main window) and runs it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,16 +59,16 @@ int runCommand(const Command& command, const std::vector<std::string>& args) {
         return vrb::cli::kExitOk;
     }
     vrb::cli::CliHost host(isatty(STDERR_FILENO) != 0);
-    vrb::cli::Desk desk(host);
-    if (!desk.scratch().ok()) {
+    vrb::cli::Session session(host);
+    if (!session.scratchOk()) {
         std::fprintf(stderr, "vrb: cannot make a temporary folder\n");
         return vrb::cli::kExitFailed;
     }
-    if (!desk.loadOptions(parsed.all("--option"), error)) {
+    if (!session.loadOptions(parsed.all("--option"), error)) {
         return vrb::cli::usageError(command.spec, error);
     }
-    if (!desk.loadAlphabets(parsed.value("--alphabets"))) return vrb::cli::kExitFailed;
-    return command.run(parsed, desk);
+    if (!session.loadAlphabets(parsed.value("--alphabets"))) return vrb::cli::kExitFailed;
+    return command.run(parsed, session);
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ public:
     virtual void busy(bool on) = 0;
     // Writes one field (0-3) of the main window's status bar.
     virtual void setStatus(int field, const std::string& text) = 0;
+    // A long operation has ended: progress shown outside the window (the
+    // command line's bar) goes away.
+    virtual void progressDone() {}
 };
 
 // A host that shows nothing and answers every question with yes.

@@ -8,13 +8,13 @@
 
 namespace vrb::gui {
 
-FrontPanel::FrontPanel(wxWindow* parent)
+FrontPanel::FrontPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(500, 400)) {
     notebook_ =
         new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(500, 400), wxNB_FIXEDWIDTH);
-    concordance_ = new ConcordancePanel(notebook_);
-    wordlist_ = new WordlistPanel(notebook_);
-    statistics_ = new StatisticsPanel(notebook_);
+    concordance_ = new ConcordancePanel(notebook_, pages, host);
+    wordlist_ = new WordlistPanel(notebook_, pages, host);
+    statistics_ = new StatisticsPanel(notebook_, pages, host);
     notebook_->AddPage(concordance_, "Concordance", true);
     notebook_->AddPage(wordlist_, "Word List");
     notebook_->AddPage(statistics_, "Statistics");

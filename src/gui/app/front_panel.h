@@ -5,8 +5,13 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 
+namespace vrb {
+class Pages;
+}
+
 namespace vrb::gui {
 
+class GuiHost;
 class ConcordancePanel;
 class WordlistPanel;
 class StatisticsPanel;
@@ -15,7 +20,8 @@ class FrontPanel : public wxPanel {
   public:
     enum Page { kConcordancePage = 0, kWordlistPage = 1, kStatisticsPage = 2 };
 
-    explicit FrontPanel(wxWindow* parent);
+    // pages and host must outlive the panel; the pages are views of pages.
+    FrontPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& host);
 
     // Asks each page to clear itself: word list, statistics, concordance.
     void ResetPages();

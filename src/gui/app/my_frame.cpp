@@ -76,7 +76,8 @@ wxEND_EVENT_TABLE()
     : wxFrame(nullptr, wxID_ANY, title, pos, size, style),
       host_(*this),
       workbench_(host_),
-      scratch_(scratch) {
+      scratch_(scratch),
+      pages_(workbench_, scratch.PagePaths()) {
     const wxIcon icon = ArtIcon("vrb4");
     if (icon.IsOk()) SetIcon(icon);
     printing_ = std::make_unique<wxHtmlEasyPrinting>("VRB results", this);
@@ -213,7 +214,7 @@ void MyFrame::BuildSelectionRow() {
     filterButton_->Disable();
     row->Add(filterButton_, 0, flags | wxRIGHT, 5);
 
-    frontPanel_ = new FrontPanel(panel);
+    frontPanel_ = new FrontPanel(panel, pages_, host_);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(row, 0, wxEXPAND | wxTOP, 5);

@@ -20,6 +20,7 @@
 
 #include "app/gui_host.h"
 #include "options/options.h"
+#include "pages/pages.h"
 #include "workbench.h"
 
 namespace vrb::gui {
@@ -73,6 +74,8 @@ class MyFrame : public wxFrame {
     void SetStatusField(int field, const wxString& text) { SetStatusText(text, field); }
 
     vrb::Workbench& Workbench() { return workbench_; }
+    // The model of the pages; the notebook's pages are its views.
+    vrb::Pages& Pages() { return pages_; }
     GuiHost& Host() { return host_; }
     const ScratchFiles& Scratch() const { return scratch_; }
     FrontPanel* Front() const { return frontPanel_; }
@@ -149,10 +152,12 @@ class MyFrame : public wxFrame {
 
     void OnSize(wxSizeEvent& event);
 
-    // The host comes first: the workbench keeps a reference to it.
+    // The host comes first: the workbench keeps a reference to it, and the
+    // pages one to the workbench.
     GuiHost host_;
     vrb::Workbench workbench_;
     const ScratchFiles& scratch_;
+    vrb::Pages pages_;
 
     wxMenu* fileMenu_ = nullptr;
     wxMenu* viewMenu_ = nullptr;

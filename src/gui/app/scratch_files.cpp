@@ -24,6 +24,20 @@ ScratchFiles::ScratchFiles() {
     }
 }
 
+vrb::ScratchPaths ScratchFiles::PagePaths() const {
+    auto bytes = [this](Role role) {
+        const wxCharBuffer b = paths_[role].fn_str();
+        return b.data() != nullptr ? std::string(b.data()) : std::string();
+    };
+    vrb::ScratchPaths p;
+    p.concordanceResults = bytes(kConcordanceResults);
+    p.concordanceWork = bytes(kConcordanceWork);
+    p.wordListText = bytes(kWordlistPlain);
+    p.wordListHtml = bytes(kWordlistHtml);
+    p.statisticsPrint = bytes(kStatisticsPrint);
+    return p;
+}
+
 ScratchFiles::~ScratchFiles() {
     wxLogNull quiet;  // a scratch file that was never written is no error
     for (const wxString& path : paths_) {

@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "pages/pages.h"
+
 namespace vrb::gui {
 
 class ScratchFiles {
@@ -27,6 +29,8 @@ class ScratchFiles {
     ScratchFiles& operator=(const ScratchFiles&) = delete;
 
     const wxString& Path(Role role) const { return paths_[role]; }
+    // The same names as the pages model takes them (file-name bytes).
+    vrb::ScratchPaths PagePaths() const;
 
   private:
     std::array<wxString, kRoleCount> paths_;

@@ -1,0 +1,240 @@
+// The model of the main window's pages: the selection row, the Concordance,
+// Word List and Statistics pages with their settings, their runs, the
+// results they show and the scratch files the results are written to.
+//
+// The desktop pages are views of this model (a control reads or writes a
+// field, a button calls a run), the command line sets the same fields from
+// its flags, and both script runners drive the same runs through
+// PagesScriptActions. So whatever the desktop shows, the command line makes
+// with the same bytes.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "concordance/concordance_run.h"
+#include "output/conversions.h"
+#include "output/save_results.h"
+#include "script/script_runner.h"
+#include "statistics/letter_frequencies.h"
+#include "statistics/statistics.h"
+#include "statistics/statistics_run.h"
+#include "wordlist/word_list.h"
+#include "wordlist/word_list_run.h"
+#include "wordlist/word_table.h"
+#include "workbench.h"
+
+namespace vrb {
+
+// The selection row of the main window.
+struct SelectionRow {
+    int wordOrder = kAscendingAlphabetic;  // 0 to 5
+    bool invert = false;
+    bool filtered = false;
+    std::string filterText;
+};
+
+// The entries of the Key Choice box, the Modifier buttons and the KWIC sort
+// box, in the order the page shows them.
+inline constexpr const char* kKeyChoices[] = {"Keys", "anyKey", "Phrase", "Series", "allKeys"};
+inline constexpr const char* kModifiers[] = {"prefix", "suffix", "word", "anywhere"};
+inline constexpr const char* kKwicSortOrders[] = {"As it occurs", "Left context",
+                                                  "Right context"};
+
+struct ConcordancePage {
+    std::string keyText;
+    std::string keyChoice = "Keys";
+    std::string modifier = "prefix";
+    bool exact = false;
+    // Exact as the user left it while the KeyWords button keeps the box
+    // disabled (set to the opposite of the project's capital option).
+    bool savedExact = false;
+    bool keyWords = false;      // the KeyWords radio button
+    bool useKeysTable = false;  // "Use Keys table"
+    bool indexMode = false;     // "Index" instead of "Concordance"
+    KwicSortOrder sortOrder = KwicSortOrder::AsItOccurs;
+    std::string citationTemplate;  // the "Reference" field
+};
+
+// Which controls of the Concordance page are enabled, and whether the lock
+// stands beside the keys table's row count. Follows from the page's fields.
+struct ConcordanceControls {
+    bool keyBox = true;  // the key box and Key Choice
+    bool exact = true;
+    bool editKeysTable = true;
+    bool useKeysTable = true;
+    bool keyWordsAndModifiers = true;  // KeyWords and the four Modifier buttons
+    bool lockShown = false;
+};
+
+struct WordListPage {
+    bool keyWords = false;  // "KeyWords" instead of "All"
+    int layout = kColumnsLeftAligned;
+    bool frequencies = true;
+};
+
+struct StatisticsPage {
+    bool keyWords = false;
+};
+
+// The files the pages write their results to. They need not exist; each
+// run overwrites its own.
+struct ScratchPaths {
+    std::string concordanceResults;  // the results document of the Concordance page
+    std::string concordanceWork;     // the concordance's work file
+    std::string wordListText;        // the word list's plain form (shown and saved)
+    std::string wordListHtml;        // the word list's HTML form (printed)
+    std::string statisticsPrint;     // HTML written to print a Statistics sub-page
+};
+
+// A reference field key as the page's filter takes it: small letters become
+// capitals; other letters and "#", "$", "%", "@", "~" pass; anything else
+// gives 0 (the key is ignored).
+char referenceFieldKey(char c);
+// A whole template through the same filter; false when a character is refused.
+bool referenceFieldText(const std::string& text, std::string& out);
+
+class Pages {
+  public:
+    // bench must outlive the pages; so must its host.
+    Pages(Workbench& bench, ScratchPaths scratch);
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+
+    Workbench& bench() { return bench_; }
+    Host& host() { return bench_.host(); }
+    const ScratchPaths& scratch() const { return scratch_; }
+
+    SelectionRow selection;
+    ConcordancePage concordancePage;
+    WordListPage wordListPage;
+    StatisticsPage statisticsPage;
+
+    // The page shown in the notebook, and the sub-page of the Statistics page.
+    ScriptPage page = ScriptPage::Concordance;
+    StatisticsSubPage statisticsSubPage = StatisticsSubPage::WordProfile;
+
+    // ---- the project ----
+    // Reads a project file; false when it could not be read completely.
+    // The pages keep their settings: a front end that shows the project
+    // afresh calls resetPages.
+    bool openProject(const std::string& path);
+    // Commits a description (vocabulary built when it says so).
+    bool commit(const ProjectDescription& description);
+    // Writes the project file to path (the project's file from then on).
+    bool saveProject(const std::string& path, const std::string& os);
+    // The project file path (status field 1); "" when not saved.
+    const std::string& projectPath() const { return projectPath_; }
+    void setProjectPath(const std::string& path) { projectPath_ = path; }
+    // The folder relative text file names are read against.
+    std::string projectDirectory() const;
+    // The reference letters of the project (what a reset puts into "Reference").
+    const std::string& referenceLetters() const { return referenceLetters_; }
+    void setReferenceLetters(const std::string& letters) { referenceLetters_ = letters; }
+    // What opening or committing a project clears on the desktop: the page
+    // reset and the refresh of the displays; the "Reference" field takes the
+    // project's reference letters. Results files are removed.
+    void resetPages();
+
+    // ---- the Concordance page ----
+    // The KeyWords radio button: keeps Exact as the user left it and sets it
+    // to the opposite of the project's capital option ("merge" clears it).
+    void selectKeyWords();
+    // One of the four Modifier buttons: Exact comes back as the user left it.
+    void selectModifier(const std::string& modifier);
+    // The Exact box changed by the user.
+    void setExact(bool exact);
+    void setUseKeysTable(bool use) { concordancePage.useKeysTable = use; }
+    ConcordanceControls concordanceControls() const;
+    // "Concordance:" or "Index:".
+    std::string modeLabel() const;
+
+    // The Kwic or Line button. The results document goes to
+    // scratch().concordanceResults. While a run is active (a second press
+    // from an event the run lets through) nothing happens: Busy.
+    ConcordanceResult runConcordance(ConcordanceKind kind);
+    bool concordanceRunning() const { return runner_.running(); }
+    // The Stop button: the running scan ends at its next test of the flag.
+    void requestStop() { stop_ = true; }
+    // The status line after the last run (its summary), " " at the start.
+    const std::string& concordanceStatus() const { return concordanceStatus_; }
+    // True once a run wrote a results document that is still there.
+    bool hasConcordanceResults() const;
+
+    // ---- the Word List page ----
+    // The button: the plain form to scratch().wordListText and the HTML form
+    // to scratch().wordListHtml. Failures ("Bad Filter") were shown through
+    // the host; the page then keeps its text and heading.
+    WordListRunResult runWordList();
+    const std::string& wordListHeading() const { return wordListHeading_; }
+    bool hasWordList() const { return wordListMade_; }
+
+    // ---- the Statistics page ----
+    StatisticsRunResult runStatistics();
+    const StatisticsTexts& statistics() const { return statistics_; }
+    const LetterGrids& letterGrids() const { return letterGrids_; }
+
+    // ---- Save, Print and Preview ----
+    // The RTF face and charset of the project with these page settings.
+    RtfSettings rtfSettings(const PageSettings& page = PageSettings()) const;
+    // Saves the results of a page (for the Statistics page, of the sub-page)
+    // to path; the extension chooses the format.
+    SaveStatus saveResults(ScriptPage page, StatisticsSubPage subPage, const std::string& path,
+                           const PageSettings& settings = PageSettings());
+    // The HTML document that Print and Preview show for a page: the results
+    // file, the word list's HTML form, or (Statistics) a document written
+    // into scratch().statisticsPrint. "" when the page has nothing to print.
+    std::string printDocument(ScriptPage page, StatisticsSubPage subPage);
+
+  private:
+    Workbench& bench_;
+    ScratchPaths scratch_;
+    ConcordanceRunner runner_;
+    std::atomic<bool> stop_{false};
+    std::string projectPath_;
+    std::string referenceLetters_;
+    std::string concordanceStatus_ = " ";
+    bool concordanceMade_ = false;
+    std::string wordListHeading_ = "Word List:";
+    bool wordListMade_ = false;
+    StatisticsTexts statistics_;
+    LetterGrids letterGrids_;
+};
+
+// The script's view of the pages: the page commands run the model's runs;
+// what only a front end can do (open a file with its displays, show a
+// message, wait, close the program) is left to the front end.
+class PagesScriptActions : public ScriptActions {
+  public:
+    // pages must outlive the actions.
+    explicit PagesScriptActions(Pages& pages) : pages_(pages) {}
+
+    void selectPage(ScriptPage page) override { pages_.page = page; }
+    ScriptPage currentPage() const override { return pages_.page; }
+    void selectKeyWords() override;
+    void makeConcordance(ScriptConcordance kind) override;
+    void makeWordList() override;
+    void makeStatistics() override;
+    std::string projectFolder() const override { return pages_.projectDirectory(); }
+    void saveResults(ScriptPage page, StatisticsSubPage subPage,
+                     const std::string& path) override;
+
+    // Something a command needed failed beyond the messages shown: a file
+    // that could not be written or a project that could not be read.
+    bool failed() const { return failed_; }
+    void setFailed() { failed_ = true; }
+
+  protected:
+    Pages& pages() { return pages_; }
+    const Pages& pages() const { return pages_; }
+    // The outcome of each run, for front ends that show more than the model.
+    virtual void concordanceMade(const ConcordanceResult&) {}
+    virtual void saveFailed(const std::string&) {}
+
+  private:
+    Pages& pages_;
+    bool failed_ = false;
+};
+
+}  // namespace vrb
