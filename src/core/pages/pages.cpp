@@ -58,6 +58,10 @@ void Pages::resetPages() {
     c.indexMode = false;
     c.sortOrder = KwicSortOrder::AsItOccurs;
     c.citationTemplate = referenceLetters_;
+    clearResults();
+}
+
+void Pages::clearResults() {
     concordanceStatus_ = " ";
     concordanceMade_ = false;
     std::error_code ec;

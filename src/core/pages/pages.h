@@ -136,6 +136,9 @@ class Pages {
     // reset and the refresh of the displays; the "Reference" field takes the
     // project's reference letters. Results files are removed.
     void resetPages();
+    // Forgets the results the pages show (the display refresh of an open):
+    // results files removed, headings and status line back to their start.
+    void clearResults();
 
     // ---- the Concordance page ----
     // The KeyWords radio button: keeps Exact as the user left it and sets it

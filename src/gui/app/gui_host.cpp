@@ -79,6 +79,7 @@ void GuiHost::setStatus(int field, const std::string& text) {
     // Field 1 holds a file path, which is in the file system's encoding.
     bar->SetStatusText(field == 1 ? wxString(text.c_str(), *wxConvFileName) : ToWx(text, encoding_),
                        field);
+    if (statusListener_) statusListener_(field, text);
 }
 
 void GuiHost::SetProgressControls(wxStaticText* label, wxGauge* gauge) {

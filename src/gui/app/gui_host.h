@@ -7,6 +7,7 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,12 @@ class GuiHost : public vrb::Host {
     void SetProgressControls(wxStaticText* label, wxGauge* gauge);
     void ClearProgressControls() { SetProgressControls(nullptr, nullptr); }
 
+    // Called after every status field the core writes (the main window
+    // keeps the project path and sizes the fields).
+    void SetStatusListener(std::function<void(int, const std::string&)> listener) {
+        statusListener_ = std::move(listener);
+    }
+
     // Number of busy(true) calls not yet balanced by busy(false).
     int BusyDepth() const { return busyDepth_; }
 
@@ -58,6 +65,7 @@ class GuiHost : public vrb::Host {
     int busyDepth_ = 0;
     std::unique_ptr<Prompts> prompts_;
     wxFontEncoding encoding_ = wxFONTENCODING_CP1252;
+    std::function<void(int, const std::string&)> statusListener_;
 };
 
 // Text of the core in Windows-1252 to a wxString and back, for texts that

@@ -9,9 +9,13 @@
 #include <wx/splash.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
+#include <wx/log.h>
 
 #include "app/my_frame.h"
 #include "app/resource_files.h"
+#include "app/script_actions.h"
+
+#include <cstdio>
 
 namespace vrb::gui {
 
@@ -48,8 +52,19 @@ void SetUpToolkit() {
     }
 }
 
+wxString ScriptArgument(int argc, const wxArrayString& argv) {
+    for (int i = 1; i < argc; ++i) {
+        const wxString arg = argv[i];
+        if (arg == "--script" && i + 1 < argc) return argv[i + 1];
+        if (arg.StartsWith("--script=")) return arg.Mid(9);
+    }
+    return wxString();
+}
+
 bool MyApp::OnInit() {
-    // Arguments are ignored: the program has no command line.
+    // The only argument taken is a script to run once the window is up
+    // (automation and tests); a file name alone opens nothing.
+    startScript_ = ScriptArgument(argc, argv.GetArguments());
     SetUpToolkit();
     scratch_ = std::make_unique<ScratchFiles>();
 
@@ -91,7 +106,44 @@ bool MyApp::OnInit() {
     frame_->EnableProjectCommands(false);
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
     SetTopWindow(frame_);
+    if (!startScript_.empty()) CallAfter(&MyApp::RunStartScript);
     return true;
+}
+
+void MyApp::RunStartScript() {
+    if (frame_ == nullptr) return;
+    vrb::ScriptResult result;
+    {
+        // The reason goes to stderr below, not into a message box that
+        // nobody may be there to close.
+        wxLogNull quiet;
+        result = RunScriptFile(*frame_, startScript_);
+    }
+    const wxCharBuffer path = startScript_.fn_str();
+    const char* shown = path.data() != nullptr ? path.data() : "";
+    const char* why = nullptr;
+    switch (result.status) {
+        case vrb::ScriptStatus::Ran:
+            return;
+        case vrb::ScriptStatus::NotFound:
+            why = "no such script file";
+            break;
+        case vrb::ScriptStatus::NotXml:
+            why = "not a well-formed script file";
+            break;
+        case vrb::ScriptStatus::WrongRoot:
+            why = "the root element is not xrb";
+            break;
+    }
+    std::fprintf(stderr, "verbarium: %s: %s%s%s\n", shown, why, result.error.empty() ? "" : ": ",
+                 result.error.c_str());
+    exitCode_ = 1;
+    frame_->Close(true);
+}
+
+int MyApp::OnRun() {
+    const int status = wxApp::OnRun();
+    return exitCode_ != 0 ? exitCode_ : status;
 }
 
 }  // namespace vrb::gui

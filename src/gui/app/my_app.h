@@ -35,9 +35,26 @@ class MyApp : public wxApp {
     MyFrame* Frame() const { return frame_; }
     const ScratchFiles& Scratch() const { return *scratch_; }
 
+    // The main loop's status, or 1 when the start script could not be run.
+    int OnRun() override;
+
+    // The script named by "--script FILE.xrb" on the command line, run once
+    // the main window is shown ("" when none).
+    const wxString& StartScript() const { return startScript_; }
+
   private:
+    // Runs the start script; a script that cannot be run ends the program
+    // with status 1 and a message on stderr.
+    void RunStartScript();
+
     std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
     MyFrame* frame_ = nullptr;               // owned by the toolkit
+    wxString startScript_;
+    int exitCode_ = 0;
 };
+
+// The script file of "--script FILE" or "--script=FILE" among the program's
+// arguments; "" when there is none. Other arguments are ignored.
+wxString ScriptArgument(int argc, const wxArrayString& argv);
 
 }  // namespace vrb::gui

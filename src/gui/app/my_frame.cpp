@@ -8,6 +8,12 @@
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/cmndata.h>
+#include <wx/dcclient.h>
+
+#include <algorithm>
 
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
@@ -16,6 +22,7 @@
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
 #include "app/script_actions.h"
+#include "alphabet/encodings.h"
 #include "concordance/concordance_panel.h"
 #include "project/project_lifecycle.h"
 #include "statistics/statistics_panel.h"
@@ -97,6 +104,17 @@ wxEND_EVENT_TABLE()
 
     RecreateToolbar();
     BuildSelectionRow();
+
+    // Status field 1 holds the project file path the pages read relative
+    // file names against.
+    host_.SetStatusListener([this](int field, const std::string& text) {
+        if (field == 1) pages_.setProjectPath(text);
+        if (field == 2 || field == 3) FitStatusFields();
+    });
+    frontPanel_->Notebook()->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::OnPageChanged, this);
+    wordOrder_->Bind(wxEVT_COMBOBOX, &MyFrame::OnWordOrder, this);
+    invert_->Bind(wxEVT_CHECKBOX, &MyFrame::OnInvert, this);
+    filterField_->Bind(wxEVT_TEXT, &MyFrame::OnFilterText, this);
 }
 
 MyFrame::~MyFrame() {
@@ -229,7 +247,34 @@ bool MyFrame::LoadAlphabetLibrary() {
 
 void MyFrame::ShowProjectTexts(const wxString& keywordSummary, const wxString& referenceLetters) {
     keywordSummary_->ChangeValue(keywordSummary);
+    FitKeywordSummary();
+    pages_.setReferenceLetters(FromWx(referenceLetters, host_.DisplayEncoding()));
+    pages_.concordancePage.citationTemplate = pages_.referenceLetters();
     frontPanel_->Concordance()->SetReferenceField(referenceLetters);
+}
+
+void MyFrame::FitStatusFields() {
+    wxStatusBar* bar = GetStatusBar();
+    if (bar == nullptr) return;
+    // The title and the summary are read at a glance: their fields take
+    // their whole text; the path in field 1 gets what is left.
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
+    const int pad = 16;
+    const int title = std::max(60, dc.GetTextExtent(bar->GetStatusText(2)).GetWidth() + pad);
+    const int summary = dc.GetTextExtent(bar->GetStatusText(3)).GetWidth() + pad;
+    const int widths[] = {20, -1, title, summary > pad ? summary : -1};
+    bar->SetStatusWidths(4, widths);
+}
+
+void MyFrame::FitKeywordSummary() {
+    // At least the 170 pixels of the start, wider when the text needs it.
+    const int text = keywordSummary_->GetTextExtent(keywordSummary_->GetValue()).GetWidth();
+    const int width = std::max(170, text + 16);
+    if (keywordSummary_->GetMinSize().GetWidth() != width) {
+        keywordSummary_->SetMinSize(wxSize(width, -1));
+        keywordSummary_->GetParent()->Layout();
+    }
 }
 
 void MyFrame::SetSmallFonts(const wxFont& font8, const wxFont& font10) {
@@ -263,6 +308,8 @@ void MyFrame::EnableProjectCommands(bool enable) {
 }
 
 void MyFrame::RefreshProjectDisplays() {
+    pages_.clearResults();
+    pages_.concordancePage.keyText.clear();
     const wxFont& small = font8_.IsOk() ? font8_ : projectFont_;
     frontPanel_->Concordance()->RefreshDisplays(projectFont_, small);
     frontPanel_->Wordlist()->RefreshDisplays(projectFont_, small);
@@ -270,9 +317,11 @@ void MyFrame::RefreshProjectDisplays() {
     // A rich text field takes a new font only for text set after it.
     keywordSummary_->SetFont(projectFont_);
     keywordSummary_->ChangeValue(keywordSummary_->GetValue());
+    FitKeywordSummary();
 }
 
 void MyFrame::ResetPages() {
+    pages_.resetPages();
     frontPanel_->ResetPages();
 }
 
@@ -299,17 +348,76 @@ void MyFrame::OnNew(wxCommandEvent&) {
 void MyFrame::OnOpen(wxCommandEvent&) {
     OpenProject(*this);
 }
-void MyFrame::OnSave(wxCommandEvent&) {
-    NotYet("Save");
+vrb::ScriptPage MyFrame::ShownPage() const {
+    switch (frontPanel_->Notebook()->GetSelection()) {
+        case FrontPanel::kWordlistPage:
+            return vrb::ScriptPage::WordList;
+        case FrontPanel::kStatisticsPage:
+            return vrb::ScriptPage::Statistics;
+        default:
+            return vrb::ScriptPage::Concordance;
+    }
 }
+
+vrb::StatisticsSubPage MyFrame::ShownStatisticsPage() const {
+    return frontPanel_->Statistics()->CurrentSubPage();
+}
+
+vrb::PageSettings MyFrame::PrintPageSettings() {
+    vrb::PageSettings page;
+    wxPageSetupDialogData* setup = printing_->GetPageSetupData();
+    wxPrintData* print = printing_->GetPrintData();
+    if (print != nullptr && print->GetOrientation() == wxLANDSCAPE) page.orientation = vrb::kLandscape;
+    if (setup != nullptr) {
+        const wxSize paper = setup->GetPaperSize();  // millimetres; 0 when not known
+        page.paperWidthMm = paper.GetWidth();
+        page.paperHeightMm = paper.GetHeight();
+        page.marginLeftMm = setup->GetMarginTopLeft().x;
+        page.marginTopMm = setup->GetMarginTopLeft().y;
+        page.marginRightMm = setup->GetMarginBottomRight().x;
+        page.marginBottomMm = setup->GetMarginBottomRight().y;
+    }
+    return page;
+}
+
+void MyFrame::OnSave(wxCommandEvent&) {
+    const vrb::ScriptPage page = ShownPage();
+    // Without results for the page there is nothing to save.
+    if (page == vrb::ScriptPage::Concordance && !pages_.hasConcordanceResults()) return;
+    if (page == vrb::ScriptPage::WordList && !pages_.hasWordList()) return;
+    const vrb::PageSettings settings = PrintPageSettings();
+    const wxString path = host_.UserPrompts().ChooseFile(
+        this, "Choose a file", wxEmptyString, wxEmptyString,
+        "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+    if (path.empty()) return;
+    const wxCharBuffer bytes = path.fn_str();
+    const std::string target = bytes.data() != nullptr ? bytes.data() : "";
+    if (pages_.saveResults(page, ShownStatisticsPage(), target, settings) ==
+        vrb::SaveStatus::WriteFailed) {
+        wxLogError("Cannot write %s", path);
+    }
+}
+
+wxString MyFrame::PreparePrint() {
+    const std::string document = pages_.printDocument(ShownPage(), ShownStatisticsPage());
+    if (document.empty()) return wxString();
+    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
+    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
+    printing_->SetFonts(face, face, kPrintSizes);
+    return wxString(document.c_str(), *wxConvFileName);
+}
+
 void MyFrame::OnPageSetup(wxCommandEvent&) {
     printing_->PageSetup();
 }
 void MyFrame::OnPreview(wxCommandEvent&) {
-    NotYet("Preview");
+    const wxString document = PreparePrint();
+    if (!document.empty()) printing_->PreviewFile(document);
 }
 void MyFrame::OnPrint(wxCommandEvent&) {
-    NotYet("Print");
+    const wxString document = PreparePrint();
+    if (!document.empty()) printing_->PrintFile(document);
 }
 void MyFrame::OnExit(wxCommandEvent&) {
     Close(true);
@@ -395,8 +503,36 @@ void MyFrame::OnKeyWords(wxCommandEvent&) {
 void MyFrame::OnFilter(wxCommandEvent&) {
     NotYet("Filter");
 }
-void MyFrame::OnFiltered(wxCommandEvent&) {
-    NotYet("Filtered");
+void MyFrame::OnFiltered(wxCommandEvent& event) {
+    const bool on = event.IsChecked();
+    pages_.selection.filtered = on;
+    workbench_.filters().filtered = on;
+    frontPanel_->Wordlist()->ShowSourceButtons(!on);
+    frontPanel_->Statistics()->ShowSourceButtons(!on);
+    filterField_->Enable(on);
+    filterButton_->Enable(on);
+    for (wxWindow* page : {static_cast<wxWindow*>(frontPanel_->Concordance()),
+                           static_cast<wxWindow*>(frontPanel_->Wordlist()),
+                           static_cast<wxWindow*>(frontPanel_->Statistics())}) {
+        page->Layout();
+    }
+}
+
+void MyFrame::OnPageChanged(wxBookCtrlEvent& event) {
+    pages_.page = ShownPage();
+    event.Skip();
+}
+
+void MyFrame::OnWordOrder(wxCommandEvent&) {
+    pages_.selection.wordOrder = std::max(0, wordOrder_->GetSelection());
+}
+
+void MyFrame::OnInvert(wxCommandEvent&) {
+    pages_.selection.invert = invert_->GetValue();
+}
+
+void MyFrame::OnFilterText(wxCommandEvent&) {
+    pages_.selection.filterText = FromWx(filterField_->GetValue(), host_.DisplayEncoding());
 }
 
 void MyFrame::OnSize(wxSizeEvent& event) {

@@ -12,6 +12,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/htmprint.h>
 #include <wx/menu.h>
+#include <wx/bookctrl.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -72,6 +73,10 @@ class MyFrame : public wxFrame {
     const std::filesystem::path& OptionsFile() const { return optionsFile_; }
 
     void SetStatusField(int field, const wxString& text) { SetStatusText(text, field); }
+    // Status fields 2 (title) and 3 (summary) and the keyword summary field
+    // grow to show their whole text.
+    void FitStatusFields();
+    void FitKeywordSummary();
 
     vrb::Workbench& Workbench() { return workbench_; }
     // The model of the pages; the notebook's pages are its views.
@@ -101,6 +106,9 @@ class MyFrame : public wxFrame {
     // The font a commit or an open makes from the project's face and code
     // page; RefreshProjectDisplays applies it.
     void SetProjectFont(const wxFont& font) { projectFont_ = font; }
+
+    // The HTML printing object of Page Setup, Preview and Print.
+    wxHtmlEasyPrinting& Printing() { return *printing_; }
 
     // Loads the alphabet library "vrb.dat" from the program's folder.
     bool LoadAlphabetLibrary();
@@ -151,6 +159,19 @@ class MyFrame : public wxFrame {
     void OnFiltered(wxCommandEvent& event);
 
     void OnSize(wxSizeEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+    void OnWordOrder(wxCommandEvent& event);
+    void OnInvert(wxCommandEvent& event);
+    void OnFilterText(wxCommandEvent& event);
+
+    // The page now shown and, on the Statistics page, its sub-page.
+    vrb::ScriptPage ShownPage() const;
+    vrb::StatisticsSubPage ShownStatisticsPage() const;
+    // The printing set-up's page as the RTF writer takes it.
+    vrb::PageSettings PrintPageSettings();
+    // Gives the printing object the project's face and the print sizes;
+    // returns the document to print for the page shown ("" for none).
+    wxString PreparePrint();
 
     // The host comes first: the workbench keeps a reference to it, and the
     // pages one to the workbench.

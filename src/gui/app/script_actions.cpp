@@ -11,6 +11,9 @@
 #include "app/my_frame.h"
 #include "app/prompts.h"
 #include "project/project_lifecycle.h"
+#include "concordance/concordance_panel.h"
+#include "statistics/statistics_panel.h"
+#include "wordlist/wordlist_panel.h"
 
 namespace vrb::gui {
 
@@ -29,13 +32,6 @@ std::string PathBytes(const wxString& path) {
     return bytes.data() != nullptr ? std::string(bytes.data()) : std::string();
 }
 
-// What a page's button does in this build, where the pages do not make
-// results yet: a note in status field 0, as the main window's other
-// commands without their windows leave.
-void NotYet(MyFrame& main, const char* command) {
-    main.SetStatusField(0, wxString::Format("%s is not available in this build yet", command));
-}
-
 }  // namespace
 
 void SleepSeconds(int seconds) {
@@ -43,7 +39,7 @@ void SleepSeconds(int seconds) {
 }
 
 GuiScriptActions::GuiScriptActions(MyFrame& main, ScriptSleeper sleeper)
-    : main_(main), sleeper_(std::move(sleeper)) {}
+    : vrb::PagesScriptActions(main.Pages()), main_(main), sleeper_(std::move(sleeper)) {}
 
 void GuiScriptActions::openProjectFile(const std::string& path, const std::string& asWritten) {
     // Reads the file and refreshes the displays as File > Open does; the
@@ -88,20 +84,25 @@ vrb::ScriptPage GuiScriptActions::currentPage() const {
     }
 }
 
-// The Concordance page has no key choice in this build: there is nothing
-// to select yet.
-void GuiScriptActions::selectKeyWords() {}
+// The pages' buttons are pressed through their views, so that the window
+// shows what the model made.
+void GuiScriptActions::selectKeyWords() {
+    pages().selectKeyWords();
+    main_.Front()->Concordance()->ShowModel();
+}
 
 void GuiScriptActions::makeConcordance(vrb::ScriptConcordance kind) {
-    NotYet(main_, kind == vrb::ScriptConcordance::Kwic ? "Kwic" : "Line");
+    main_.Front()->Concordance()->RunConcordance(kind == vrb::ScriptConcordance::Kwic
+                                                     ? vrb::ConcordanceKind::Kwic
+                                                     : vrb::ConcordanceKind::Line);
 }
 
 void GuiScriptActions::makeWordList() {
-    NotYet(main_, "Word List");
+    main_.Front()->Wordlist()->BuildWordList();
 }
 
 void GuiScriptActions::makeStatistics() {
-    NotYet(main_, "Statistics");
+    main_.Front()->Statistics()->BuildStatistics();
 }
 
 std::string GuiScriptActions::projectFolder() const {
@@ -110,11 +111,12 @@ std::string GuiScriptActions::projectFolder() const {
     return PathBytes(wxFileName(projectPath).GetPath());
 }
 
-// The results saver writes only results that exist, and the pages of this
-// build make none (no concordance, word list or statistics yet, and no
-// Statistics sub-pages to select), so "save" writes no file; the runner has
-// already chosen the file names the pages will be saved to.
-void GuiScriptActions::saveResults(vrb::ScriptPage, vrb::StatisticsSubPage, const std::string&) {}
+void GuiScriptActions::saveResults(vrb::ScriptPage page, vrb::StatisticsSubPage subPage,
+                                   const std::string& path) {
+    // The Statistics page shows each sub-page as it is saved.
+    if (page == vrb::ScriptPage::Statistics) main_.Front()->Statistics()->SelectSubPage(subPage);
+    vrb::PagesScriptActions::saveResults(page, subPage, path);
+}
 
 void GuiScriptActions::exit() {
     // As File > Exit: the window goes at the next idle time, so the rest of

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "pages/pages.h"
 #include "script/script_runner.h"
 
 namespace vrb::gui {
@@ -23,7 +24,7 @@ using ScriptSleeper = std::function<void(int seconds)>;
 // The sleeper the program uses: wxSleep.
 void SleepSeconds(int seconds);
 
-class GuiScriptActions : public vrb::ScriptActions {
+class GuiScriptActions : public vrb::PagesScriptActions {
   public:
     // main must outlive these actions; so must everything sleeper refers to.
     explicit GuiScriptActions(MyFrame& main, ScriptSleeper sleeper = SleepSeconds);
