@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, CommandsOfLaterWindowsLeaveAStatusNote) {
     MyFrame* f = Open();
     f->EnableProjectCommands(true);
     for (int id : std::initializer_list<int>{
-             wxID_SAVE, wxID_PREVIEW, wxID_PRINT, int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
+             int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
              int(kIdExportKeysTable), int(kIdClearKeysTable)}) {
         f->SetStatusText("", 0);
         SendCommand(f, wxEVT_MENU, id);

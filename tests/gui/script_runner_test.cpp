@@ -12,6 +12,7 @@
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
 #include "app/script_actions.h"
+#include "statistics/statistics_panel.h"
 #include "gui_test_support.h"
 #include "scripted_prompts.h"
 #include "support/recording_host.h"
@@ -129,7 +130,7 @@ TEST_F(ScriptRunnerTest, OpenOfATextShowsTheNewProjectDialog) {
     EXPECT_FALSE(f->Workbench().hasProject());
 }
 
-TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesNoResultsAndExitLetsTheRestRun) {
+TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesTheirResultsAndExitLetsTheRestRun) {
     MyFrame* f = OpenWithPrompts();
     const auto project = SaveProject();
     wxNotebook* pages = f->Front()->Notebook();
@@ -144,11 +145,13 @@ TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesNoResultsAndExitLetsTheRestRu
 
     EXPECT_EQ(result.commands, 7);
     EXPECT_EQ(pages->GetSelection(), FrontPanel::kConcordancePage);
-    EXPECT_EQ(f->GetStatusBar()->GetStatusText(0), "Kwic is not available in this build yet");
-    // The pages make no results in this build, so "save" has nothing to write.
+    // A new project selects every word: the keyword concordance has them all.
+    EXPECT_EQ(f->Pages().concordanceStatus(), " 15 keys, 16 citations");
+    // "save" on the Statistics page wrote its three sub-pages beside the project.
     for (const char* name : {"astatistics11.txt", "astatistics21.txt", "astatistics31.txt"}) {
-        EXPECT_FALSE(std::filesystem::exists(project.parent_path() / name)) << name;
+        EXPECT_GT(std::filesystem::file_size(project.parent_path() / name), 0u) << name;
     }
+    EXPECT_EQ(f->Front()->Statistics()->CurrentSubPage(), vrb::StatisticsSubPage::LetterFrequencies);
     // "exit" closed the window as File > Exit does; it goes at the next idle
     // time, after the commands that followed it.
     const std::vector<wxString> messages = {"after exit"};
@@ -162,12 +165,12 @@ TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesNoResultsAndExitLetsTheRestRu
     const wxString pageScript = WriteScript("<xrb><wordlist/></xrb>");
     RunScriptFile(*g, pageScript, Recorder());
     EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kWordlistPage);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText(0), "Word List is not available in this build yet");
+    EXPECT_FALSE(g->Pages().hasWordList()) << "no project is open: the button does nothing";
     RunScriptFile(*g, WriteScript("<xrb><statistics/></xrb>"), Recorder());
     EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kStatisticsPage);
     RunScriptFile(*g, WriteScript("<xrb><line scope=\"all\"/></xrb>"), Recorder());
     EXPECT_EQ(g->Front()->Notebook()->GetSelection(), FrontPanel::kConcordancePage);
-    EXPECT_EQ(g->GetStatusBar()->GetStatusText(0), "Line is not available in this build yet");
+    EXPECT_EQ(g->Pages().concordanceStatus(), " ");
 }
 
 TEST_F(ScriptRunnerTest, RunScriptCommandAsksForTheScriptThenRunsIt) {

@@ -92,6 +92,8 @@ void GuiScriptActions::selectKeyWords() {
 }
 
 void GuiScriptActions::makeConcordance(vrb::ScriptConcordance kind) {
+    // Without a project the page and its buttons are disabled.
+    if (!pages().bench().hasProject()) return;
     main_.Front()->Concordance()->RunConcordance(kind == vrb::ScriptConcordance::Kwic
                                                      ? vrb::ConcordanceKind::Kwic
                                                      : vrb::ConcordanceKind::Line);
@@ -118,11 +120,6 @@ void GuiScriptActions::saveResults(vrb::ScriptPage page, vrb::StatisticsSubPage 
     vrb::PagesScriptActions::saveResults(page, subPage, path);
 }
 
-void GuiScriptActions::exit() {
-    // As File > Exit: the window goes at the next idle time, so the rest of
-    // the script still runs on it.
-    main_.Close(true);
-}
 
 void GuiScriptActions::sleep(int seconds) {
     if (sleeper_) sleeper_(seconds);
@@ -131,6 +128,8 @@ void GuiScriptActions::sleep(int seconds) {
 vrb::ScriptResult RunScriptFile(MyFrame& main, const wxString& path, ScriptSleeper sleeper) {
     GuiScriptActions actions(main, std::move(sleeper));
     const vrb::ScriptResult result = vrb::runScript(PathBytes(path), actions);
+    // As File > Exit: the window goes at the next idle time.
+    if (actions.exitRequested()) main.Close(true);
     if (result.status == vrb::ScriptStatus::NotXml) {
         wxLogError("%s: %s", path, wxString::FromUTF8(result.error));
     }

@@ -41,12 +41,17 @@ class GuiScriptActions : public vrb::PagesScriptActions {
     std::string projectFolder() const override;
     void saveResults(vrb::ScriptPage page, vrb::StatisticsSubPage subPage,
                      const std::string& path) override;
-    void exit() override;
+    // Closes the main window once the script has run: the commands after
+    // "exit" still run on it (a run that lets events through must not see
+    // the window go).
+    void exit() override { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
     void sleep(int seconds) override;
 
   private:
     MyFrame& main_;
     ScriptSleeper sleeper_;
+    bool exitRequested_ = false;
 };
 
 // Runs the script file at path on the main window. A missing file, or a
