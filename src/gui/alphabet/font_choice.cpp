@@ -62,6 +62,18 @@ wxEND_EVENT_TABLE()
         rowEncodings_.push_back(e);
     }
     greyed_.assign(rowEncodings_.size(), false);
+    // Both columns as wide as their longest entry, and the list as wide as
+    // both with room for its scroll bar, so no name or description is cut.
+    int listWidth = 0;
+    for (int column = 0; column < 2; ++column) {
+        codePages_->SetColumnWidth(column, wxLIST_AUTOSIZE);
+        const int content = codePages_->GetColumnWidth(column);
+        codePages_->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        codePages_->SetColumnWidth(column,
+                                   std::max(content, codePages_->GetColumnWidth(column)));
+        listWidth += codePages_->GetColumnWidth(column);
+    }
+    codePages_->SetMinSize(wxSize(std::max(420, listWidth + 30), 300));
     codePageSelected_ = new wxTextCtrl(this, wxID_ANY, wxFontMapper::GetEncodingName(encoding));
 
     auto* left = new wxBoxSizer(wxVERTICAL);

@@ -73,7 +73,9 @@ Options::Options(MyFrame* main)
         AddCheck(concordance, c, "Repeated Keys give repeated citations in a LINE concordance");
     whole_ = AddCheck(concordance, c, "Use whole words at the edges of a KWIC concordance");
     context_ = new wxSpinCtrl(concordance, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                              wxSize(55, -1), wxSP_ARROW_KEYS, 0, 100, 60);
+                              wxDefaultSize, wxSP_ARROW_KEYS, 0, 100, 60);
+    // Room for three digits beside the toolkit's own buttons.
+    context_->SetMinSize(context_->GetSizeFromTextSize(context_->GetTextExtent("100")));
     AddLabelled(concordance, c, context_, "Bytes of context in a KWIC concordance");
     refSep_ =
         new wxTextCtrl(concordance, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(55, -1));
