@@ -2,7 +2,8 @@
 # Takes the screenshots in this folder: runs the desktop program of a build
 # folder in a virtual X server, opens Tools > Options from the keyboard and
 # captures both windows; then File > New in a fresh start for the project
-# dialog. Usage: docs/screenshots.sh BUILD_DIR [OUT_DIR]  (OUT_DIR: docs/)
+# dialog; then the three pages with results, each made by a script
+# (verbarium --script). Usage: docs/screenshots.sh BUILD_DIR [OUT_DIR]  (OUT_DIR: docs/)
 # Needs xvfb-run, xwd, xwininfo, ImageMagick and python3 (XTest through ctypes).
 set -e
 build=$(cd "${1:?usage: screenshots.sh BUILD_DIR}" && pwd)
@@ -64,3 +65,28 @@ await "Verbarium 4.0.9 (build 110)"
 keys "Control_L+n"
 shot "New Vrb Project" "$docs/project-dialog.png"
 kill $pid
+
+# The three pages with results, made by a script on projects of the King
+# James Bible: a KWIC of two keywords, the word list, the statistics.
+work=$(mktemp -d)
+root=$(cd "$(dirname "$0")/.." && pwd)
+export VRB_CONFIG_FILE="$work/options.ini"
+"$root/scripts/make-kjv" "$work/kjv.txt"
+"$build/vrb" new "$work/kjv.vrb" "$work/kjv.txt" --title "King James Bible" --references '<' '>' >/dev/null
+"$build/vrb" new "$work/keys.vrb" "$work/kjv.txt" --title "King James Bible" --references '<' '>' >/dev/null
+printf 'firmament\nlove\n' >"$work/keys.txt"
+"$build/vrb" keywords "$work/keys.vrb" --import "$work/keys.txt" >/dev/null
+printf '<xrb><open>keys.vrb</open><kwic/></xrb>\n' >"$work/kwic.xrb"
+printf '<xrb><open>kjv.vrb</open><wordlist/></xrb>\n' >"$work/wordlist.xrb"
+printf '<xrb><open>kjv.vrb</open><statistics/></xrb>\n' >"$work/statistics.xrb"
+for page in kwic wordlist statistics; do
+    "$build/verbarium" --script "$work/$page.xrb" 2>/dev/null &
+    pid=$!
+    case $page in
+        kwic) title="Verbarium 4.0.9 (build 110) - [keys.vrb]" ;;
+        *) title="Verbarium 4.0.9 (build 110) - [kjv.vrb]" ;;
+    esac
+    shot "$title" "$docs/page-$page.png"
+    kill $pid
+done
+rm -rf "$work"
