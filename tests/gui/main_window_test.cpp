@@ -2,12 +2,15 @@
 // menus, the toolbar toggle, enabling project commands, the filter row and
 // the tab size.
 #include <wx/filefn.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/filesys.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textfile.h>
 
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 
 #include "app/front_panel.h"
@@ -293,6 +296,33 @@ TEST_F(MainWindowTest, HelpBookAndLegalTextShipBesideTheProgram) {
     Legals missing(f);
     EXPECT_FALSE(missing.LoadText(ProgramFile("no-such-file.txt")));
     EXPECT_TRUE(missing.Text()->GetValue().empty());
+}
+
+// Help > "Search For Help On..." opens the help window on its search tab,
+// with a page shown beside it.
+TEST_F(MainWindowTest, SearchForHelpOpensOnTheSearchTab) {
+    MyFrame* f = Open();
+    f->EnableProjectCommands(true);
+    wxLogNull quiet;
+    ASSERT_TRUE(f->InitHelp(ProgramFolder() + "/vrbhelp/vrbhelp"));
+    SendCommand(f, wxEVT_MENU, kIdHelpSearch);
+    testing::Pump();
+    wxHtmlHelpWindow* help = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(w)) help = frame->GetHelpWindow();
+    }
+    ASSERT_NE(help, nullptr);
+    wxNotebook* book = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* w) {
+        if (book == nullptr) book = dynamic_cast<wxNotebook*>(w);
+        for (wxWindow* child : w->GetChildren()) find(child);
+    };
+    find(help);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->GetPageText(book->GetSelection()), "Search");
+    EXPECT_FALSE(help->GetHtmlWindow()->GetOpenedPage().empty()) << "a page stands beside it";
+    help->GetParent()->Destroy();
+    testing::Pump();
 }
 
 // Results and help pages end in ".htm"; the HTML window must see them as HTML.

@@ -474,8 +474,33 @@ void MyFrame::OnHelpContents(wxCommandEvent&) {
     if (help1Ready_) help1_->DisplayContents();
 }
 
+namespace {
+
+// The first notebook among a window's descendants.
+wxNotebook* FindNotebook(wxWindow* window) {
+    if (window == nullptr) return nullptr;
+    if (auto* book = dynamic_cast<wxNotebook*>(window)) return book;
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxNotebook* book = FindNotebook(child)) return book;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void MyFrame::OnHelpSearch(wxCommandEvent&) {
-    if (help1Ready_) help1_->KeywordSearch(wxEmptyString, wxHELP_SEARCH_ALL);
+    if (!help1Ready_) return;
+    // The help window opens on its contents page with the search tab in
+    // front, ready for a word to be typed.
+    help1_->DisplayContents();
+    wxNotebook* book = FindNotebook(help1_->GetHelpWindow());
+    if (book == nullptr) return;
+    for (size_t i = 0; i < book->GetPageCount(); ++i) {
+        if (book->GetPageText(i) == _("Search")) {
+            book->SetSelection(i);
+            break;
+        }
+    }
 }
 
 void MyFrame::OnLegals(wxCommandEvent&) {
