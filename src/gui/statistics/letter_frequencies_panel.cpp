@@ -20,6 +20,10 @@ wxGrid* MakeGrid(wxWindow* parent, int id, int width, const std::vector<const ch
     auto* grid = new wxGrid(parent, id, wxDefaultPosition, wxSize(width, -1), wxSUNKEN_BORDER);
     grid->CreateGrid(kBlankRows, static_cast<int>(labels.size()));
     grid->SetRowLabelSize(0);
+    // "Frequency" in the toolkit's bold label font is wider than a column.
+    wxFont labelFont = grid->GetLabelFont();
+    labelFont.SetWeight(wxFONTWEIGHT_NORMAL);
+    grid->SetLabelFont(labelFont);
     for (int c = 0; c < static_cast<int>(labels.size()); ++c) {
         grid->SetColLabelValue(c, labels[c]);
         grid->SetColSize(c, kColumnWidth);
