@@ -172,6 +172,8 @@ TEST_F(ListsPagesTest, EveryLayoutShowsThePlainFileByteForByte) {
             EXPECT_FALSE(file.empty());
             EXPECT_EQ(Shown(wordlist_->TextArea()), file);
             EXPECT_EQ(wordlist_->TextArea()->GetInsertionPoint(), 0);
+            EXPECT_EQ(wordlist_->TextArea()->GetFont().GetPointSize(),
+                      f->ProjectFont().GetPointSize());
             EXPECT_EQ(wordlist_->Heading()->GetLabelText(), "Word List:  4 words");
             for (const Expected& e : expected) {
                 if (e.layout == layout && e.frequencies == frequencies) {
@@ -240,6 +242,8 @@ TEST_F(ListsPagesTest, StatisticsFillsTheThreeSubPages) {
     EXPECT_EQ(letterGrid->GetColLabelValue(3), "Frequency");
     EXPECT_EQ(otherGrid->GetColLabelValue(0), "Symbol");
     EXPECT_EQ(letterGrid->GetColSize(2), 70);
+    EXPECT_EQ(letterGrid->GetSize().GetWidth(), 308);
+    EXPECT_EQ(otherGrid->GetSize().GetWidth(), 175);
     EXPECT_FALSE(letterGrid->IsEditable());
 
     Click(statistics_, kIdStatisticsButton);
