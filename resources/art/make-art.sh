@@ -75,7 +75,14 @@ convert -size 460x280 gradient:'#f7f1e3'-'#e3d7ba' \
     -font "$SANS" -pointsize 11 -fill '#6b5a35' -annotate +38+250 "© the Verbarium developers" \
     vrb409splash.png
 
+# lock: a plain padlock (the symbol view shows it when no symbol is chosen)
+convert -size 32x32 xc:none -stroke "$INK" -strokewidth 3 -fill none \
+    -draw "arc 9,3 23,19 180,360" -draw "line 9,11 9,15" -draw "line 23,11 23,15" \
+    -strokewidth 1.2 -fill '#e9b44c' -draw "roundrectangle 5,14 27,29 2,2" \
+    -stroke none -fill "$INK" -draw "circle 16,20 16,22" -draw "rectangle 15,21 17,25" \
+    lock.png
+
 # 8 bits per channel keep the files small and every PNG reader happy.
-for f in new open save print ohatq help2 vrb4 vrb409splash; do
+for f in new open save print ohatq help2 vrb4 vrb409splash lock; do
     convert "$f.png" -depth 8 "$f.png"
 done

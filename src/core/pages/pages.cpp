@@ -29,9 +29,17 @@ bool referenceFieldText(const std::string& text, std::string& out) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kWordListHeading = "Word List:";
+constexpr const char* kProfileHeading = "Word Frequency Profile";
+constexpr const char* kStatisticsHeading = " ";
+
+}  // namespace
+
 Pages::Pages(Workbench& bench, ScratchPaths scratch) : bench_(bench), scratch_(std::move(scratch)) {
-    statistics_.profileHeading = "Word Frequency Profile";
-    statistics_.statisticsHeading = " ";
+    wordListHeading_ = kWordListHeading;
+    resetStatisticsPage();
 }
 
 namespace {
@@ -66,14 +74,29 @@ void Pages::clearResults() {
     concordanceMade_ = false;
     std::error_code ec;
     fs::remove(scratch_.concordanceResults, ec);
+    resetWordListPage();
+    resetStatisticsPage();
+}
+
+void Pages::resetWordListPage() {
+    std::error_code ec;
     fs::remove(scratch_.wordListText, ec);
     fs::remove(scratch_.wordListHtml, ec);
     wordListMade_ = false;
-    wordListHeading_ = "Word List:";
+    wordListHeading_ = kWordListHeading;
+}
+
+void Pages::resetStatisticsPage() {
     statistics_ = StatisticsTexts{};
-    statistics_.profileHeading = "Word Frequency Profile";
-    statistics_.statisticsHeading = " ";
+    statistics_.profileHeading = kProfileHeading;
+    statistics_.statisticsHeading = kStatisticsHeading;
     letterGrids_ = LetterGrids{};
+}
+
+void Pages::clearStatisticsDisplays() {
+    const std::string heading = statistics_.statisticsHeading;
+    resetStatisticsPage();
+    statistics_.statisticsHeading = heading;
 }
 
 bool Pages::openProject(const std::string& path) {

@@ -172,11 +172,23 @@ class Pages {
     WordListRunResult runWordList();
     const std::string& wordListHeading() const { return wordListHeading_; }
     bool hasWordList() const { return wordListMade_; }
+    // The page's reset: no word list (both scratch files removed) and the
+    // heading "Word List:" again. The page's settings stay.
+    void resetWordListPage();
+    // A new display font empties the shown list: no word list until the
+    // next run; the heading and the scratch files stay.
+    void clearWordListDisplay() { wordListMade_ = false; }
 
     // ---- the Statistics page ----
     StatisticsRunResult runStatistics();
     const StatisticsTexts& statistics() const { return statistics_; }
     const LetterGrids& letterGrids() const { return letterGrids_; }
+    // The page's reset: empty texts and grids, the headings as at the start
+    // ("Word Frequency Profile" and a single blank). The settings stay.
+    void resetStatisticsPage();
+    // A new display font empties the texts and the grids and puts back the
+    // profile heading "Word Frequency Profile"; the statistics heading stays.
+    void clearStatisticsDisplays();
 
     // ---- Save, Print and Preview ----
     // The RTF face and charset of the project with these page settings.
@@ -199,7 +211,7 @@ class Pages {
     std::string referenceLetters_;
     std::string concordanceStatus_ = " ";
     bool concordanceMade_ = false;
-    std::string wordListHeading_ = "Word List:";
+    std::string wordListHeading_;
     bool wordListMade_ = false;
     StatisticsTexts statistics_;
     LetterGrids letterGrids_;

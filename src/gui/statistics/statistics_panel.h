@@ -3,8 +3,13 @@
 // and the sub-pages Word Profile, Project Statistics and Letter Frequencies).
 #pragma once
 
+#include <wx/button.h>
 #include <wx/font.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "script/script_runner.h"
 
@@ -15,6 +20,7 @@ class Pages;
 namespace vrb::gui {
 
 class GuiHost;
+class LetterFrequencies;
 
 class StatisticsPanel : public wxPanel {
   public:
@@ -39,9 +45,35 @@ class StatisticsPanel : public wxPanel {
     void SelectSubPage(vrb::StatisticsSubPage page);
     vrb::StatisticsSubPage CurrentSubPage() const;
 
+    // The controls, for the main window's Save and Print and for tests.
+    wxRadioButton* AllButton() const { return all_; }
+    wxRadioButton* KeyWordsButton() const { return keyWords_; }
+    wxNotebook* SubPages() const { return subPages_; }
+    wxStaticText* ProfileHeading() const { return profileHeading_; }
+    wxTextCtrl* ProfileText() const { return profileText_; }
+    wxStaticText* StatisticsHeading() const { return statisticsHeading_; }
+    wxTextCtrl* StatisticsText() const { return statisticsText_; }
+    LetterFrequencies* Letters() const { return letters_; }
+
   private:
+    // Headings, texts and grids from the model's results.
+    void ShowResults();
+
+    void OnSource(wxCommandEvent& event);
+    void OnStatistics(wxCommandEvent& event);
+    void OnSubPage(wxBookCtrlEvent& event);
+
     vrb::Pages& pages_;
     GuiHost& host_;
+
+    wxRadioButton* all_ = nullptr;
+    wxRadioButton* keyWords_ = nullptr;
+    wxNotebook* subPages_ = nullptr;
+    wxStaticText* profileHeading_ = nullptr;
+    wxTextCtrl* profileText_ = nullptr;
+    wxStaticText* statisticsHeading_ = nullptr;
+    wxTextCtrl* statisticsText_ = nullptr;
+    LetterFrequencies* letters_ = nullptr;
 };
 
 }  // namespace vrb::gui
