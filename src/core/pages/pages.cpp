@@ -70,12 +70,16 @@ void Pages::resetPages() {
 }
 
 void Pages::clearResults() {
+    clearConcordanceResults();
+    resetWordListPage();
+    resetStatisticsPage();
+}
+
+void Pages::clearConcordanceResults() {
     concordanceStatus_ = " ";
     concordanceMade_ = false;
     std::error_code ec;
     fs::remove(scratch_.concordanceResults, ec);
-    resetWordListPage();
-    resetStatisticsPage();
 }
 
 void Pages::resetWordListPage() {

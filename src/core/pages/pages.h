@@ -139,6 +139,8 @@ class Pages {
     // Forgets the results the pages show (the display refresh of an open):
     // results files removed, headings and status line back to their start.
     void clearResults();
+    // Forgets the Concordance page's results only.
+    void clearConcordanceResults();
 
     // ---- the Concordance page ----
     // The KeyWords radio button: keeps Exact as the user left it and sets it

@@ -308,7 +308,9 @@ void MyFrame::EnableProjectCommands(bool enable) {
 }
 
 void MyFrame::RefreshProjectDisplays() {
-    pages_.clearResults();
+    // Each page clears its own displays; the Concordance page's results go
+    // with its results window.
+    pages_.clearConcordanceResults();
     pages_.concordancePage.keyText.clear();
     const wxFont& small = font8_.IsOk() ? font8_ : projectFont_;
     frontPanel_->Concordance()->RefreshDisplays(projectFont_, small);
