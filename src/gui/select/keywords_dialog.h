@@ -29,6 +29,8 @@ class KeyList : public wxVListBox {
             wxFontEncoding encoding);
     // The highlighted items, ascending.
     std::vector<int32_t> Highlighted() const;
+    // The height item n is drawn with (0: KeyList2 hides it).
+    wxCoord ItemHeight(size_t n) const { return OnMeasureItem(n); }
 
   protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
