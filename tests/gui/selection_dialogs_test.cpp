@@ -36,7 +36,11 @@ void Photograph(wxDialog& dialog, const char* name) {
     dialog.SetPosition(wxPoint(0, 0));
     dialog.Show();
     dialog.Raise();
-    for (int i = 0; i < 20; ++i) {
+    // Without a window manager the picture is read back from the screen:
+    // give the dialog time to be mapped and painted.
+    dialog.Refresh();
+    dialog.Update();
+    for (int i = 0; i < 50; ++i) {
         Pump();
         wxMilliSleep(20);
     }
