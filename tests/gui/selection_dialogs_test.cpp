@@ -113,7 +113,8 @@ class SelectionDialogsTest : public MainWindowTest {
 
     // Runs the KeyWords dialog with one scripted step; the summary after OK.
     wxString RunKeyWords(const std::function<int(KeyWords1&)>& step, bool* ok = nullptr) {
-        script_->steps.push_back([&](wxDialog& dialog) { return step(dynamic_cast<KeyWords1&>(dialog)); });
+        script_->steps.push_back(
+            [&](wxDialog& dialog) { return step(dynamic_cast<KeyWords1&>(dialog)); });
         wxString summary = "(unchanged)";
         const bool done =
             ShowKeyWordsDialog(f_, f_->Workbench(), f_->Host(), f_->ProjectFont(), summary);
@@ -155,7 +156,8 @@ TEST_F(SelectionDialogsTest, KeyWordsOkWithoutChangesCancelAfterMarkingAndClose)
             EXPECT_EQ(d.GetTitle(), "KeyWords Required");
             EXPECT_EQ(d.Vocabulary()->GetItemCount(), all.size());
             EXPECT_EQ(d.Keywords()->GetItemCount(), all.size());
-            EXPECT_EQ(d.VocabularyCount()->GetValue(), wxString::Format("%d words", int(all.size())));
+            EXPECT_EQ(d.VocabularyCount()->GetValue(),
+                      wxString::Format("%d words", int(all.size())));
             EXPECT_EQ(d.KeywordCount()->GetValue(), d.VocabularyCount()->GetValue());
             EXPECT_EQ(d.Field(vrb::KeywordField::kFrequencyGreater)->GetValue(), "10");
             EXPECT_EQ(d.Field(vrb::KeywordField::kFrequencyEqual)->GetValue(), "1");
@@ -382,7 +384,8 @@ TEST_F(SelectionDialogsTest, KeysTableRowsRunAsUseKeysTable) {
     script_->files.push_back("");
     EXPECT_EQ(ImportKeysTable(f_, pages, f_->Host()), -1);
     ASSERT_GE(script_->fileRequests.size(), 2u);
-    EXPECT_EQ(script_->fileRequests[0], "Choose a file||KeysTable.txt|Text files (*.txt)|*.txt|save");
+    EXPECT_EQ(script_->fileRequests[0],
+              "Choose a file||KeysTable.txt|Text files (*.txt)|*.txt|save");
 
     // Cancel changes nothing.
     script_->steps.push_back([&](wxDialog& dialog) {

@@ -22,14 +22,12 @@ std::string PathOf(const wxString& path) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(KeysTable, wxDialog)
-    EVT_GRID_CELL_LEFT_CLICK(KeysTable::OnCellLeftClick)
-    EVT_BUTTON(wxID_OK, KeysTable::OnOk)
-    EVT_BUTTON(wxID_CANCEL, KeysTable::OnCancel)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KeysTable, wxDialog) EVT_GRID_CELL_LEFT_CLICK(KeysTable::OnCellLeftClick)
+    EVT_BUTTON(wxID_OK, KeysTable::OnOk) EVT_BUTTON(wxID_CANCEL, KeysTable::OnCancel)
+        wxEND_EVENT_TABLE()
 
-KeysTable::KeysTable(wxWindow* parent, const vrb::KeysTable& table, const std::string& keyBoxText,
-                     wxFontEncoding encoding)
+            KeysTable::KeysTable(wxWindow* parent, const vrb::KeysTable& table,
+                                 const std::string& keyBoxText, wxFontEncoding encoding)
     : wxDialog(parent, wxID_ANY, "Keys Table", wxDefaultPosition, wxSize(600, 250),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(table, keyBoxText),

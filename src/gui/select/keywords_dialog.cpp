@@ -86,36 +86,36 @@ void KeyList2::MarksChanged() {
 
 // ---- the dialog ----
 
-wxBEGIN_EVENT_TABLE(KeyWords1, wxDialog)
-    EVT_BUTTON(kIdFrequencyGreaterDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdFrequencyLessDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdFrequencyEqualDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdPrefixDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdSuffixDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdAnywhereDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdLengthGreaterDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdLengthLessDo, KeyWords1::OnDo)
-    EVT_BUTTON(kIdLengthEqualDo, KeyWords1::OnDo)
-    EVT_RADIOBUTTON(kIdAddMode, KeyWords1::OnMode)
-    EVT_RADIOBUTTON(kIdRemoveMode, KeyWords1::OnMode)
-    EVT_BUTTON(kIdKeywordsFilter, KeyWords1::OnFilter)
-    EVT_BUTTON(kIdVocabularyAll, KeyWords1::OnSelectAll)
-    EVT_BUTTON(kIdVocabularyNone, KeyWords1::OnSelectAll)
-    EVT_BUTTON(kIdKeywordsAll, KeyWords1::OnSelectAll)
-    EVT_BUTTON(kIdKeywordsNone, KeyWords1::OnSelectAll)
-    EVT_LISTBOX_DCLICK(kIdKeyList, KeyWords1::OnDoubleClick)
-    EVT_LISTBOX_DCLICK(kIdKeyList2, KeyWords1::OnDoubleClick)
-    EVT_BUTTON(kIdKeywordsClear, KeyWords1::OnClear)
-    EVT_BUTTON(kIdKeywordsExport, KeyWords1::OnExport)
-    EVT_BUTTON(kIdImportReplace, KeyWords1::OnImport)
-    EVT_BUTTON(kIdImportAdd, KeyWords1::OnImport)
-    EVT_BUTTON(kIdImportRemove, KeyWords1::OnImport)
-    EVT_BUTTON(kIdKeywordsOk, KeyWords1::OnOk)
-    EVT_BUTTON(kIdKeywordsCancel, KeyWords1::OnCancel)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(KeyWords1, wxDialog) EVT_BUTTON(kIdFrequencyGreaterDo, KeyWords1::OnDo)
+    EVT_BUTTON(kIdFrequencyLessDo, KeyWords1::OnDo) EVT_BUTTON(kIdFrequencyEqualDo, KeyWords1::OnDo)
+        EVT_BUTTON(kIdPrefixDo, KeyWords1::OnDo) EVT_BUTTON(kIdSuffixDo, KeyWords1::OnDo)
+            EVT_BUTTON(kIdAnywhereDo, KeyWords1::OnDo) EVT_BUTTON(
+                kIdLengthGreaterDo, KeyWords1::OnDo) EVT_BUTTON(kIdLengthLessDo, KeyWords1::OnDo)
+                EVT_BUTTON(kIdLengthEqualDo, KeyWords1::OnDo) EVT_RADIOBUTTON(
+                    kIdAddMode, KeyWords1::OnMode) EVT_RADIOBUTTON(kIdRemoveMode, KeyWords1::OnMode)
+                    EVT_BUTTON(kIdKeywordsFilter, KeyWords1::OnFilter) EVT_BUTTON(
+                        kIdVocabularyAll, KeyWords1::OnSelectAll) EVT_BUTTON(kIdVocabularyNone,
+                                                                             KeyWords1::OnSelectAll)
+                        EVT_BUTTON(kIdKeywordsAll,
+                                   KeyWords1::OnSelectAll) EVT_BUTTON(kIdKeywordsNone,
+                                                                      KeyWords1::OnSelectAll)
+                            EVT_LISTBOX_DCLICK(kIdKeyList, KeyWords1::OnDoubleClick)
+                                EVT_LISTBOX_DCLICK(kIdKeyList2, KeyWords1::OnDoubleClick)
+                                    EVT_BUTTON(kIdKeywordsClear, KeyWords1::OnClear)
+                                        EVT_BUTTON(kIdKeywordsExport, KeyWords1::OnExport)
+                                            EVT_BUTTON(kIdImportReplace, KeyWords1::OnImport)
+                                                EVT_BUTTON(kIdImportAdd, KeyWords1::OnImport)
+                                                    EVT_BUTTON(kIdImportRemove, KeyWords1::OnImport)
+                                                        EVT_BUTTON(kIdKeywordsOk, KeyWords1::OnOk)
+                                                            EVT_BUTTON(kIdKeywordsCancel,
+                                                                       KeyWords1::OnCancel)
+                                                                wxEND_EVENT_TABLE()
 
-KeyWords1::KeyWords1(wxWindow* parent, vrb::Workbench& bench, GuiHost& host,
-                     const wxFont& displayFont)
+                                                                    KeyWords1::KeyWords1(
+                                                                        wxWindow* parent,
+                                                                        vrb::Workbench& bench,
+                                                                        GuiHost& host,
+                                                                        const wxFont& displayFont)
     : wxDialog(parent, wxID_ANY, "KeyWords Required", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       host_(host),
@@ -151,9 +151,9 @@ KeyWords1::KeyWords1(wxWindow* parent, vrb::Workbench& bench, GuiHost& host,
             grid->Add(new wxStaticText(sizer->GetStaticBox(), wxID_ANY, b.label), 0,
                       wxALIGN_CENTER_VERTICAL);
             auto*& field = fields_[static_cast<int>(b.field)];
-            field = new wxTextCtrl(sizer->GetStaticBox(), wxID_ANY,
-                                   vrb::keywordFieldDefault(b.field), wxDefaultPosition,
-                                   wxSize(70, -1));
+            field =
+                new wxTextCtrl(sizer->GetStaticBox(), wxID_ANY, vrb::keywordFieldDefault(b.field),
+                               wxDefaultPosition, wxSize(70, -1));
             grid->Add(field, 1, wxEXPAND);
             grid->Add(new wxButton(sizer->GetStaticBox(), b.id, "Do", wxDefaultPosition,
                                    wxSize(kDoWidth, -1)));
@@ -311,8 +311,8 @@ bool ShowKeyWordsDialog(wxWindow* parent, vrb::Workbench& bench, GuiHost& host,
 
 bool ApplyStopList(wxWindow* parent, vrb::Workbench& bench, GuiHost& host, wxString& summary) {
     const wxString path = host.UserPrompts().ChooseFile(
-        parent, "Choose a file", vrb::kStopListFileName, vrb::kStopListFileName,
-        kWordFileWildcard, wxFD_OPEN | wxFD_CHANGE_DIR);
+        parent, "Choose a file", vrb::kStopListFileName, vrb::kStopListFileName, kWordFileWildcard,
+        wxFD_OPEN | wxFD_CHANGE_DIR);
     if (path.empty()) return false;
     std::string text;
     vrb::applyStopList(bench, PathOf(path), text);

@@ -12,17 +12,19 @@
 namespace vrb::gui {
 
 wxBEGIN_EVENT_TABLE(ReferenceFilterDialog, wxDialog)
-    EVT_BUTTON(kIdSelectNew, ReferenceFilterDialog::OnNew)
-    EVT_BUTTON(kIdStopNew, ReferenceFilterDialog::OnNew)
-    EVT_BUTTON(wxID_OK, ReferenceFilterDialog::OnOk)
-    EVT_BUTTON(wxID_CANCEL, ReferenceFilterDialog::OnCancel)
-    EVT_GRID_CMD_CELL_CHANGED(kIdSelectGrid, ReferenceFilterDialog::OnGrid)
-    EVT_GRID_CMD_CELL_CHANGED(kIdStopGrid, ReferenceFilterDialog::OnGrid)
-wxEND_EVENT_TABLE()
+    EVT_BUTTON(kIdSelectNew, ReferenceFilterDialog::OnNew) EVT_BUTTON(kIdStopNew,
+                                                                      ReferenceFilterDialog::OnNew)
+        EVT_BUTTON(wxID_OK, ReferenceFilterDialog::OnOk) EVT_BUTTON(wxID_CANCEL,
+                                                                    ReferenceFilterDialog::OnCancel)
+            EVT_GRID_CMD_CELL_CHANGED(kIdSelectGrid, ReferenceFilterDialog::OnGrid)
+                EVT_GRID_CMD_CELL_CHANGED(kIdStopGrid, ReferenceFilterDialog::OnGrid)
+                    wxEND_EVENT_TABLE()
 
-ReferenceFilterDialog::ReferenceFilterDialog(wxWindow* parent, const std::string& letters,
-                                             const std::string& filterText,
-                                             vrb::FilterTables& tables, GuiHost& host)
+                        ReferenceFilterDialog::ReferenceFilterDialog(wxWindow* parent,
+                                                                     const std::string& letters,
+                                                                     const std::string& filterText,
+                                                                     vrb::FilterTables& tables,
+                                                                     GuiHost& host)
     : wxDialog(parent, wxID_ANY, "Filter", wxDefaultPosition, wxSize(450, 350),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       tables_(tables),

@@ -26,8 +26,7 @@ class ReferenceFilterDialog : public wxDialog {
     // dialog. When no letter is kept, Empty() is true and the dialog is not
     // to be shown.
     ReferenceFilterDialog(wxWindow* parent, const std::string& letters,
-                          const std::string& filterText, vrb::FilterTables& tables,
-                          GuiHost& host);
+                          const std::string& filterText, vrb::FilterTables& tables, GuiHost& host);
 
     bool Empty() const { return model_.empty(); }
     wxGrid* SelectGrid() const { return grids_[0]; }

@@ -74,7 +74,8 @@ TEST(FilterDialogModel, NewRowsResetTheStyleRowAndStopAtNine) {
     FilterGrid& select = dialog.grid(FilterGridKind::kSelect);
     select.cells[0][2] = "Formula";
     ASSERT_TRUE(dialog.newRow(FilterGridKind::kSelect));
-    EXPECT_EQ(select.cells, (Cells{{"", "Formula", "Pattern"}, {"1", "1-3", "x"}, {"1", "*", "*"}}));
+    EXPECT_EQ(select.cells,
+              (Cells{{"", "Formula", "Pattern"}, {"1", "1-3", "x"}, {"1", "*", "*"}}));
     ASSERT_TRUE(dialog.newRow(FilterGridKind::kStop));
     EXPECT_EQ(dialog.grid(FilterGridKind::kStop).cells,
               (Cells{{"", "Formula", "Pattern"}, {"1", "0", "zzzz"}}));
