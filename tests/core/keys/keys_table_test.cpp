@@ -1,4 +1,5 @@
 #include "concordance/keys_table.h"
+#include "concordance/keys_table_dialog_model.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,47 @@ TEST(KeysTableDialog, GridMarkAndOk) {
     // A marked row without key text gives the default result.
     EXPECT_EQ(applyKeysTableGrid(grid, 0, table), (KeysTableRow{"Keys", "prefix", ""}));
     EXPECT_EQ(applyKeysTableGrid(grid, 99, table), (KeysTableRow{"Keys", "prefix", ""}));
+}
+
+}  // namespace
+}  // namespace vrb
+
+namespace vrb {
+namespace {
+
+TEST(KeysTableDialogModel, MarkOkAndThePageTakesTheResult) {
+    KeysTable table;
+    table.addKeysTableRow("Keys", "prefix", "lov");
+    table.addKeysTableRow("Phrase", "word", "to be");
+    KeysTableDialogModel dialog(table, "to be");
+    EXPECT_EQ(dialog.marked(), 1);
+    dialog.mark(20);  // outside the grid: the mark stays
+    EXPECT_EQ(dialog.marked(), 1);
+    dialog.rows[2] = {"anyKey", "sideways", "war peace"};
+    dialog.mark(2);
+
+    ConcordancePage page;
+    page.modifier = "suffix";
+    page.keyText = "to be";
+    applyKeysTableResult(dialog.ok(table), page);
+    EXPECT_EQ(table.size(), 3);
+    EXPECT_EQ(page.keyChoice, "anyKey");
+    EXPECT_EQ(page.modifier, "suffix") << "an unknown Modifier changes no button";
+    EXPECT_EQ(page.keyText, "war peace");
+
+    // A marked empty row gives the empty key.
+    KeysTableDialogModel again(table, "");
+    EXPECT_EQ(again.marked(), 3) << "the first row whose key text equals the key box";
+    applyKeysTableResult(again.ok(table), page);
+    EXPECT_EQ(page.keyText, "");
+    EXPECT_EQ(page.keyChoice, "Keys");
+    EXPECT_EQ(page.modifier, "prefix");
+
+    page.keyText = "x";
+    page.keyWords = true;
+    const PageKey key = pageKeyOf(page);
+    EXPECT_EQ(key.modifier, "") << "KeyWords: no Modifier button is selected";
+    EXPECT_EQ(key.keyText, "x");
 }
 
 }  // namespace
