@@ -241,18 +241,9 @@ TEST_F(MainWindowTest, TabsShareTheWholeWindowWidth) {
 TEST_F(MainWindowTest, CommandsOfLaterWindowsLeaveAStatusNote) {
     MyFrame* f = Open();
     f->EnableProjectCommands(true);
-    for (int id : std::initializer_list<int>{
-             int(kIdKeyPad), int(kIdApplyStopList), int(kIdImportKeysTable),
-             int(kIdExportKeysTable), int(kIdClearKeysTable)}) {
-        f->SetStatusText("", 0);
-        SendCommand(f, wxEVT_MENU, id);
-        EXPECT_TRUE(f->GetStatusBar()->GetStatusText(0).Contains("not available")) << id;
-    }
-    for (int id : std::initializer_list<int>{int(kIdKeyWordsButton), int(kIdFilterButton)}) {
-        f->SetStatusText("", 0);
-        SendCommand(f, wxEVT_BUTTON, id);
-        EXPECT_TRUE(f->GetStatusBar()->GetStatusText(0).Contains("not available")) << id;
-    }
+    f->SetStatusText("", 0);
+    SendCommand(f, wxEVT_MENU, kIdKeyPad);
+    EXPECT_TRUE(f->GetStatusBar()->GetStatusText(0).Contains("not available"));
     EXPECT_TRUE(f->IsShown());
 }
 

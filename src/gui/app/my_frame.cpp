@@ -22,6 +22,9 @@
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
 #include "app/script_actions.h"
+#include "concordance/keys_table_dialog.h"
+#include "select/keywords_dialog.h"
+#include "select/reference_filter_dialog.h"
 #include "alphabet/encodings.h"
 #include "concordance/concordance_panel.h"
 #include "project/project_lifecycle.h"
@@ -453,16 +456,21 @@ void MyFrame::OnKeyPad(wxCommandEvent&) {
     NotYet("KeyPad");
 }
 void MyFrame::OnApplyStopList(wxCommandEvent&) {
-    NotYet("Apply a Stop List");
+    wxString summary;
+    if (ApplyStopList(this, workbench_, host_, summary)) {
+        keywordSummary_->ChangeValue(summary);
+        FitKeywordSummary();
+    }
 }
 void MyFrame::OnImportKeysTable(wxCommandEvent&) {
-    NotYet("Import Keys Table");
+    if (ImportKeysTable(this, pages_, host_) > 0) frontPanel_->Concordance()->ShowModel();
 }
 void MyFrame::OnExportKeysTable(wxCommandEvent&) {
-    NotYet("Export Keys Table");
+    ExportKeysTable(this, pages_, host_);
 }
 void MyFrame::OnClearKeysTable(wxCommandEvent&) {
-    NotYet("Clear Keys Table");
+    ClearKeysTable(pages_);
+    frontPanel_->Concordance()->ShowModel();
 }
 void MyFrame::OnOptions(wxCommandEvent&) {
     auto* window = new Options(this);  // owned by this frame, destroyed when closed
@@ -525,15 +533,19 @@ void MyFrame::OnAbout(wxCommandEvent&) {
 }
 
 void MyFrame::OnKeyWords(wxCommandEvent&) {
-    NotYet("KeyWords");
+    wxString summary;
+    if (ShowKeyWordsDialog(this, workbench_, host_, projectFont_, summary)) {
+        keywordSummary_->ChangeValue(summary);
+        FitKeywordSummary();
+    }
 }
 void MyFrame::OnFilter(wxCommandEvent&) {
-    NotYet("Filter");
+    pages_.selection.filterText = FromWx(filterField_->GetValue(), host_.DisplayEncoding());
+    ShowReferenceFilterDialog(this, pages_, host_);
 }
 void MyFrame::OnFiltered(wxCommandEvent& event) {
     const bool on = event.IsChecked();
-    pages_.selection.filtered = on;
-    workbench_.filters().filtered = on;
+    SetFiltered(pages_, on);
     frontPanel_->Wordlist()->ShowSourceButtons(!on);
     frontPanel_->Statistics()->ShowSourceButtons(!on);
     filterField_->Enable(on);
