@@ -103,7 +103,7 @@ bool CodingsText::Accepts(const wxKeyEvent& event) {
 }
 
 MyGrid::MyGrid(wxWindow* parent, int id)
-    : wxGrid(parent, id, wxDefaultPosition, wxSize(260, 360)) {
+    : wxGrid(parent, id, wxDefaultPosition, wxSize(290, 360)) {
     CreateGrid(vrb::kSpareGridRows, vrb::kEditorGridColumns);
     SetRowLabelSize(0);
     const char* labels[] = {"position", "capital", "small", "codes"};
@@ -113,6 +113,7 @@ MyGrid::MyGrid(wxWindow* parent, int id)
     position->SetTextColour(*wxLIGHT_GREY);
     SetColAttr(vrb::kGridPosition, position);
     SetDefaultCellAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+    SetDefaultColSize(64);
 }
 
 AlphabetOpen::AlphabetOpen(wxWindow* parent, Prompts& prompts, const wxString& folder)
