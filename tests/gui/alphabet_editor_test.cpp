@@ -79,9 +79,9 @@ class AlphabetEditorTest : public MainWindowTest {
 
     // An editor over the frame's library, as the project dialog opens it.
     std::unique_ptr<AlphabetEditorV> Editor(MyFrame* f, const vrb::Alphabet& start) {
-        return std::make_unique<AlphabetEditorV>(f, f->Workbench().alphabets(), f->Host(),
-                                                 *script_, start, "Liberation Mono",
-                                                 wxFONTENCODING_CP1252, true);
+        return std::make_unique<AlphabetEditorV>(f, f->Workbench().alphabets(), f->Host(), *script_,
+                                                 start, "Liberation Mono", wxFONTENCODING_CP1252,
+                                                 true);
     }
 
     static void Type(wxTextCtrl* box, const std::string& bytes) {
@@ -164,8 +164,8 @@ TEST_F(AlphabetEditorTest, OkShowsTheFirstFailureAndKeepsTheUsersText) {
 }
 
 // The editor opened by "Edit": the library's Welsh rows typed under a new
-// name and shown in Liberation Mono with CP1250; OK adds it to the library and the project dialog takes rows, hint, font and
-// charset. A project committed with it sorts its words as the library's
+// name and shown in Liberation Mono with CP1250; OK adds it to the library and the project dialog
+// takes rows, hint, font and charset. A project committed with it sorts its words as the library's
 // Welsh does. A second Edit left with Cancel changes nothing.
 TEST_F(AlphabetEditorTest, OkHandsTheAlphabetToTheProjectDialogAndCancelChangesNothing) {
     MyFrame* f = OpenWithScript();

@@ -190,8 +190,7 @@ EditorCheck acceptEditorAlphabet(const Alphabet& alphabet, AlphabetSet& set, Hos
     return check;
 }
 
-std::string explainSample(const Alphabet& alphabet, const std::string& sample,
-                          bool mergeCapitals) {
+std::string explainSample(const Alphabet& alphabet, const std::string& sample, bool mergeCapitals) {
     NullHost silent;
     const EditorCheck check = checkEditorAlphabet(alphabet, false, silent);
     if (!check.ok) return check.message + "\n";
@@ -220,8 +219,8 @@ std::string explainSample(const Alphabet& alphabet, const std::string& sample,
                           visible(scanner.smallForm(k)).c_str(), scanner.classOf(k),
                           scanner.group(k), isSmallValue(value) ? ", small" : ", capital");
         } else {
-            std::snprintf(line, sizeof line, "  %-6s no letter (type %d)\n",
-                          visible(token).c_str(), static_cast<int>(type));
+            std::snprintf(line, sizeof line, "  %-6s no letter (type %d)\n", visible(token).c_str(),
+                          static_cast<int>(type));
         }
         out += line;
     }

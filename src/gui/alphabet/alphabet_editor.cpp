@@ -65,19 +65,21 @@ void BuildFileWindow(wxDialog* dialog, Prompts& prompts, const wxString& folder,
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     dialog->SetSizerAndFit(sizer);
 
-    browse->Bind(wxEVT_BUTTON, [dialog, &prompts, directory, fileName, browseStyle](wxCommandEvent&) {
-        const wxString path =
-            prompts.ChooseFile(dialog, "Choose a file", directory->GetValue(), fileName->GetValue(),
-                               vrb::kAlphabetFileFilter, browseStyle);
-        if (path.empty()) return;
-        const wxFileName name(path);
-        directory->ChangeValue(name.GetPath());
-        fileName->ChangeValue(name.GetFullName());
-    });
-    dialog->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { FinishDialog(*dialog, wxID_OK); },
-                 wxID_OK);
-    dialog->Bind(wxEVT_BUTTON, [dialog](wxCommandEvent&) { FinishDialog(*dialog, wxID_CANCEL); },
-                 wxID_CANCEL);
+    browse->Bind(
+        wxEVT_BUTTON, [dialog, &prompts, directory, fileName, browseStyle](wxCommandEvent&) {
+            const wxString path =
+                prompts.ChooseFile(dialog, "Choose a file", directory->GetValue(),
+                                   fileName->GetValue(), vrb::kAlphabetFileFilter, browseStyle);
+            if (path.empty()) return;
+            const wxFileName name(path);
+            directory->ChangeValue(name.GetPath());
+            fileName->ChangeValue(name.GetFullName());
+        });
+    dialog->Bind(
+        wxEVT_BUTTON, [dialog](wxCommandEvent&) { FinishDialog(*dialog, wxID_OK); }, wxID_OK);
+    dialog->Bind(
+        wxEVT_BUTTON, [dialog](wxCommandEvent&) { FinishDialog(*dialog, wxID_CANCEL); },
+        wxID_CANCEL);
 }
 
 }  // namespace
@@ -102,8 +104,7 @@ bool CodingsText::Accepts(const wxKeyEvent& event) {
     return vrb::isCodingsCharacter(key);
 }
 
-MyGrid::MyGrid(wxWindow* parent, int id)
-    : wxGrid(parent, id, wxDefaultPosition, wxSize(290, 360)) {
+MyGrid::MyGrid(wxWindow* parent, int id) : wxGrid(parent, id, wxDefaultPosition, wxSize(290, 360)) {
     CreateGrid(vrb::kSpareGridRows, vrb::kEditorGridColumns);
     SetRowLabelSize(0);
     const char* labels[] = {"position", "capital", "small", "codes"};
@@ -138,8 +139,8 @@ wxString AlphabetSave::Path() const {
 }
 
 AlphabetEditorV::AlphabetEditorV(wxWindow* owner, vrb::AlphabetSet& set, vrb::Host& host,
-                                 Prompts& prompts, const vrb::Alphabet& start,
-                                 const wxString& face, wxFontEncoding encoding, bool fixedWidth)
+                                 Prompts& prompts, const vrb::Alphabet& start, const wxString& face,
+                                 wxFontEncoding encoding, bool fixedWidth)
     : wxDialog(owner, wxID_ANY, "Alphabet Editor", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       set_(set),
@@ -165,7 +166,8 @@ AlphabetEditorV::AlphabetEditorV(wxWindow* owner, vrb::AlphabetSet& set, vrb::Ho
     auto* notebook = new wxNotebook(this, wxID_ANY);
     auto* characters = new wxPanel(notebook, wxID_ANY);
     view_ = new SymbolView(characters);
-    pages_ = new CharacterPages(characters, encoding_, view_, [this](int code) { PressSymbol(code); });
+    pages_ =
+        new CharacterPages(characters, encoding_, view_, [this](int code) { PressSymbol(code); });
     auto* characterSizer = new wxBoxSizer(wxVERTICAL);
     characterSizer->Add(pages_, 1, wxEXPAND);
     characterSizer->Add(view_, 0, wxEXPAND | wxTOP, 4);
@@ -178,11 +180,11 @@ AlphabetEditorV::AlphabetEditorV(wxWindow* owner, vrb::AlphabetSet& set, vrb::Ho
     sample_ = new wxTextCtrl(samplePage, wxID_ANY, "Sample words");
     explanation_ = new wxTextCtrl(samplePage, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                   wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL);
-    explanation_->SetFont(wxFont(9, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL,
-                                 wxFONTWEIGHT_NORMAL));
+    explanation_->SetFont(
+        wxFont(9, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     auto* sampleSizer = new wxBoxSizer(wxVERTICAL);
-    sampleSizer->Add(new wxStaticText(samplePage, wxID_ANY,
-                                      "Words to read with this alphabet:"), 0, wxBOTTOM, 3);
+    sampleSizer->Add(new wxStaticText(samplePage, wxID_ANY, "Words to read with this alphabet:"), 0,
+                     wxBOTTOM, 3);
     sampleSizer->Add(sample_, 0, wxEXPAND | wxBOTTOM, 4);
     sampleSizer->Add(explanation_, 1, wxEXPAND);
     samplePage->SetSizer(sampleSizer);
@@ -241,7 +243,8 @@ AlphabetEditorV::AlphabetEditorV(wxWindow* owner, vrb::AlphabetSet& set, vrb::Ho
     Bind(wxEVT_MENU, &AlphabetEditorV::OnFileMenu, this, kIdAlphabetFileOpen);
     Bind(wxEVT_MENU, &AlphabetEditorV::OnFileMenu, this, kIdAlphabetFileSave);
 
-    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { BaseOn(basedOn_->GetSelection()); }, kIdBasedOn);
+    Bind(
+        wxEVT_COMBOBOX, [this](wxCommandEvent&) { BaseOn(basedOn_->GetSelection()); }, kIdBasedOn);
     for (wxTextCtrl* box : boxes) {
         box->Bind(wxEVT_TEXT, &AlphabetEditorV::OnRowText, this);
         box->Bind(wxEVT_SET_FOCUS, [this, box](wxFocusEvent& event) {
@@ -250,14 +253,18 @@ AlphabetEditorV::AlphabetEditorV(wxWindow* owner, vrb::AlphabetSet& set, vrb::Ho
         });
     }
     lastBox_ = capital_;
-    name_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.name = FromWx(name_->GetValue(), encoding_); });
-    hint_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { model_.hint = FromWx(hint_->GetValue(), encoding_); });
+    name_->Bind(wxEVT_TEXT,
+                [this](wxCommandEvent&) { model_.name = FromWx(name_->GetValue(), encoding_); });
+    hint_->Bind(wxEVT_TEXT,
+                [this](wxCommandEvent&) { model_.hint = FromWx(hint_->GetValue(), encoding_); });
     sample_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowSample(); });
     grid_->Bind(wxEVT_GRID_CELL_CHANGED, &AlphabetEditorV::OnGridChanged, this);
     Bind(wxEVT_BUTTON, &AlphabetEditorV::OnFont, this, kIdEditorFont);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TryAccept(); }, kIdEditorOk);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FinishDialog(*this, wxID_CANCEL); },
-         kIdEditorCancel);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { TryAccept(); }, kIdEditorOk);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { FinishDialog(*this, wxID_CANCEL); },
+        kIdEditorCancel);
 
     FillBasedOn(start.name);
     ApplyFont();
@@ -335,8 +342,9 @@ void AlphabetEditorV::ApplyFont() {
     font_ = wxFont(kRowFontSize, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
                    false, face_, encoding_);
     if (font_.IsOk()) {
-        for (wxTextCtrl* box : {static_cast<wxTextCtrl*>(capital_), static_cast<wxTextCtrl*>(small_),
-                                static_cast<wxTextCtrl*>(codes_), fontView_}) {
+        for (wxTextCtrl* box :
+             {static_cast<wxTextCtrl*>(capital_), static_cast<wxTextCtrl*>(small_),
+              static_cast<wxTextCtrl*>(codes_), fontView_}) {
             box->SetFont(font_);
         }
         grid_->SetDefaultCellFont(font_);

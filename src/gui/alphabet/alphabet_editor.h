@@ -133,7 +133,7 @@ class AlphabetEditorV : public wxDialog {
 
   private:
     void FillBasedOn(const std::string& selected);
-    void ShowModel();     // boxes, grid, counters and sample from the model
+    void ShowModel();  // boxes, grid, counters and sample from the model
     void ShowGrid();
     void ShowCounters();
     void ShowSample();
@@ -154,9 +154,9 @@ class AlphabetEditorV : public wxDialog {
     wxFontEncoding encoding_;
     bool fixedWidth_;
     wxFont font_;
-    bool filling_ = false;       // the editor itself writes the boxes
+    bool filling_ = false;           // the editor itself writes the boxes
     wxTextCtrl* lastBox_ = nullptr;  // the row box that last had the focus
-    wxString folder_;            // where Open and Save start
+    wxString folder_;                // where Open and Save start
 
     wxComboBox* basedOn_ = nullptr;
     wxTextCtrl* name_ = nullptr;

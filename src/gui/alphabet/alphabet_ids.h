@@ -17,11 +17,11 @@ enum AlphabetEditorId : int {
     kIdBasedOn = 6127,                // "Based on:"
     kIdEditorOk = 6128,
     kIdEditorCancel = 6129,
-    kIdAlphabetBrowse = 6130,         // "Browse" in Open and Save Alphabet
+    kIdAlphabetBrowse = 6130,  // "Browse" in Open and Save Alphabet
     kIdCapitalBox = 6142,
     kIdSmallBox = 6143,
     kIdCodesBox = 6144,
-    kIdSymbolButton = 6149,           // every character button
+    kIdSymbolButton = 6149,  // every character button
 };
 
 }  // namespace vrb::gui

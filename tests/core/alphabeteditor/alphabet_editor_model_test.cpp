@@ -19,9 +19,16 @@ TEST(AlphabetEditorModel, CountersCountSymbolsAndCharacters) {
     };
     const Case cases[] = {
         {"one character per symbol", "ABC", "abc", "111", {"3", "3", "3"}},
-        {"a digraph counts once and shows the characters", "CHA", "cha", "1^1", {"2/3", "2/3", "2/3"}},
+        {"a digraph counts once and shows the characters",
+         "CHA",
+         "cha",
+         "1^1",
+         {"2/3", "2/3", "2/3"}},
         {"a caret in a ^ continuation drops a character from that row only",
-         "O^A", "o\"a", "1^1", {"2/3", "2/3", "2/3"}},
+         "O^A",
+         "o\"a",
+         "1^1",
+         {"2/3", "2/3", "2/3"}},
         {"empty rows", "", "", "", {"0", "0", "0"}},
     };
     for (const Case& c : cases) {
@@ -48,13 +55,15 @@ TEST(AlphabetEditorModel, GridShowsPositionsAndWritesBack) {
     EXPECT_EQ(m.cell(26, kGridCapital), "") << "a spare row";
 
     m.setCell(0, kGridCapital, "\xC0");  // replace
-    EXPECT_EQ(m.capital.substr(0, 2), "\xC0" "B");
+    EXPECT_EQ(m.capital.substr(0, 2),
+              "\xC0"
+              "B");
     m.setCell(30, kGridSmall, "!");  // past the end: appended
     EXPECT_EQ(m.smaller.back(), '!');
     EXPECT_EQ(m.smaller.size(), 27u);
     m.setCell(1, kGridCodes, "");  // emptied: removed
     EXPECT_EQ(m.codings.size(), 25u);
-    m.setCell(2, kGridPosition, "9");  // the position column is not data
+    m.setCell(2, kGridPosition, "9");            // the position column is not data
     m.setCell(m.gridRows(), kGridCapital, "Q");  // outside the grid
     EXPECT_EQ(m.capital.size(), 26u);
 }
@@ -79,7 +88,8 @@ TEST(AlphabetEditorModel, OkRunsTheChecksInOrder) {
         {"26 capitals against 25 codes",
          {"X", az, lower, std::string(25, '1'), ""},
          "the lengths of the capital box and codings box differ"},
-        {"continuation mark at the start", {"X", "AB", "ab", "^1", ""},
+        {"continuation mark at the start",
+         {"X", "AB", "ab", "^1", ""},
          "The codes cannot begin with a continuation mark (^ or ~)"},
         {"duplicate", {"X", "AA", "bc", "11", ""}, "a duplicate symbol (A) has been found"},
         {"digraph and variant", {"Welshish", "CHA\xC2", "cha\xE2", "1^12", ""}, ""},
@@ -145,12 +155,12 @@ TEST(AlphabetEditorModel, SampleExplanationCutsAndSortsWords) {
     const Alphabet* welsh = set.find("Welsh");
     ASSERT_NE(welsh, nullptr);
     const std::string fromLibrary = explainSample(*welsh, "llan lon chwarae cyw");
-    EXPECT_NE(fromLibrary.find("In alphabetical order: cyw chwarae lon llan\n"),
-              std::string::npos)
+    EXPECT_NE(fromLibrary.find("In alphabetical order: cyw chwarae lon llan\n"), std::string::npos)
         << fromLibrary;
 
     const Alphabet broken{"B", "AB", "ab", "1", ""};
-    EXPECT_EQ(explainSample(broken, "ab"), "the lengths of the capital box and codings box differ\n");
+    EXPECT_EQ(explainSample(broken, "ab"),
+              "the lengths of the capital box and codings box differ\n");
 }
 
 }  // namespace
