@@ -128,6 +128,16 @@ TEST_F(AlphabetEditorTest, BasedOnRomanFillsTheRowsCountersAndGrid) {
     Pump();
     EXPECT_EQ(e.CapitalBox()->GetValue(), "CHB");
 
+    // A symbol button writes into the row box that last had the focus.
+    wxFocusEvent focus(wxEVT_SET_FOCUS, e.SmallBox()->GetId());
+    focus.SetEventObject(e.SmallBox());
+    e.SmallBox()->GetEventHandler()->ProcessEvent(focus);
+    e.SmallBox()->SetInsertionPointEnd();
+    SendCommand(e.Characters()->Button(0xE9), wxEVT_BUTTON, kIdSymbolButton);
+    EXPECT_EQ(e.SmallBox()->GetValue(), wxString("cha") + wxUniChar(0xE9));
+    EXPECT_EQ(e.Model().smaller, "cha\xE9");
+    EXPECT_EQ(e.Counter(1)->GetLabel(), "2/4");
+
     // The codes box's filter.
     struct Key {
         int code;
