@@ -108,9 +108,12 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     p.os = d.os;
     p.files = d.files;
 
-    // Counts start again from nothing; so does the vocabulary, which a
-    // commit without a build leaves empty rather than stale.
-    p.vocabulary = Vocabulary{};
+    // Counts start again from nothing. The stored word list, keyword
+    // selection and letter frequencies stay until a build replaces them: a
+    // commit that only renames a project must not lose its words.
+    Vocabulary& kept = p.vocabulary;
+    kept.wordcount = kept.vocabcount = kept.totallinecount = kept.totalline = 0;
+    kept.maxwordwidth = kept.maxdigits = 0;
     p.rcount = 0;
     r.others.clear();
 
@@ -168,7 +171,8 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
 
     ProjectActivation texts = activate(truncated);
     result.summary = texts.summary;
-    result.keywordSummary = texts.keywordSummary;
+    // Without a build the kept words are no fresh selection.
+    result.keywordSummary = r.buildvocab ? texts.keywordSummary : keywordSummary({}, false);
     result.referenceLetters = texts.referenceLetters;
     host_.setStatus(1, d.projectPath);
     host_.setStatus(2, p.title);

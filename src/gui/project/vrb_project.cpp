@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "alphabet/alphabet_editor.h"
 #include "alphabet/encodings.h"
 #include "alphabet/font_choice.h"
 #include "app/my_frame.h"
@@ -558,7 +559,17 @@ void VrbProject::OnFont(wxCommandEvent&) {
 }
 
 void VrbProject::OnEditAlphabet(wxCommandEvent&) {
-    wxLogStatus(main_, "The alphabet editor is not available in this build yet");
+    Prompts& prompts = main_->Host().UserPrompts();
+    const vrb::Alphabet shown{alphabetName_, alphaPanel_->Capital(), alphaPanel_->Smaller(),
+                              alphaPanel_->Codings(), hintText_};
+    AlphabetEditorV editor(this, main_->Workbench().alphabets(), main_->Host(), prompts, shown,
+                           fontName_->GetValue(), encoding_, fontFixedWidth_);
+    if (prompts.ShowModal(editor) != wxID_OK) return;
+    // The editor has added its alphabet to the library: take its rows, hint
+    // and font, and choose it.
+    fontFixedWidth_ = editor.FixedWidth();
+    SetProjectFont(editor.FaceName(), editor.Encoding(), editor.Charset());
+    FillAlphabets(editor.Result().name);
 }
 
 void VrbProject::OnComments(wxCommandEvent&) {

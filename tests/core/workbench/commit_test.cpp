@@ -164,6 +164,36 @@ TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
     EXPECT_EQ(other.scanner().program, program);
 }
 
+// A user who only renames a project (Build Vocabulary cleared) and saves it
+// keeps the stored word list and letter frequencies.
+TEST_F(CommitTest, ASaveAfterACommitWithoutABuildKeepsTheStoredWords) {
+    std::string path = (dir_ / "p.vrb").string();
+    {
+        Workbench bench(host_);
+        ProjectDescription d = bench.newProjectDescription();
+        d.files = {write("a.txt", "one two two three three three\n")};
+        ASSERT_TRUE(bench.commitProject(d).ok);
+        ASSERT_TRUE(bench.saveProject(path, "Linux"));
+    }
+    Workbench bench(host_);
+    ASSERT_TRUE(bench.openProject(path).ok);
+    ProjectDescription d = bench.describeProject();
+    d.title = "Renamed";
+    d.buildvocab = false;
+    ProjectActivation a = bench.commitProject(d);
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.keywordSummary, "No words selected");
+    ASSERT_TRUE(bench.saveProject(path, "Linux"));
+
+    Workbench reopened(host_);
+    ASSERT_TRUE(reopened.openProject(path).ok);
+    const Vocabulary& v = reopened.project().vocabulary;
+    EXPECT_EQ(reopened.project().title, "Renamed");
+    EXPECT_EQ(v.selection.words, (std::vector<std::string>{"one", "three", "two"}));
+    EXPECT_EQ(v.frequencies, (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(v.distribution['t'], 5);
+}
+
 TEST_F(CommitTest, TheLibraryGivesEnglishAsTheDefaultAlphabet) {
     Workbench bench(host_);
     ASSERT_TRUE(bench.loadAlphabetLibrary(VRB_RESOURCES "/vrb.dat"));
