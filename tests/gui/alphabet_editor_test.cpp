@@ -369,7 +369,7 @@ TEST_F(AlphabetEditorTest, KeyPadWritesIntoTheTargetInTheProjectsCodePage) {
     EXPECT_EQ(pad->View()->CodesText(), "10  a");
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     pad->Pages()->Button(10)->GetEventHandler()->ProcessEvent(leave);
-    EXPECT_EQ(pad->View()->CodesText(), "");
+    EXPECT_EQ(pad->View()->CodesText(), "The decimal and hexadecimal values");
     pad->SetCodePage(wxNullFont, wxFONTENCODING_CP1252);
     pad->Pages()->Button(233)->GetEventHandler()->ProcessEvent(enter);
     EXPECT_EQ(pad->View()->CodesText(), "233  e9");

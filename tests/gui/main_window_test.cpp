@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "alphabet/keypad.h"
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
 #include "app/legals.h"
@@ -237,13 +238,19 @@ TEST_F(MainWindowTest, TabsShareTheWholeWindowWidth) {
     EXPECT_LT(f->GetClientSize().GetHeight(), 440);
 }
 
-// Commands whose windows arrive later leave a note and nothing else.
-TEST_F(MainWindowTest, CommandsOfLaterWindowsLeaveAStatusNote) {
+// View > KeyPad opens the one KeyPad window; a second command brings the
+// same one forward.
+TEST_F(MainWindowTest, KeyPadCommandOpensOneKeyPad) {
     MyFrame* f = Open();
     f->EnableProjectCommands(true);
-    f->SetStatusText("", 0);
     SendCommand(f, wxEVT_MENU, kIdKeyPad);
-    EXPECT_TRUE(f->GetStatusBar()->GetStatusText(0).Contains("not available"));
+    KeyPadView1* pad = OpenKeyPad();
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->IsShown());
+    SendCommand(f, wxEVT_MENU, kIdKeyPad);
+    EXPECT_EQ(OpenKeyPad(), pad);
+    pad->Destroy();
+    testing::Pump();
     EXPECT_TRUE(f->IsShown());
 }
 

@@ -42,49 +42,6 @@ wxBitmap LockBitmap() {
 
 }  // namespace
 
-SymbolView::SymbolView(wxWindow* parent) : wxPanel(parent, wxID_ANY) {
-    symbol_ = new wxStaticText(this, wxID_ANY, " ", wxDefaultPosition, wxSize(40, 40),
-                               wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    wxFont big = symbol_->GetFont();
-    big.SetPointSize(20);
-    symbol_->SetFont(big);
-    lock_ = new wxStaticBitmap(this, wxID_ANY, LockBitmap());
-    lock_->Hide();
-    codes_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(90, -1),
-                              wxST_NO_AUTORESIZE);
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(symbol_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    sizer->Add(lock_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(new wxStaticText(this, wxID_ANY, "The decimal and hexadecimal values"));
-    column->Add(codes_, 0, wxTOP, 4);
-    sizer->Add(column, 1, wxALIGN_CENTER_VERTICAL);
-    SetSizer(sizer);
-}
-
-void SymbolView::ShowSymbol(int code, wxFontEncoding encoding) {
-    symbol_->SetLabel(ToWx(std::string(1, static_cast<char>(code)), encoding));
-    codes_->SetLabel(wxString::Format("%d  %x", code, code));
-}
-
-void SymbolView::Rest() {
-    symbol_->SetLabel(" ");
-    codes_->SetLabel(wxEmptyString);
-}
-
-void SymbolView::ShowLock(bool show) {
-    lock_->Show(show);
-    symbol_->Show(!show);
-    Layout();
-}
-
-void SymbolView::SetSymbolFont(const wxFont& font) {
-    if (!font.IsOk()) return;
-    wxFont big = font;
-    big.SetPointSize(20);
-    symbol_->SetFont(big);
-}
-
 wxString ButtonLabel(int code, wxFontEncoding encoding) {
     const wxString text = ToWx(std::string(1, static_cast<char>(code)), encoding);
     const wxUniChar ch = text.empty() ? wxUniChar(0) : text[0];

@@ -6,6 +6,8 @@
 // characters, of which the one that last had the focus is the target.
 #pragma once
 
+#include "statistics/symbol_view.h"
+
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/fontenc.h>
@@ -19,27 +21,6 @@
 #include <functional>
 
 namespace vrb::gui {
-
-class SymbolView : public wxPanel {
-  public:
-    explicit SymbolView(wxWindow* parent);
-    // Shows the character of code (0-255) in the code page and "%d  %x".
-    void ShowSymbol(int code, wxFontEncoding encoding);
-    // Back to rest: no character, no codes.
-    void Rest();
-    // The "lock" picture, shown when no symbol is to be shown.
-    void ShowLock(bool show);
-    void SetSymbolFont(const wxFont& font);
-
-    wxString SymbolText() const { return symbol_->GetLabel(); }
-    wxString CodesText() const { return codes_->GetLabel(); }
-    bool LockShown() const { return lock_->IsShown(); }
-
-  private:
-    wxStaticText* symbol_ = nullptr;
-    wxStaticText* codes_ = nullptr;
-    wxStaticBitmap* lock_ = nullptr;
-};
 
 class MyButtonK : public wxButton {
   public:

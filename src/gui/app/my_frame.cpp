@@ -22,6 +22,7 @@
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
 #include "app/script_actions.h"
+#include "alphabet/keypad.h"
 #include "concordance/keys_table_dialog.h"
 #include "select/keywords_dialog.h"
 #include "select/reference_filter_dialog.h"
@@ -323,6 +324,7 @@ void MyFrame::RefreshProjectDisplays() {
     keywordSummary_->SetFont(projectFont_);
     keywordSummary_->ChangeValue(keywordSummary_->GetValue());
     FitKeywordSummary();
+    if (KeyPadView1* pad = OpenKeyPad()) pad->SetCodePage(projectFont_, host_.DisplayEncoding());
 }
 
 void MyFrame::ResetPages() {
@@ -341,10 +343,6 @@ bool MyFrame::InitHelp(const wxString& basePath) {
         wxLogError("Cannot initialize the best help system, aborting.3");
     }
     return help1Ready_;
-}
-
-void MyFrame::NotYet(const wxString& command) {
-    wxLogStatus(this, "%s is not available in this build yet", command);
 }
 
 void MyFrame::OnNew(wxCommandEvent&) {
@@ -453,7 +451,9 @@ void MyFrame::OnViewFilterRow(wxCommandEvent& event) {
 }
 
 void MyFrame::OnKeyPad(wxCommandEvent&) {
-    NotYet("KeyPad");
+    // In the project's font and code page; it types into the field that
+    // last had the focus.
+    ShowKeyPad(this, projectFont_, host_.DisplayEncoding());
 }
 void MyFrame::OnApplyStopList(wxCommandEvent&) {
     wxString summary;

@@ -124,9 +124,6 @@ class MyFrame : public wxFrame {
   private:
     void BuildMenus();
     void BuildSelectionRow();
-    // Writes a short note into status field 0 for a command whose window
-    // is not part of this build yet.
-    void NotYet(const wxString& command);
 
     // File
     void OnNew(wxCommandEvent& event);

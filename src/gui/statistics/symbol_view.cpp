@@ -2,7 +2,10 @@
 
 #include <wx/sizer.h>
 
+#include "alphabet/encodings.h"
 #include "app/resource_files.h"
+
+#include <string>
 
 namespace vrb::gui {
 
@@ -37,6 +40,11 @@ void SymbolView::ShowSymbol(const wxString& symbol, const wxString& codes) {
     Layout();
 }
 
+void SymbolView::ShowSymbol(int code, wxFontEncoding encoding) {
+    ShowSymbol(ToWx(std::string(1, static_cast<char>(code)), encoding),
+               wxString::Format("%d  %x", code, code));
+}
+
 void SymbolView::ShowLock() {
     symbol_->SetLabelText(wxEmptyString);
     codes_->SetLabelText(wxEmptyString);
@@ -54,6 +62,7 @@ void SymbolView::Rest() {
 }
 
 void SymbolView::SetSymbolFont(const wxFont& font) {
+    if (!font.IsOk()) return;
     wxFont large = font;
     large.SetPointSize(kSymbolPoints);
     symbol_->SetFont(large);

@@ -1,9 +1,11 @@
 // SymbolView: one symbol shown large with its codes beneath ("%d  %x" of its
 // first byte), or the "lock" picture when no symbol is to be shown. The
-// Letter Frequencies sub-page has one above each grid.
+// Letter Frequencies sub-page has one above each grid; the KeyPad and the
+// alphabet editor one beside their character buttons.
 #pragma once
 
 #include <wx/font.h>
+#include <wx/fontenc.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -21,11 +23,17 @@ class SymbolView : public wxPanel {
     void ShowLock();
     // The resting state: no symbol, the codes field names what it shows, no lock.
     void Rest();
+    // The character of a code (0-255) in a code page, with "%d  %x".
+    void ShowSymbol(int code, wxFontEncoding encoding);
+    // The lock picture, or the resting state.
+    void ShowLock(bool show) { show ? ShowLock() : Rest(); }
     // The symbol is drawn in this face and encoding, enlarged.
     void SetSymbolFont(const wxFont& font);
 
     wxString Symbol() const { return symbol_->GetLabelText(); }
     wxString Codes() const { return codes_->GetLabelText(); }
+    wxString SymbolText() const { return Symbol(); }
+    wxString CodesText() const { return Codes(); }
     bool LockShown() const { return lock_->IsShown(); }
 
   private:
