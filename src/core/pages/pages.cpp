@@ -29,6 +29,58 @@ bool referenceFieldText(const std::string& text, std::string& out) {
     return true;
 }
 
+// ---- ResultRows ----
+
+void ResultRows::clear() {
+    rows_.clear();
+    starts_.clear();
+}
+
+bool ResultRows::read(const std::string& path) {
+    clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return false;
+    std::string line;
+    std::string row;  // text since the last "<BR>"
+    while (readResultLine(in, line)) {
+        if (line.rfind("</HTML>", 0) == 0) break;
+        if (isResultsMarkupLine(line)) continue;
+        std::size_t pos = 0;
+        for (std::size_t hit; (hit = line.find("<BR>", pos)) != std::string::npos; pos = hit + 4) {
+            row.append(line, pos, hit - pos);
+            starts_.push_back(rows_.size());
+            // "</BR>" marks nothing of its own; htmlToText drops it too.
+            for (std::size_t at; (at = row.find("</BR>")) != std::string::npos;) row.erase(at, 5);
+            rows_ += row;
+            row.clear();
+        }
+        row.append(line, pos, std::string::npos);
+    }
+    for (std::size_t at; (at = row.find("</BR>")) != std::string::npos;) row.erase(at, 5);
+    if (!row.empty()) {
+        starts_.push_back(rows_.size());
+        rows_ += row;
+    }
+    rows_.shrink_to_fit();
+    starts_.shrink_to_fit();
+    return true;
+}
+
+std::string_view ResultRows::markup(std::size_t row) const {
+    const std::size_t begin = starts_[row];
+    const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : rows_.size();
+    return std::string_view(rows_).substr(begin, end - begin);
+}
+
+std::string ResultRows::text(std::size_t first, std::size_t last) const {
+    std::string out;
+    for (std::size_t row = first; row <= last && row < size(); ++row) {
+        out += htmlLineToText(std::string(markup(row)));
+        out += '\n';
+    }
+    return out;
+}
+
 Pages::Pages(Workbench& bench, ScratchPaths scratch) : bench_(bench), scratch_(std::move(scratch)) {
     statistics_.profileHeading = "Word Frequency Profile";
     statistics_.statisticsHeading = " ";
@@ -48,17 +100,10 @@ bool writeTextFile(const std::string& path, const std::string& text) {
 // ---- the project ----
 
 void Pages::resetPages() {
+    resetConcordancePage();
     ConcordancePage& c = concordancePage;
     c.keyText.clear();
-    c.keyChoice = "Keys";
-    c.modifier = "prefix";
-    c.keyWords = false;
-    c.savedExact = false;
-    c.exact = c.savedExact;
-    c.indexMode = false;
-    c.sortOrder = KwicSortOrder::AsItOccurs;
     c.citationTemplate = referenceLetters_;
-    concordanceStatus_ = " ";
     concordanceMade_ = false;
     std::error_code ec;
     fs::remove(scratch_.concordanceResults, ec);
@@ -104,6 +149,20 @@ std::string Pages::projectDirectory() const {
 }
 
 // ---- the Concordance page ----
+
+void Pages::resetConcordancePage() {
+    ConcordancePage& c = concordancePage;
+    c.keyChoice = "Keys";
+    c.modifier = "prefix";
+    c.keyWords = false;
+    c.savedExact = false;
+    c.exact = c.savedExact;
+    // The reset enables the key box, so the keys table is no longer in use.
+    c.useKeysTable = false;
+    c.indexMode = false;
+    c.sortOrder = KwicSortOrder::AsItOccurs;
+    concordanceStatus_ = " ";
+}
 
 void Pages::selectKeyWords() {
     ConcordancePage& c = concordancePage;
