@@ -206,20 +206,24 @@ TEST_F(ConcordancePageTest, IndexModeAndTheLineButton) {
 }
 
 TEST_F(ConcordancePageTest, StopEndsTheScanAndAPressDuringTheRunStartsNothing) {
+    constexpr int kLines = 10000;
     std::string text;
-    for (int i = 0; i < 20000; ++i) text += "alpha beta needle gamma\n";
+    for (int i = 0; i < kLines; ++i) text += "alpha beta needle gamma\n";
     ConcordancePanel* p = OpenProject(text);
     TypeKey("needle");
 
     bool stopEnabled = false;
     bool gaugeShown = false;
     bool stillRunning = false;
-    // The run lets events through after every word it scans: a few dozen
-    // times in, the buttons are pressed from inside the run.
-    int idle = 0;
+    // The run lets events through as it reads and scans: once a fifth of the
+    // text has been read (the scan follows a window's length behind), the
+    // buttons are pressed from inside the run.
+    bool pressed = false;
     auto whileRunning = [&](wxIdleEvent& event) {
         event.Skip();
-        if (!frame_->Pages().concordanceRunning() || ++idle != 40) return;
+        if (pressed || !frame_->Pages().concordanceRunning()) return;
+        if (p->Gauge()->GetValue() < p->Gauge()->GetRange() / 5) return;
+        pressed = true;
         stopEnabled = p->Stop()->IsEnabled();
         // A second press while the run is active must leave it alone.
         Press(kIdKwic);
@@ -241,7 +245,7 @@ TEST_F(ConcordancePageTest, StopEndsTheScanAndAPressDuringTheRunStartsNothing) {
     ASSERT_TRUE(status.StartsWith(" 1 key, ")) << status;
     ASSERT_TRUE(status.AfterFirst(',').Trim(false).BeforeFirst(' ').ToLong(&found)) << status;
     EXPECT_GT(found, 0);
-    EXPECT_LT(found, 20000);
+    EXPECT_LT(found, kLines);
     EXPECT_EQ(status, wxString::Format(" 1 key, %ld citations", found));
     EXPECT_EQ(p->Results()->Rows().size(), static_cast<std::size_t>(found) + 1);
     ExpectIdle();
@@ -249,7 +253,7 @@ TEST_F(ConcordancePageTest, StopEndsTheScanAndAPressDuringTheRunStartsNothing) {
     // The next run is not stopped.
     p->Unbind(wxEVT_IDLE, whileRunning);
     Press(kIdKwic);
-    EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 20000 citations");
+    EXPECT_EQ(p->StatusLine()->GetLabel(), wxString::Format(" 1 key, %d citations", kLines));
 }
 
 TEST_F(ConcordancePageTest, KeyWordsTakesExactFromTheCapitalOptionAndAModifierRestoresIt) {
