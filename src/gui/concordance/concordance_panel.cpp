@@ -87,11 +87,7 @@ void ConcordancePanel::BuildControls() {
                                wxRB_GROUP);
     concordance_ = new wxRadioButton(this, kIdConcordance, "Concordance");
     modifierRow->Add(index_, 0, centre, 5);
-    modifierRow->Add(concordance_, 0, centre, 5);
-    modifierRow->AddStretchSpacer();
-    reference_ = new MyField(this);
-    reference_->SetToolTip("Reference");
-    modifierRow->Add(reference_, 0, centre | wxRIGHT, 5);
+    modifierRow->Add(concordance_, 0, centre | wxRIGHT, 5);
 
     // The buttons.
     modeLabel_ = new wxStaticText(this, wxID_ANY, "Concordance:");
@@ -119,9 +115,12 @@ void ConcordancePanel::BuildControls() {
     gauge_ = new wxGauge(this, wxID_ANY, vrb::kGaugeRange, wxDefaultPosition, wxSize(150, -1),
                          wxGA_HORIZONTAL);
     gauge_->Hide();
+    reference_ = new MyField(this);
+    reference_->SetToolTip("Reference");
     auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
     statusRow->Add(status_, 1, centre, 5);
-    statusRow->Add(gauge_, 0, centre | wxRIGHT, 5);
+    statusRow->Add(gauge_, 0, centre, 5);
+    statusRow->Add(reference_, 0, centre | wxRIGHT, 5);
 
     results_ = new HtmlWindow(this, host_);
 

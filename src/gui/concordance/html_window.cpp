@@ -28,6 +28,18 @@ constexpr int kColumnWidth = 8;
 // rows met later widen it.
 constexpr std::size_t kMeasuredRows = 200;
 
+// Selected rows: the text in the system's selection colours on the
+// selection's background, the same whether the window has the focus or not.
+class SelectionStyle : public wxHtmlRenderingStyle {
+  public:
+    wxColour GetSelectedTextColour(const wxColour&) override {
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    }
+    wxColour GetSelectedTextBgColour(const wxColour&) override {
+        return wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    }
+};
+
 }  // namespace
 
 HtmlWindow::HtmlWindow(wxWindow* parent, GuiHost& host, wxWindowID id)
@@ -231,7 +243,7 @@ void HtmlWindow::OnPaint(wxPaintEvent&) {
     const int x = kMargin - static_cast<int>(GetVisibleColumnsBegin()) * kColumnWidth;
     const std::size_t begin = GetVisibleRowsBegin();
     const std::size_t end = std::min(GetVisibleRowsEnd(), rows_.size());
-    wxDefaultHtmlRenderingStyle style(this);
+    SelectionStyle style;
     for (std::size_t row = begin; row < end; ++row) {
         const int y = static_cast<int>(row - begin) * rowHeight_;
         wxHtmlContainerCell* cell = CellOf(row);
