@@ -52,9 +52,8 @@ TEST_F(ConcordanceBench, KwicPressToResultsShown) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const std::size_t rows = p->Results()->Rows().size();
-            std::printf("bench %s %.3f %zu %s\n", static_cast<const char*>(key.utf8_str()),
-                        seconds, rows,
-                        static_cast<const char*>(p->StatusLine()->GetLabel().utf8_str()));
+            std::printf("bench %s %.3f %zu %s\n", static_cast<const char*>(key.utf8_str()), seconds,
+                        rows, static_cast<const char*>(p->StatusLine()->GetLabel().utf8_str()));
             std::fflush(stdout);
             EXPECT_GT(rows, 1u) << key;
         }

@@ -110,7 +110,7 @@ class ResultRows {
     std::string text(std::size_t first, std::size_t last) const;
 
   private:
-    std::string rows_;                // the rows' markup, one after the other
+    std::string rows_;                 // the rows' markup, one after the other
     std::vector<std::size_t> starts_;  // where each row begins in rows_
 };
 

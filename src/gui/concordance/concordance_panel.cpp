@@ -42,10 +42,9 @@ void ConcordancePanel::BuildControls() {
     // The request: the key and how it is matched.
     exact_ = new wxCheckBox(this, kIdExact, "Exact");
     exact_->SetToolTip("Exact Capitalisation");
-    keyChoice_ = new wxComboBox(this, wxID_ANY, vrb::kKeyChoices[0], wxDefaultPosition,
-                                wxDefaultSize,
-                                Choices(std::begin(vrb::kKeyChoices), std::end(vrb::kKeyChoices)),
-                                wxCB_READONLY);
+    keyChoice_ = new wxComboBox(
+        this, wxID_ANY, vrb::kKeyChoices[0], wxDefaultPosition, wxDefaultSize,
+        Choices(std::begin(vrb::kKeyChoices), std::end(vrb::kKeyChoices)), wxCB_READONLY);
     keyChoice_->SetToolTip("Key Choice");
 
     // The hint lies over the key box until it is given the focus.
@@ -74,8 +73,8 @@ void ConcordancePanel::BuildControls() {
     keyRow->Add(rowCount_, 0, centre, 5);
     keyRow->Add(useKeysTable_, 0, centre | wxRIGHT, 5);
 
-    keyWords_ = new wxRadioButton(this, kIdKeyWords, "KeyWords", wxDefaultPosition,
-                                  wxDefaultSize, wxRB_GROUP);
+    keyWords_ = new wxRadioButton(this, kIdKeyWords, "KeyWords", wxDefaultPosition, wxDefaultSize,
+                                  wxRB_GROUP);
     auto* modifierRow = new wxBoxSizer(wxHORIZONTAL);
     modifierRow->Add(keyWords_, 0, centre, 5);
     for (int i = 0; i < 4; ++i) {
@@ -83,8 +82,8 @@ void ConcordancePanel::BuildControls() {
         modifierRow->Add(modifiers_[i], 0, centre, 5);
     }
     modifierRow->AddSpacer(15);
-    index_ = new wxRadioButton(this, kIdIndex, "Index", wxDefaultPosition, wxDefaultSize,
-                               wxRB_GROUP);
+    index_ =
+        new wxRadioButton(this, kIdIndex, "Index", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     concordance_ = new wxRadioButton(this, kIdConcordance, "Concordance");
     modifierRow->Add(index_, 0, centre, 5);
     modifierRow->Add(concordance_, 0, centre | wxRIGHT, 5);
@@ -95,9 +94,9 @@ void ConcordancePanel::BuildControls() {
         this, wxID_ANY, vrb::kKwicSortOrders[0], wxDefaultPosition, wxDefaultSize,
         Choices(std::begin(vrb::kKwicSortOrders), std::end(vrb::kKwicSortOrders)), wxCB_READONLY);
     kwic_ = new wxButton(this, kIdKwic, "Kwic");
-    lineSort_ = new wxComboBox(this, wxID_ANY, vrb::kKwicSortOrders[0], wxDefaultPosition,
-                               wxDefaultSize, Choices(vrb::kKwicSortOrders, vrb::kKwicSortOrders + 1),
-                               wxCB_READONLY);
+    lineSort_ =
+        new wxComboBox(this, wxID_ANY, vrb::kKwicSortOrders[0], wxDefaultPosition, wxDefaultSize,
+                       Choices(vrb::kKwicSortOrders, vrb::kKwicSortOrders + 1), wxCB_READONLY);
     line_ = new wxButton(this, kIdLine, "Line");
     stop_ = new wxButton(this, kIdStop, "Stop");
     stop_->Disable();
@@ -110,8 +109,8 @@ void ConcordancePanel::BuildControls() {
     buttonRow->Add(stop_, 0, centre, 15);
 
     // The status line with the gauge of a run.
-    status_ = new wxStaticText(this, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize,
-                               wxST_NO_AUTORESIZE);
+    status_ =
+        new wxStaticText(this, wxID_ANY, " ", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     gauge_ = new wxGauge(this, wxID_ANY, vrb::kGaugeRange, wxDefaultPosition, wxSize(150, -1),
                          wxGA_HORIZONTAL);
     gauge_->Hide();
@@ -150,7 +149,8 @@ void ConcordancePanel::BuildControls() {
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { RunConcordance(vrb::ConcordanceKind::Line); },
         kIdLine);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { pages_.requestStop(); }, kIdStop);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { pages_.requestStop(); }, kIdStop);
 }
 
 wxString ConcordancePanel::ToText(const std::string& bytes) const {

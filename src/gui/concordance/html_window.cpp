@@ -57,8 +57,10 @@ HtmlWindow::HtmlWindow(wxWindow* parent, GuiHost& host, wxWindowID id)
     Bind(wxEVT_CONTEXT_MENU, &HtmlWindow::OnContextMenu, this);
     Bind(wxEVT_KEY_DOWN, &HtmlWindow::OnKeyDown, this);
     Bind(wxEVT_SIZE, &HtmlWindow::OnSize, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, kIdCopy);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(); }, kIdSelectAll);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Copy(); }, kIdCopy);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SelectAll(); }, kIdSelectAll);
     SetRowColumnCount(0, 0);
 }
 
@@ -67,8 +69,7 @@ HtmlWindow::~HtmlWindow() {
     ClearCells();
 }
 
-void HtmlWindow::SetFonts(const wxString& normalFace, const wxString& fixedFace,
-                          const int* sizes) {
+void HtmlWindow::SetFonts(const wxString& normalFace, const wxString& fixedFace, const int* sizes) {
     normalFace_ = normalFace;
     fixedFace_ = fixedFace;
     std::copy(sizes, sizes + 7, sizes_);
@@ -172,8 +173,7 @@ wxHtmlContainerCell* HtmlWindow::CellOf(std::size_t row) {
     parser_->SetDC(&dc);
     // The document's body is one <TT> block; each row is shown inside it.
     const std::string_view markup = rows_.markup(row);
-    const wxString source =
-        "<TT>" + ToWx(std::string(markup), host_.DisplayEncoding()) + "</TT>";
+    const wxString source = "<TT>" + ToWx(std::string(markup), host_.DisplayEncoding()) + "</TT>";
     std::unique_ptr<wxHtmlContainerCell> cell(
         static_cast<wxHtmlContainerCell*>(parser_->Parse(source)));
     if (!cell) return nullptr;
@@ -220,7 +220,8 @@ void HtmlWindow::Measure() {
 }
 
 void HtmlWindow::UpdateExtent() {
-    const std::size_t columns = static_cast<std::size_t>((widest_ + 2 * kMargin) / kColumnWidth + 1);
+    const std::size_t columns =
+        static_cast<std::size_t>((widest_ + 2 * kMargin) / kColumnWidth + 1);
     SetRowColumnCount(rows_.size(), rows_.empty() ? 0 : columns);
 }
 

@@ -1,5 +1,7 @@
 // The Concordance page's reset and the rows in which the page shows a
 // results document.
+#include "pages/pages.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "output/conversions.h"
-#include "pages/pages.h"
 #include "support/recording_host.h"
 #include "support/scratch_dir.h"
 #include "workbench.h"
@@ -39,9 +40,11 @@ TEST(ResultRows, RowsEndAtEachBreakAndHeadAndTailLinesCarryNoRow) {
         {"love<BR></BR>\nA&nbsp;1&nbsp;&nbsp;I&nbsp;<B>love</B><BR></BR>\nA&nbsp;2&nbsp;end",
          {"love", "A&nbsp;1&nbsp;&nbsp;I&nbsp;<B>love</B>", "A&nbsp;2&nbsp;end"},
          "a heading, an entry, a last entry without a break"},
-        {"a<BR></BR>\n<BR></BR>\nb<BR></BR>\n", {"a", "", "b"},
+        {"a<BR></BR>\n<BR></BR>\nb<BR></BR>\n",
+         {"a", "", "b"},
          "a break of its own is an empty row; nothing after the last break"},
-        {"ref1,\n<BR></BR>\n<BR></BR>\nnext<BR></BR>\n", {"ref1,", "", "next"},
+        {"ref1,\n<BR></BR>\n<BR></BR>\nnext<BR></BR>\n",
+         {"ref1,", "", "next"},
          "an index line without its break is ended by the next line's break"},
         {"x<BR>y<BR></BR>\n", {"x", "y"}, "two breaks on one line are two rows"},
     };
