@@ -38,31 +38,49 @@ void ResultRows::clear() {
 
 bool ResultRows::read(const std::string& path) {
     clear();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in.is_open()) return false;
-    std::string line;
-    std::string row;  // text since the last "<BR>"
-    while (readResultLine(in, line)) {
-        if (line.rfind("</HTML>", 0) == 0) break;
-        if (isResultsMarkupLine(line)) continue;
-        std::size_t pos = 0;
-        for (std::size_t hit; (hit = line.find("<BR>", pos)) != std::string::npos; pos = hit + 4) {
-            row.append(line, pos, hit - pos);
-            starts_.push_back(rows_.size());
-            // "</BR>" marks nothing of its own; htmlToText drops it too.
-            for (std::size_t at; (at = row.find("</BR>")) != std::string::npos;) row.erase(at, 5);
-            rows_ += row;
-            row.clear();
+    // The whole document at once: a common word's concordance is a hundred
+    // megabytes, too slow to read a byte at a time.
+    std::string document(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(document.data(), static_cast<std::streamsize>(document.size()))) return false;
+    rows_.reserve(document.size());
+
+    // Rows are written straight into rows_; the open row begins at rowStart.
+    std::size_t rowStart = 0;
+    auto append = [this](std::string_view text) {
+        // "</BR>" marks nothing of its own; htmlToText drops it too.
+        for (std::size_t at; (at = text.find("</BR>")) != std::string_view::npos;) {
+            rows_.append(text.substr(0, at));
+            text.remove_prefix(at + 5);
         }
-        row.append(line, pos, std::string::npos);
+        rows_.append(text);
+    };
+    auto endRow = [this, &rowStart] {
+        starts_.push_back(rowStart);
+        rowStart = rows_.size();
+    };
+    const std::string_view all(document);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        // CR LF, LF and CR end a line.
+        std::size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end;
+        if (pos < all.size() && all[pos] == '\r') ++pos;
+        if (pos < all.size() && all[pos] == '\n' && (pos == end || all[end] == '\r')) ++pos;
+        if (line.substr(0, 7) == "</HTML>") break;
+        if (isResultsMarkupLine(line)) continue;
+        for (std::size_t hit; (hit = line.find("<BR>")) != std::string_view::npos;) {
+            append(line.substr(0, hit));
+            endRow();
+            line.remove_prefix(hit + 4);
+        }
+        append(line);
     }
-    for (std::size_t at; (at = row.find("</BR>")) != std::string::npos;) row.erase(at, 5);
-    if (!row.empty()) {
-        starts_.push_back(rows_.size());
-        rows_ += row;
-    }
-    rows_.shrink_to_fit();
-    starts_.shrink_to_fit();
+    if (rows_.size() > rowStart) endRow();
     return true;
 }
 
