@@ -75,14 +75,26 @@ convert -size 460x280 gradient:'#f7f1e3'-'#e3d7ba' \
     -font "$SANS" -pointsize 11 -fill '#6b5a35' -annotate +38+250 "© the Verbarium developers" \
     vrb409splash.png
 
-# lock: a plain padlock (the symbol view shows it when no symbol is chosen)
+# lock-large: a plain padlock (the symbol view shows it when no symbol is chosen)
 convert -size 32x32 xc:none -stroke "$INK" -strokewidth 3 -fill none \
     -draw "arc 9,3 23,19 180,360" -draw "line 9,11 9,15" -draw "line 23,11 23,15" \
     -strokewidth 1.2 -fill '#e9b44c' -draw "roundrectangle 5,14 27,29 2,2" \
     -stroke none -fill "$INK" -draw "circle 16,20 16,22" -draw "rectangle 15,21 17,25" \
-    lock.png
+    lock-large.png
+
+# triangle ("Edit Keys table"): a small table with a pointer beside it
+convert -size 16x16 xc:none -stroke "$INK" -strokewidth 1 -fill white \
+    -draw "rectangle 1,2 10,13" -draw "line 1,6 10,6" -draw "line 1,10 10,10" \
+    -draw "line 4,2 4,13" -stroke none -fill '#4a78b5' \
+    -draw "polygon 11,5 15,8 11,11" triangle.png
+
+# lock: a padlock, shown while the keys table is in use
+convert -size 16x16 xc:none -stroke '#8a5a12' -strokewidth 1.6 -fill none \
+    -draw "arc 4,1 12,11 180,360" -draw "line 4,6 4,8" -draw "line 12,6 12,8" \
+    -strokewidth 1 -fill '#e9b44c' -draw "roundrectangle 2,7 14,15 1,1" \
+    -stroke none -fill "$INK" -draw "rectangle 7,10 9,13" lock.png
 
 # 8 bits per channel keep the files small and every PNG reader happy.
-for f in new open save print ohatq help2 vrb4 vrb409splash lock; do
+for f in new open save print ohatq help2 vrb4 vrb409splash triangle lock lock-large; do
     convert "$f.png" -depth 8 "$f.png"
 done

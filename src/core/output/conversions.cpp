@@ -109,6 +109,10 @@ std::string rtfHead(const std::string& face, int charset, const RtfPage& page) {
     return head;
 }
 
+bool isResultsMarkupLine(std::string_view line) {
+    return isSkippedLine(line);
+}
+
 std::string htmlLineToText(const std::string& source) {
     std::string line = replaceAll(source, "<BR>", "\n");
     line = replaceAll(line, "</BR>", "");

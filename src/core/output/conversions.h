@@ -9,6 +9,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace vrb {
 
@@ -54,6 +55,9 @@ void htmlToText(std::istream& source, std::ostream& target);
 bool htmlToText(const std::string& source, const std::string& target);
 // One line of HTML results converted to text (no line end added).
 std::string htmlLineToText(const std::string& line);
+// A head or tail line of a results document ("<HTML>", "<META ...",
+// "</TT>", ...): it carries no text and htmlToText leaves it out.
+bool isResultsMarkupLine(std::string_view line);
 
 // HTML results to RTF: one paragraph per "<BR>", bold keys between "{\b "
 // and "}", RTF specials escaped, bytes of 128 and more as "\'XX". Stops at

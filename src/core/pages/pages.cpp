@@ -37,6 +37,76 @@ constexpr const char* kStatisticsHeading = " ";
 
 }  // namespace
 
+// ---- ResultRows ----
+
+void ResultRows::clear() {
+    rows_.clear();
+    starts_.clear();
+}
+
+bool ResultRows::read(const std::string& path) {
+    clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in.is_open()) return false;
+    // The whole document at once: a common word's concordance is a hundred
+    // megabytes, too slow to read a byte at a time.
+    std::string document(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    if (!in.read(document.data(), static_cast<std::streamsize>(document.size()))) return false;
+    rows_.reserve(document.size());
+
+    // Rows are written straight into rows_; the open row begins at rowStart.
+    std::size_t rowStart = 0;
+    auto append = [this](std::string_view text) {
+        // "</BR>" marks nothing of its own; htmlToText drops it too.
+        for (std::size_t at; (at = text.find("</BR>")) != std::string_view::npos;) {
+            rows_.append(text.substr(0, at));
+            text.remove_prefix(at + 5);
+        }
+        rows_.append(text);
+    };
+    auto endRow = [this, &rowStart] {
+        starts_.push_back(rowStart);
+        rowStart = rows_.size();
+    };
+    const std::string_view all(document);
+    std::size_t pos = 0;
+    while (pos < all.size()) {
+        // CR LF, LF and CR end a line.
+        std::size_t end = all.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end;
+        if (pos < all.size() && all[pos] == '\r') ++pos;
+        if (pos < all.size() && all[pos] == '\n' && (pos == end || all[end] == '\r')) ++pos;
+        if (line.substr(0, 7) == "</HTML>") break;
+        if (isResultsMarkupLine(line)) continue;
+        for (std::size_t hit; (hit = line.find("<BR>")) != std::string_view::npos;) {
+            append(line.substr(0, hit));
+            endRow();
+            line.remove_prefix(hit + 4);
+        }
+        append(line);
+    }
+    if (rows_.size() > rowStart) endRow();
+    return true;
+}
+
+std::string_view ResultRows::markup(std::size_t row) const {
+    const std::size_t begin = starts_[row];
+    const std::size_t end = row + 1 < starts_.size() ? starts_[row + 1] : rows_.size();
+    return std::string_view(rows_).substr(begin, end - begin);
+}
+
+std::string ResultRows::text(std::size_t first, std::size_t last) const {
+    std::string out;
+    for (std::size_t row = first; row <= last && row < size(); ++row) {
+        out += htmlLineToText(std::string(markup(row)));
+        out += '\n';
+    }
+    return out;
+}
+
 Pages::Pages(Workbench& bench, ScratchPaths scratch) : bench_(bench), scratch_(std::move(scratch)) {
     wordListHeading_ = kWordListHeading;
     resetStatisticsPage();
@@ -56,15 +126,9 @@ bool writeTextFile(const std::string& path, const std::string& text) {
 // ---- the project ----
 
 void Pages::resetPages() {
+    resetConcordancePage();
     ConcordancePage& c = concordancePage;
     c.keyText.clear();
-    c.keyChoice = "Keys";
-    c.modifier = "prefix";
-    c.keyWords = false;
-    c.savedExact = false;
-    c.exact = c.savedExact;
-    c.indexMode = false;
-    c.sortOrder = KwicSortOrder::AsItOccurs;
     c.citationTemplate = referenceLetters_;
     clearResults();
 }
@@ -135,6 +199,20 @@ std::string Pages::projectDirectory() const {
 }
 
 // ---- the Concordance page ----
+
+void Pages::resetConcordancePage() {
+    ConcordancePage& c = concordancePage;
+    c.keyChoice = "Keys";
+    c.modifier = "prefix";
+    c.keyWords = false;
+    c.savedExact = false;
+    c.exact = c.savedExact;
+    // The reset enables the key box, so the keys table is no longer in use.
+    c.useKeysTable = false;
+    c.indexMode = false;
+    c.sortOrder = KwicSortOrder::AsItOccurs;
+    concordanceStatus_ = " ";
+}
 
 void Pages::selectKeyWords() {
     ConcordancePage& c = concordancePage;

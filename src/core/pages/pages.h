@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "concordance/concordance_run.h"
@@ -88,6 +89,31 @@ struct ScratchPaths {
     std::string statisticsPrint;     // HTML written to print a Statistics sub-page
 };
 
+// The results document as the Concordance page shows it: one row for each
+// line of text, a line ending at each "<BR>" as htmlToText ends it (file
+// line ends inside a row do not count). The head and tail lines are left
+// out. A row keeps its markup ("<B>", "&nbsp;", character references)
+// without the "<BR></BR>" that ended it. The document is read once into one
+// buffer, so that a view can show any row without reading the file again.
+class ResultRows {
+  public:
+    // Reads the document at path; false (and no rows) when it cannot be read.
+    bool read(const std::string& path);
+    void clear();
+
+    std::size_t size() const { return starts_.size(); }
+    bool empty() const { return starts_.empty(); }
+    // The markup of a row (row < size()).
+    std::string_view markup(std::size_t row) const;
+    // The rows first to last (inclusive) as plain text, each followed by a
+    // line end: what htmlToText makes of them.
+    std::string text(std::size_t first, std::size_t last) const;
+
+  private:
+    std::string rows_;                 // the rows' markup, one after the other
+    std::vector<std::size_t> starts_;  // where each row begins in rows_
+};
+
 // A reference field key as the page's filter takes it: small letters become
 // capitals; other letters and "#", "$", "%", "@", "~" pass; anything else
 // gives 0 (the key is ignored).
@@ -143,6 +169,12 @@ class Pages {
     void clearConcordanceResults();
 
     // ---- the Concordance page ----
+    // The reset of the Concordance page: prefix and Concordance selected,
+    // saved Exact cleared and Exact set to it, Key Choice "Keys", the keys
+    // table switched off, the KWIC sort order "As it occurs", the status
+    // line " ". The key text, the citation template and the results file
+    // stay as they are.
+    void resetConcordancePage();
     // The KeyWords radio button: keeps Exact as the user left it and sets it
     // to the opposite of the project's capital option ("merge" clears it).
     void selectKeyWords();

@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "alphabet/encodings.h"
 
@@ -60,6 +61,12 @@ void GuiHost::progress(const std::string& label, int gauge) {
 void GuiHost::yield() {
     // onlyIfNeeded: a yield from inside a yield (an event handler that runs
     // while a long operation lets events through) is skipped, not an error.
+    // A run asks after every word; letting events through costs a pass over
+    // every window (idle and update-UI events), so it happens at most every
+    // 20 ms, which keeps Stop and repainting prompt.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastYield_ < std::chrono::milliseconds(20)) return;
+    lastYield_ = now;
     if (wxTheApp != nullptr) wxTheApp->Yield(true);
 }
 

@@ -7,6 +7,7 @@
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +67,7 @@ class GuiHost : public vrb::Host {
     std::unique_ptr<Prompts> prompts_;
     wxFontEncoding encoding_ = wxFONTENCODING_CP1252;
     std::function<void(int, const std::string&)> statusListener_;
+    std::chrono::steady_clock::time_point lastYield_{};
 };
 
 // Text of the core in Windows-1252 to a wxString and back, for texts that

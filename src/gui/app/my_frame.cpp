@@ -79,6 +79,7 @@ wxBEGIN_EVENT_TABLE(MyFrame, wxFrame)
     EVT_BUTTON(kIdFilterButton, MyFrame::OnFilter)
     EVT_CHECKBOX(kIdFilteredCheck, MyFrame::OnFiltered)
     EVT_SIZE(MyFrame::OnSize)
+    EVT_CLOSE(MyFrame::OnClose)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -116,6 +117,8 @@ wxEND_EVENT_TABLE()
         if (field == 2 || field == 3) FitStatusFields();
     });
     frontPanel_->Notebook()->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &MyFrame::OnPageChanged, this);
+    closeAfterRun_.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(true); }, closeAfterRun_.GetId());
     wordOrder_->Bind(wxEVT_COMBOBOX, &MyFrame::OnWordOrder, this);
     invert_->Bind(wxEVT_CHECKBOX, &MyFrame::OnInvert, this);
     filterField_->Bind(wxEVT_TEXT, &MyFrame::OnFilterText, this);
@@ -426,6 +429,18 @@ void MyFrame::OnExit(wxCommandEvent&) {
     Close(true);
 }
 
+void MyFrame::OnClose(wxCloseEvent& event) {
+    // A long run lets events through; the window must not go from under
+    // it. The run is stopped and the window closes once it has returned.
+    if (pages_.concordanceRunning() || workbench_.operationRunning()) {
+        pages_.requestStop();
+        closeAfterRun_.StartOnce(50);
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
+    event.Skip();  // the toolkit destroys the window
+}
+
 void MyFrame::OnViewProject(wxCommandEvent&) {
     ViewProject(*this);
 }
@@ -453,7 +468,7 @@ void MyFrame::OnViewFilterRow(wxCommandEvent& event) {
 void MyFrame::OnKeyPad(wxCommandEvent&) {
     // In the project's font and code page; it types into the field that
     // last had the focus.
-    ShowKeyPad(this, projectFont_, host_.DisplayEncoding());
+    ShowKeyPad(this, projectFont_, host_.DisplayEncoding(), frontPanel_->Concordance()->KeyBox());
 }
 void MyFrame::OnApplyStopList(wxCommandEvent&) {
     wxString summary;
@@ -463,14 +478,17 @@ void MyFrame::OnApplyStopList(wxCommandEvent&) {
     }
 }
 void MyFrame::OnImportKeysTable(wxCommandEvent&) {
-    if (ImportKeysTable(this, pages_, host_) > 0) frontPanel_->Concordance()->ShowModel();
+    if (ImportKeysTable(this, pages_, host_) > 0) {
+        frontPanel_->Concordance()->ShowKeysTableCount(
+            vrb::keysTableCountText(static_cast<int>(workbench_.keysTable().size())));
+    }
 }
 void MyFrame::OnExportKeysTable(wxCommandEvent&) {
     ExportKeysTable(this, pages_, host_);
 }
 void MyFrame::OnClearKeysTable(wxCommandEvent&) {
     ClearKeysTable(pages_);
-    frontPanel_->Concordance()->ShowModel();
+    frontPanel_->Concordance()->ShowKeysTableCount(std::string());
 }
 void MyFrame::OnOptions(wxCommandEvent&) {
     auto* window = new Options(this);  // owned by this frame, destroyed when closed

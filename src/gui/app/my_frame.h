@@ -14,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/bookctrl.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 
 #include <filesystem>
@@ -133,6 +134,7 @@ class MyFrame : public wxFrame {
     void OnPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
     // View
     void OnViewProject(wxCommandEvent& event);
     void OnViewToolbar(wxCommandEvent& event);
@@ -205,6 +207,8 @@ class MyFrame : public wxFrame {
     bool help1Ready_ = false;
 
     bool projectCommandsEnabled_ = false;
+    // Closes the window once a run that was going at a close has returned.
+    wxTimer closeAfterRun_;
     wxSize lastTabSize_;
 
     wxDECLARE_EVENT_TABLE();

@@ -4,9 +4,20 @@
 // shows the document a run wrote.
 #pragma once
 
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/font.h>
+#include <wx/gauge.h>
 #include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/string.h>
+#include <wx/textctrl.h>
+
+#include <string>
 
 #include "concordance/kwic.h"
 
@@ -17,11 +28,14 @@ class Pages;
 namespace vrb::gui {
 
 class GuiHost;
+class HtmlWindow;
+class MyField;
 
 class ConcordancePanel : public wxPanel {
   public:
     // pages and host must outlive the panel.
     ConcordancePanel(wxWindow* parent, vrb::Pages& pages, GuiHost& host);
+    ~ConcordancePanel() override;
 
     // Clears what the page shows and shows the model's (reset) settings.
     void Reset();
@@ -46,10 +60,87 @@ class ConcordancePanel : public wxPanel {
     void CopySelection();
     void SelectAll();
 
+    // The row-count label beside "Use Keys table" (the menu's Import and
+    // Clear change the table): "%d", "" or a blank, as the caller says.
+    void ShowKeysTableCount(const std::string& text);
+
+    // The controls, for the main window and tests.
+    wxCheckBox* Exact() const { return exact_; }
+    wxComboBox* KeyChoice() const { return keyChoice_; }
+    wxTextCtrl* KeyBox() const { return keyBox_; }
+    wxTextCtrl* Hint() const { return hint_; }
+    wxBitmapButton* EditKeysTable() const { return editKeysTable_; }
+    wxStaticBitmap* Lock() const { return lock_; }
+    wxStaticText* RowCount() const { return rowCount_; }
+    wxCheckBox* UseKeysTable() const { return useKeysTable_; }
+    wxRadioButton* KeyWords() const { return keyWords_; }
+    // prefix, suffix, word, anywhere
+    wxRadioButton* Modifier(int i) const { return modifiers_[i]; }
+    wxRadioButton* Index() const { return index_; }
+    wxRadioButton* Concordance() const { return concordance_; }
+    wxComboBox* KwicSort() const { return kwicSort_; }
+    wxComboBox* LineSort() const { return lineSort_; }
+    wxButton* Kwic() const { return kwic_; }
+    wxButton* Line() const { return line_; }
+    wxButton* Stop() const { return stop_; }
+    wxStaticText* ModeLabel() const { return modeLabel_; }
+    wxStaticText* StatusLine() const { return status_; }
+    wxGauge* Gauge() const { return gauge_; }
+    MyField* Reference() const { return reference_; }
+    HtmlWindow* Results() const { return results_; }
+
   private:
+    void BuildControls();
+    // Enables the controls and shows the lock as the model's fields say.
+    void ApplyControls();
+    void ShowHint();
+    void HideHint();
+    // The document the run wrote, in the project's face.
+    void ShowResults();
+    wxString ToText(const std::string& bytes) const;
+    std::string ToBytes(const wxString& text) const;
+
+    void OnExact(wxCommandEvent& event);
+    void OnKeyChoice(wxCommandEvent& event);
+    void OnKeyText(wxCommandEvent& event);
+    void OnHintFocus(wxFocusEvent& event);
+    void OnEditKeysTable(wxCommandEvent& event);
+    void OnUseKeysTable(wxCommandEvent& event);
+    void OnKeyWords(wxCommandEvent& event);
+    void OnModifier(wxCommandEvent& event);
+    void OnIndex(wxCommandEvent& event);
+    void OnConcordance(wxCommandEvent& event);
+    void OnKwicSortOrder(wxCommandEvent& event);
+    void OnReference(wxCommandEvent& event);
+    void OnKeyCellSize(wxSizeEvent& event);
+
     vrb::Pages& pages_;
     GuiHost& host_;
-    wxString reference_;
+    bool holdsProgress_ = false;  // the host writes progress into our controls
+
+    wxCheckBox* exact_ = nullptr;
+    wxComboBox* keyChoice_ = nullptr;
+    wxPanel* keyCell_ = nullptr;  // the key box with the hint over it
+    wxTextCtrl* keyBox_ = nullptr;
+    wxTextCtrl* hint_ = nullptr;
+    wxBitmapButton* editKeysTable_ = nullptr;
+    wxStaticBitmap* lock_ = nullptr;
+    wxStaticText* rowCount_ = nullptr;
+    wxCheckBox* useKeysTable_ = nullptr;
+    wxRadioButton* keyWords_ = nullptr;
+    wxRadioButton* modifiers_[4] = {};
+    wxRadioButton* index_ = nullptr;
+    wxRadioButton* concordance_ = nullptr;
+    wxComboBox* kwicSort_ = nullptr;
+    wxComboBox* lineSort_ = nullptr;
+    wxButton* kwic_ = nullptr;
+    wxButton* line_ = nullptr;
+    wxButton* stop_ = nullptr;
+    wxStaticText* modeLabel_ = nullptr;
+    wxStaticText* status_ = nullptr;
+    wxGauge* gauge_ = nullptr;
+    MyField* reference_ = nullptr;
+    HtmlWindow* results_ = nullptr;
 };
 
 }  // namespace vrb::gui

@@ -19,7 +19,7 @@ constexpr int kSymbolPoints = 24;
 SymbolView::SymbolView(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {
     symbol_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(60, 40),
                                wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    lock_ = new wxStaticBitmap(this, wxID_ANY, ArtBitmap("lock"));
+    lock_ = new wxStaticBitmap(this, wxID_ANY, ArtBitmap("lock-large"));
     codes_ = new wxStaticText(this, wxID_ANY, kRestingCodes);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
