@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
 #include "output/conversions.h"
@@ -134,6 +135,7 @@ bool copyFileToStdout(const std::string& path) {
     if (!in) return false;
     std::cout << in.rdbuf();
     std::cout.flush();
+    noteStandardOutputError();
     return true;
 }
 
@@ -146,6 +148,9 @@ int runWordList(const Arguments& args, Session& session) {
     std::string error;
     if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
     if (!openProjectArgument(args, session)) return kExitFailed;
+    if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
+        return kExitFailed;
+    }
     const WordListRunResult made = session.pages.runWordList();
     if (made.status == PageRunStatus::CannotWrite) {
         std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
@@ -185,6 +190,13 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (!page.keyWords && !page.useKeysTable && page.keyText.empty()) {
         return usageError(spec, "give a KEYTEXT, --keywords or --keys-table");
     }
+    if (args.has("-o")) {
+        std::vector<std::string> extra;
+        if (args.has("--keys-table")) extra.push_back(args.value("--keys-table"));
+        if (!outputAllowed(args.value("-o"), projectInputs(args, session, extra))) {
+            return kExitFailed;
+        }
+    }
     ConcordanceResult r = session.pages.runConcordance(kind);
     if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
     switch (r.status) {
@@ -213,6 +225,7 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     std::ifstream in(session.pages.scratch().concordanceResults, std::ios::binary);
     htmlToText(in, std::cout);
     std::cout.flush();
+    noteStandardOutputError();
     return exitStatus(session, true);
 }
 
@@ -234,6 +247,18 @@ int runStats(const Arguments& args, Session& session) {
         return usageError(spec, error);
     }
     if (!openProjectArgument(args, session)) return kExitFailed;
+    if (args.has("-o")) {
+        const std::string target = args.value("-o");
+        std::vector<std::string> targets = {target};
+        if (which == StatsPage::All) {
+            targets.clear();
+            for (const ScriptSaveTarget& t :
+                 scriptSaveTargets(ScriptPage::Statistics, "", "", "", target))
+                targets.push_back(t.path);
+        }
+        for (const std::string& t : targets)
+            if (!outputAllowed(t, projectInputs(args, session))) return kExitFailed;
+    }
     if (session.pages.runStatistics().status != PageRunStatus::Done) {
         return exitStatus(session, false);
     }

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cleanup.h"
 #include "commands.h"
 #include "version.h"
 
@@ -71,9 +73,7 @@ int runCommand(const Command& command, const std::vector<std::string>& args) {
     return command.run(parsed, session);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runMain(int argc, char** argv) {
     const std::vector<Command> commands = allCommands();
     if (argc < 2) {
         printUsage(stderr, commands);
@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
         if (name == c.spec.name) {
             try {
                 return runCommand(c, std::vector<std::string>(argv + 2, argv + argc));
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "vrb: out of memory\n");
+                return vrb::cli::kExitFailed;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "vrb: %s\n", e.what());
                 return vrb::cli::kExitFailed;
@@ -100,4 +103,15 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vrb: unknown command '%s'\nTry 'vrb --help'.\n", name.c_str());
     return vrb::cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vrb::cli::guardStandardDescriptors();
+    vrb::cli::installSignalCleanup();
+    const int status = runMain(argc, argv);
+    // Output that never arrived is a failure, whatever the command thought.
+    if (!vrb::cli::closeStandardOutput()) return vrb::cli::kExitFailed;
+    return status;
 }

@@ -30,6 +30,12 @@ public:
     // A long operation has ended: progress shown outside the window (the
     // command line's bar) goes away.
     virtual void progressDone() {}
+    // A temporary file was made (exists true) or has gone (false): a front
+    // end that can be interrupted removes the ones left when it is.
+    virtual void temporaryFile(const std::string& path, bool exists) {
+        (void)path;
+        (void)exists;
+    }
 };
 
 // A host that shows nothing and answers every question with yes.

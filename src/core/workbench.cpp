@@ -147,6 +147,7 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     r.refsused.fill(0);
     r.refsused['L'] = 1;
     hasProject_ = true;
+    clean_ = true;
 
     bool truncated = false;
     if (r.buildvocab) {
@@ -193,9 +194,11 @@ ProjectActivation Workbench::openProject(const std::string& path) {
     // as it was instead of half overwritten.
     Project read = project_;
     ReadProjectStatus status = ReadProjectFile(path, read, host_);
-    if (status != ReadProjectStatus::Success) return result;
+    if (status != ReadProjectStatus::Success && status != ReadProjectStatus::ReadWithWarnings)
+        return result;
     project_ = std::move(read);
     hasProject_ = true;
+    clean_ = status == ReadProjectStatus::Success;
     result = activate(false);
     result.ok = generateScanner();
     host_.setStatus(1, path);
@@ -204,14 +207,24 @@ ProjectActivation Workbench::openProject(const std::string& path) {
     return result;
 }
 
-bool Workbench::saveProject(const std::string& path, const std::string& os) {
+bool Workbench::saveProject(const std::string& path, const std::string& os, std::string* error) {
+    if (!clean_) {
+        if (error) *error = "the project was read from a damaged file and is not saved";
+        return false;
+    }
+    FileLock forTheWrite;
+    if (!lock_.holds(path) && !forTheWrite.lock(path, error)) return false;
     host_.busy(true);
     ProjectFileStamp stamp;
     stamp.os = os;
-    bool ok = WriteProjectFile(path, project_, stamp);
+    bool ok = WriteProjectFile(path, project_, stamp, error, &host_);
     host_.busy(false);
     if (ok) host_.setStatus(1, path);
     return ok;
+}
+
+bool Workbench::lockProjectFile(const std::string& path, std::string* error) {
+    return lock_.lock(path, error);
 }
 
 bool Workbench::beginOperation() {

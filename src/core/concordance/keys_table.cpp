@@ -1,4 +1,5 @@
 #include "concordance/keys_table.h"
+#include "file_replace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -122,10 +123,8 @@ int importKeysTable(std::string_view text, KeysTable& table) {
 
 bool importKeysTableFile(const std::filesystem::path& path, KeysTable& table, int* rowsAdded) {
     if (rowsAdded) *rowsAdded = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
+    std::string text;
+    if (readWholeFile(path, kSmallFileLimit, text) != ReadFileStatus::Read) return false;
     const int added = importKeysTable(text, table);
     if (rowsAdded) *rowsAdded = added;
     return true;

@@ -325,7 +325,8 @@ TEST(ProjectFileRead, MissingEndTagIsReportedAndReadingGoesOn) {
     text.replace(text.find("</title>"), 8, "</titel>");
     Project p = sampleProject();
     RecordingHost host;
-    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::Success);
+    // Read to the end, but marked: such a project must not be saved back.
+    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::ReadWithWarnings);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "missing /title at line 8 (found /titel)");
     EXPECT_EQ(p.title, "T");
