@@ -312,8 +312,9 @@ std::vector<Command> projectCommands() {
           "  --no-build             write the project without building the vocabulary\n"
           "  --force                write PROJECT even when its name does not end in .vrb\n"
           "\n"
-          "PROJECT must not be one of the FILEs. When the build fails (a FILE cannot be\n"
-          "read or is no regular file) nothing is written and an existing PROJECT stays.",
+          "PROJECT must not be one of the FILEs. When the build reports any problem (a FILE\n"
+          "cannot be read or is no regular file, unexpected bytes, a truncated vocabulary)\n"
+          "nothing is written and an existing PROJECT stays as it was.",
           {{"--title", 1},
            {"--alphabet", 1},
            {"--separate-capitals", 0},

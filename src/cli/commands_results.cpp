@@ -1,6 +1,8 @@
 // Commands that make results: wordlist, kwic, line, stats, and run (scripts).
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -115,7 +117,9 @@ bool saved(SaveStatus status, const std::string& target) {
         case SaveStatus::Saved:
             return true;
         case SaveStatus::WriteFailed:
-            std::fprintf(stderr, "vrb: cannot write %s\n", target.c_str());
+            // errno still holds the failure of the write, when one failed.
+            std::fprintf(stderr, "vrb: cannot write %s%s%s\n", target.c_str(), errno ? ": " : "",
+                         errno ? std::strerror(errno) : "");
             return false;
         case SaveStatus::NotSaved:
             std::fprintf(stderr, "vrb: nothing is saved as %s (use .txt, .htm or .rtf)\n",
@@ -158,6 +162,7 @@ int runWordList(const Arguments& args, Session& session) {
     if (made.status != PageRunStatus::Done) return exitStatus(session, false);
     if (args.has("-o")) {
         const std::string target = args.value("-o");
+        errno = 0;
         return exitStatus(session, saved(saveWordListResults(session.pages.scratch().wordListText, target,
                                                           rtfSettings(session), session.host()),
                                       target));
@@ -218,6 +223,7 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
+        errno = 0;
         return exitStatus(session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults, target,
                                                              rtfSettings(session), session.host()),
                                       target));
@@ -268,6 +274,7 @@ int runStats(const Arguments& args, Session& session) {
         const RtfSettings rtf = rtfSettings(session);
         bool ok = true;
         auto one = [&](StatsPage page, const std::string& path) {
+            errno = 0;
             SaveStatus st = page == StatsPage::Profile
                                 ? saveStatisticsText(s.profileText, path, rtf, session.host())
                             : page == StatsPage::Project
