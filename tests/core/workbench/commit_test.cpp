@@ -143,6 +143,39 @@ TEST_F(CommitTest, ADamagedProjectFileLeavesTheOpenProjectAsItWas) {
     EXPECT_EQ(bench.project().vocabulary.words, (std::vector<std::string>{"alpha", "beta"}));
 }
 
+// A project read with "missing" messages is shown, but never saved back:
+// the damage would become permanent. A commit makes it whole again.
+TEST_F(CommitTest, AProjectReadWithWarningsIsNotSavedUntilCommitted) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.files = {write("a.txt", "alpha beta\n")};
+    ASSERT_TRUE(bench.commitProject(d).ok);
+    const std::string path = (dir_ / "p.vrb").string();
+    ASSERT_TRUE(bench.saveProject(path, "Linux"));
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find("<referoption>");
+    text.erase(at, text.find('\n', at) + 1 - at);
+    const std::string damaged = write("damaged.vrb", text);
+
+    Workbench other(host_);
+    EXPECT_TRUE(other.openProject(damaged).ok);
+    EXPECT_FALSE(other.projectClean());
+    std::string error;
+    EXPECT_FALSE(other.saveProject(damaged, "Linux", &error));
+    EXPECT_EQ(error, "the project was read from a damaged file and is not saved");
+    {
+        std::ifstream in(damaged, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+    ASSERT_TRUE(other.commitProject(other.describeProject()).ok);
+    EXPECT_TRUE(other.projectClean());
+    EXPECT_TRUE(other.saveProject(damaged, "Linux"));
+}
+
 TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
     std::string path = (dir_ / "p.vrb").string();
     std::string program;
