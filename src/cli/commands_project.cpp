@@ -175,6 +175,7 @@ bool openProjectToChange(const Arguments& args, Session& session) {
 }
 
 int runStopList(const Arguments& args, Session& session) {
+    if (!outputAllowed(args.positional[0], {args.positional[1]})) return kExitFailed;
     if (!openProjectToChange(args, session)) return kExitFailed;
     Workbench& bench = session.bench();
     std::string summary;
@@ -197,6 +198,8 @@ int runKeywords(const Arguments& args, Session& session) {
     }
     // Every output is checked before anything is changed.
     if (args.has("--export") && !outputAllowed(args.value("--export"), inputs)) return kExitFailed;
+    if (changes && !outputAllowed(inputs[0], {inputs.begin() + 1, inputs.end()}))
+        return kExitFailed;
     if (changes ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
         return kExitFailed;
     }
@@ -238,8 +241,9 @@ int runKeywords(const Arguments& args, Session& session) {
         std::string error;
         ok = exportKeywords(v, args.value("--export"), &error, &session.host());
         cancelKeywordEditing(v);
-        if (!ok) std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.value("--export").c_str(),
-                              error.c_str());
+        if (!ok)
+            std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.value("--export").c_str(),
+                         error.c_str());
     }
     if (imports == 0 && !args.has("--export")) {
         for (const std::string& w : v.selection.words) std::printf("%s\n", w.c_str());
@@ -275,7 +279,8 @@ int runTokens(const Arguments& args, Session& session) {
     Workbench& bench = session.bench();
     Automaton& automaton = bench.automaton();
     TextReader reader;
-    if (reader.openTextFile(args.positional[1], session.host()) != 0) return exitStatus(session, false);
+    if (reader.openTextFile(args.positional[1], session.host()) != 0)
+        return exitStatus(session, false);
     std::string token;
     int32_t value = 0;
     int32_t type = 0;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -163,9 +163,10 @@ int runWordList(const Arguments& args, Session& session) {
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         errno = 0;
-        return exitStatus(session, saved(saveWordListResults(session.pages.scratch().wordListText, target,
-                                                          rtfSettings(session), session.host()),
-                                      target));
+        return exitStatus(session,
+                          saved(saveWordListResults(session.pages.scratch().wordListText, target,
+                                                    rtfSettings(session), session.host()),
+                                target));
     }
     return exitStatus(session, copyFileToStdout(session.pages.scratch().wordListText));
 }
@@ -224,9 +225,10 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         errno = 0;
-        return exitStatus(session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults, target,
-                                                             rtfSettings(session), session.host()),
-                                      target));
+        return exitStatus(
+            session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults,
+                                                  target, rtfSettings(session), session.host()),
+                           target));
     }
     std::ifstream in(session.pages.scratch().concordanceResults, std::ios::binary);
     htmlToText(in, std::cout);
@@ -275,11 +277,12 @@ int runStats(const Arguments& args, Session& session) {
         bool ok = true;
         auto one = [&](StatsPage page, const std::string& path) {
             errno = 0;
-            SaveStatus st = page == StatsPage::Profile
-                                ? saveStatisticsText(s.profileText, path, rtf, session.host())
-                            : page == StatsPage::Project
-                                ? saveStatisticsText(s.statisticsText, path, rtf, session.host())
-                                : saveLetterFrequencies(session.pages.letterGrids(), path, rtf, session.host());
+            SaveStatus st =
+                page == StatsPage::Profile
+                    ? saveStatisticsText(s.profileText, path, rtf, session.host())
+                : page == StatsPage::Project
+                    ? saveStatisticsText(s.statisticsText, path, rtf, session.host())
+                    : saveLetterFrequencies(session.pages.letterGrids(), path, rtf, session.host());
             ok = saved(st, path) && ok;
         };
         if (which != StatsPage::All) {

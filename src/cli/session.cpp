@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "alphabet/alphabet_file.h"
+#include "alphabet/code_pages.h"
 #include "cleanup.h"
 #include "file_replace.h"
-#include "alphabet/code_pages.h"
 #include "options/options.h"
 #include "output/save_results.h"
 #include "statistics/statistics_run.h"
@@ -100,8 +100,7 @@ std::optional<std::string> boolText(const std::string& value) {
 
 // ---- Session ----
 
-Session::Session(CliHost& host)
-    : host_(host), bench_(host), pages(bench_, scratch_.pagePaths()) {}
+Session::Session(CliHost& host) : host_(host), bench_(host), pages(bench_, scratch_.pagePaths()) {}
 
 bool Session::loadAlphabets(const std::string& path) {
     fs::path library = path.empty() ? programFolder() / kAlphabetLibraryName : fs::path(path);

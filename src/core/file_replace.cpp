@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) {
+    return std::strerror(error);
+}
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -70,7 +72,9 @@ std::string outputPathProblem(const fs::path& path) {
 
 // ---- FileReplacement ----
 
-FileReplacement::~FileReplacement() { abandon(); }
+FileReplacement::~FileReplacement() {
+    abandon();
+}
 
 bool FileReplacement::open(const fs::path& target, std::string* error) {
     abandon();
@@ -143,7 +147,8 @@ bool FileReplacement::commit(std::string* error) {
     temporary_.clear();
     // The rename itself lasts once the folder is synced.
     fs::path folder = target_.parent_path();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -168,7 +173,9 @@ bool replaceFile(const fs::path& path, std::string_view text, std::string* error
 
 // ---- FileLock ----
 
-FileLock::~FileLock() { unlock(); }
+FileLock::~FileLock() {
+    unlock();
+}
 
 void FileLock::unlock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the flock

@@ -11,7 +11,7 @@ namespace vrb {
 inline constexpr int kGaugeRange = 15000;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // A message box with the caption "Message" and an OK button.
@@ -40,7 +40,7 @@ public:
 
 // A host that shows nothing and answers every question with yes.
 class NullHost : public Host {
-public:
+  public:
     void showMessage(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return true; }
     void progress(const std::string&, int) override {}
@@ -51,13 +51,13 @@ public:
 
 // The busy cursor for the length of a scope.
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
     ~BusyCursor() { host_.busy(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-private:
+  private:
     Host& host_;
 };
 

@@ -8,7 +8,9 @@
 
 namespace vrb {
 
-Workbench::Workbench(Host& host) : host_(host) { alphabets_.ensureDefault(); }
+Workbench::Workbench(Host& host) : host_(host) {
+    alphabets_.ensureDefault();
+}
 
 bool Workbench::loadAlphabetLibrary(const std::string& path) {
     AlphabetFileResult r = loadAlphabetFile(path, false, alphabets_, host_);
@@ -233,6 +235,8 @@ bool Workbench::beginOperation() {
     return true;
 }
 
-void Workbench::endOperation() { running_ = false; }
+void Workbench::endOperation() {
+    running_ = false;
+}
 
 }  // namespace vrb

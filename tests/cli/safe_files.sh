@@ -36,6 +36,10 @@ expect_eq "no project is made" "$(ls p.vrb 2>/dev/null)" ""
 run keywords bible.vrb --export bible.vrb
 expect_rc "export over the project" 1
 expect_has "export names the input" "$ERR" "bible.vrb is one of the command's inputs"
+run stoplist bible.vrb bible.vrb
+expect_rc "the project as its own stop list" 1
+run keywords bible.vrb --add bible.vrb
+expect_rc "the project as its own import" 1
 run kwic bible.vrb love -o bible.txt
 expect_rc "-o over a text of the project" 1
 expect_eq "project and text are intact" \

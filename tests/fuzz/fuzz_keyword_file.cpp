@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     vrb::NullHost host;
     static vrb::Project project = [] {
-        vrb::Project p = vrb::newProject({"Roman", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-                                          "abcdefghijklmnopqrstuvwxyz",
-                                          "11111111111111111111111111", ""});
+        vrb::Project p =
+            vrb::newProject({"Roman", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz",
+                             "11111111111111111111111111", ""});
         p.rules.references = true;
         p.rules.comments = true;
         return p;

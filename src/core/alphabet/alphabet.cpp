@@ -162,7 +162,8 @@ std::string alphabetBoxProblem(const std::string& capital, const std::string& sm
         return "Length of capital alphabet, small alphabet, and codes must be made equal";
     if (capital.find(' ') != std::string::npos)
         return "Spaces are not allowed in the capital alphabet";
-    if (smaller.find(' ') != std::string::npos) return "Spaces are not allowed in the small alphabet";
+    if (smaller.find(' ') != std::string::npos)
+        return "Spaces are not allowed in the small alphabet";
     if (codings.find(' ') != std::string::npos) return "Spaces are not allowed in the codes";
     return {};
 }

@@ -1,7 +1,4 @@
 #include "alphabet/alphabet_file.h"
-#include "file_replace.h"
-
-#include "project/tag_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +7,9 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "file_replace.h"
+#include "project/tag_reader.h"
 
 namespace vrb {
 

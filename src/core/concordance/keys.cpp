@@ -105,43 +105,43 @@ std::vector<std::string> splitKeyText(std::string_view keyText, const MatchingFo
         }
         automaton.setInputText(keyText.substr(0, cut));
         keyText.remove_prefix(cut);
-    for (;;) {
-        automaton.scanToken(token, value, type);
-        if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
-        // What the concordance reader removes from the text.
-        if (inReference) {
-            if (type == kTokenReferenceEnd) inReference = false;
-            continue;
-        }
-        if (inComment) {
-            if (type == kTokenCommentEnd) inComment = false;
-            finishWord();
-            continue;
-        }
-        if (type == kTokenCommentBegin) {
-            inComment = true;
-            finishWord();
-            continue;
-        }
-        if (type == kTokenReferenceBegin) {
-            inReference = true;
-            continue;
-        }
-        if (type == kTokenJoin) {
-            joined = true;
-            break;
-        }
-        if (type == kTokenEndHyphen || type == kTokenLineEnd) continue;
+        for (;;) {
+            automaton.scanToken(token, value, type);
+            if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
+            // What the concordance reader removes from the text.
+            if (inReference) {
+                if (type == kTokenReferenceEnd) inReference = false;
+                continue;
+            }
+            if (inComment) {
+                if (type == kTokenCommentEnd) inComment = false;
+                finishWord();
+                continue;
+            }
+            if (type == kTokenCommentBegin) {
+                inComment = true;
+                finishWord();
+                continue;
+            }
+            if (type == kTokenReferenceBegin) {
+                inReference = true;
+                continue;
+            }
+            if (type == kTokenJoin) {
+                joined = true;
+                break;
+            }
+            if (type == kTokenEndHyphen || type == kTokenLineEnd) continue;
 
-        if (!isWordLetter(type)) {
-            finishWord();
-            continue;
+            if (!isWordLetter(type)) {
+                finishWord();
+                continue;
+            }
+            if (inWord && !continuesWord(lastType, type)) finishWord();
+            inWord = true;
+            lastType = type;
+            form.appendLetter(word, type, value, token);
         }
-        if (inWord && !continuesWord(lastType, type)) finishWord();
-        inWord = true;
-        lastType = type;
-        form.appendLetter(word, type, value, token);
-    }
         finishWord();
     }
     finishWord();

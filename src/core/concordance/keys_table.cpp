@@ -1,11 +1,12 @@
 #include "concordance/keys_table.h"
-#include "file_replace.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <utility>
+
+#include "file_replace.h"
 
 namespace vrb {
 

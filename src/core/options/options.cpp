@@ -1,5 +1,4 @@
 #include "options/options.h"
-#include "file_replace.h"
 
 #include <array>
 #include <cerrno>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "file_replace.h"
 
 namespace vrb {
 

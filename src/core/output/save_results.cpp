@@ -80,8 +80,8 @@ SaveStatus saveConcordanceResults(const std::string& resultsPath, const std::str
             return htmlToRtf(resultsPath, path, rtf.face, rtf.charset, pageSettings(rtf.page));
         });
     if (ext == "txt") {
-        return replaceTarget(target, host,
-                             [&](const std::string& path) { return htmlToText(resultsPath, path); });
+        return replaceTarget(
+            target, host, [&](const std::string& path) { return htmlToText(resultsPath, path); });
     }
     std::ifstream in(resultsPath, std::ios::binary);
     if (!in.is_open()) return SaveStatus::NoResults;

@@ -1,7 +1,4 @@
 #include "project/project_file.h"
-#include "file_replace.h"
-
-#include "project/tag_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "alphabet/code_pages.h"
+#include "file_replace.h"
+#include "project/tag_reader.h"
 
 namespace vrb {
 
@@ -362,8 +361,7 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
     if (read != ReadFileStatus::Read) {
         // A missing file is the front end's to report; anything else is said here.
         if (read != ReadFileStatus::NotOpened) {
-            outerHost.showMessage("Cannot read " + path.string() + ": " +
-                                  readFileStatusText(read));
+            outerHost.showMessage("Cannot read " + path.string() + ": " + readFileStatusText(read));
         }
         return ReadProjectStatus::NotOpened;
     }

@@ -44,10 +44,10 @@ bool WriteProjectFile(const std::filesystem::path& path, const Project& project,
                       Host* host = nullptr);
 
 enum class ReadProjectStatus {
-    NotOpened,  // the file could not be read; the record is unchanged
-    Refused,    // first line, type declaration or root wrong; record unchanged
-    Damaged,    // the last tag was not "/vrb": fields read so far keep their new
-                // values, but the project must not be activated
+    NotOpened,         // the file could not be read; the record is unchanged
+    Refused,           // first line, type declaration or root wrong; record unchanged
+    Damaged,           // the last tag was not "/vrb": fields read so far keep their new
+                       // values, but the project must not be activated
     ReadWithWarnings,  // read to the end, but elements were missing: the caller
                        // activates the project, but must never save it back as
                        // it is (the damage would become permanent)
@@ -56,13 +56,14 @@ enum class ReadProjectStatus {
 
 // Reads a project file into the live record as it goes (nothing is rolled
 // back). A folder, a device or a file larger than kProjectFileLimit is not
-// opened (NotOpened, with a message naming the reason). Reports damage through host.showMessage with the exact texts
+// opened (NotOpened, with a message naming the reason). Reports damage through host.showMessage
+// with the exact texts
 // ("missing %s at line %d (found %s)", "Bad datafile at line %d. Found %s
 // unexpectedly.", or the first or second line itself when the header is
-// wrong, cut to 200 bytes with unprintable bytes shown as "\xNN"). Fills title, date, time, os, files, counts, rcount, font, rules,
-// reference letters, others, the letter frequency table and the vocabulary
-// (every stored word selected and in the keyword selection). Works on
-// arbitrary bytes: damaged input never reads or writes out of bounds.
+// wrong, cut to 200 bytes with unprintable bytes shown as "\xNN"). Fills title, date, time, os,
+// files, counts, rcount, font, rules, reference letters, others, the letter frequency table and the
+// vocabulary (every stored word selected and in the keyword selection). Works on arbitrary bytes:
+// damaged input never reads or writes out of bounds.
 //
 // Activation is the caller's on Success: status fields (path, title,
 // projectSummary), keywordSummary, the "Reference" field

@@ -1,5 +1,4 @@
 #include "script/script_runner.h"
-#include "file_replace.h"
 
 #include <cctype>
 #include <cstring>
@@ -8,6 +7,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "file_replace.h"
 
 namespace vrb {
 

@@ -1,12 +1,11 @@
 #include "select/stop_list.h"
 
-#include "file_replace.h"
-
 #include <algorithm>
 #include <fstream>
 #include <string_view>
 #include <unordered_map>
 
+#include "file_replace.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"

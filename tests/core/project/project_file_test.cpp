@@ -1,7 +1,6 @@
 #include "project/project_file.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <csignal>
@@ -175,7 +174,8 @@ TEST(ProjectFileWrite, AFailedSaveLeavesThePreviousFile) {
     EXPECT_EQ(readBytes(path), "previous contents");
     // No temporary file is left beside it.
     int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += !e.path().empty();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        entries += !e.path().empty();
     EXPECT_EQ(entries, 1);
     EXPECT_FALSE(WriteProjectFile(dir / "no/such/folder/p.vrb", sampleProject(), sampleStamp()));
 }
@@ -335,9 +335,9 @@ TEST(ProjectFileRead, MissingFileIsNotOpened) {
     // read until memory runs out).
     EXPECT_EQ(ReadProjectFile(dir.path(), p, host), ReadProjectStatus::NotOpened);
     EXPECT_EQ(ReadProjectFile("/dev/zero", p, host), ReadProjectStatus::NotOpened);
-    EXPECT_EQ(host.messages,
-              (std::vector<std::string>{"Cannot read " + dir.path().string() + ": not a regular file",
-                                        "Cannot read /dev/zero: not a regular file"}));
+    EXPECT_EQ(host.messages, (std::vector<std::string>{
+                                 "Cannot read " + dir.path().string() + ": not a regular file",
+                                 "Cannot read /dev/zero: not a regular file"}));
     expectSameProject(p, sampleProject());
 }
 

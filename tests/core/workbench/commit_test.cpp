@@ -56,8 +56,7 @@ TEST_F(CommitTest, BuildsTheVocabularyAndReportsTheSummaries) {
     EXPECT_NE(p.rules.others.find('!'), std::string::npos);
     EXPECT_EQ(p.rules.others.find('c'), std::string::npos);
     ASSERT_GE(host_.statusTexts.size(), 3u);
-    EXPECT_EQ(host_.statusTexts[host_.statusTexts.size() - 3],
-              std::make_pair(1, d.projectPath));
+    EXPECT_EQ(host_.statusTexts[host_.statusTexts.size() - 3], std::make_pair(1, d.projectPath));
     EXPECT_EQ(host_.statusTexts.back(), std::make_pair(3, a.summary));
     EXPECT_EQ(host_.busyDepth, 0);
 }
@@ -90,7 +89,8 @@ TEST_F(CommitTest, AlphabetBoxMessages) {
         {"", "ab", "11", "No capital alphabet provided"},
         {"AB", "", "11", "No small alphabet provided"},
         {"AB", "ab", "", "No codes provided"},
-        {"AB", "a", "11", "Length of capital alphabet, small alphabet, and codes must be made equal"},
+        {"AB", "a", "11",
+         "Length of capital alphabet, small alphabet, and codes must be made equal"},
         {"A B", "a b", "1 1", "Spaces are not allowed in the capital alphabet"},
         {"AB", "a ", "11", "Spaces are not allowed in the small alphabet"},
         {"AB", "ab", "1 ", "Spaces are not allowed in the codes"},
