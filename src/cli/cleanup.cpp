@@ -84,8 +84,9 @@ void installSignalCleanup() {
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction old {};
         sigaction(s, nullptr, &old);
-        // An interrupt ignored by the caller (a background job) stays ignored.
-        if (old.sa_handler == SIG_IGN && s != SIGPIPE) continue;
+        // A signal the caller ignores stays ignored (an interrupt in a
+        // background job; SIGPIPE, whose writes then fail and are reported).
+        if (old.sa_handler == SIG_IGN) continue;
         sigaction(s, &action, nullptr);
     }
 }
