@@ -42,8 +42,12 @@ void printUsage(std::FILE* out, const std::vector<Command>& commands) {
         "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n"
         "  -h, --help            explains the command\n"
         "\n"
-        "Exit status: 0 success, 1 the job failed (the messages are on stderr),\n"
-        "2 usage error. 'vrb COMMAND --help' explains each command.\n",
+        "Exit status: 0 success, 1 the job failed (the messages are on stderr; output\n"
+        "that could not be written counts), 2 usage error; 128+n when signal n (INT,\n"
+        "TERM, HUP, PIPE) ended vrb, after it removed its scratch files. Commands that\n"
+        "change a project lock it, never write over one of their inputs, and replace\n"
+        "files only when the new one is complete. 'vrb COMMAND --help' explains each\n"
+        "command.\n",
         out);
 }
 
