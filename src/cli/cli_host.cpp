@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "cleanup.h"
+
 namespace vrb::cli {
 
 namespace {
@@ -13,6 +15,10 @@ CliHost::CliHost(bool terminal) : terminal_(terminal) {}
 
 CliHost::~CliHost() {
     clearProgress();
+}
+
+void CliHost::temporaryFile(const std::string& path, bool exists) {
+    trackTemporaryFile(path, exists);
 }
 
 void CliHost::showMessage(const std::string& text) {

@@ -23,6 +23,8 @@ class CliHost : public Host {
     void busy(bool) override {}
     void setStatus(int, const std::string&) override {}
     void progressDone() override { clearProgress(); }
+    // Tracked so that a signal removes the ones left (see cleanup.h).
+    void temporaryFile(const std::string& path, bool exists) override;
 
     // Messages shown so far (each one says that something went wrong).
     int messageCount() const { return messages_; }

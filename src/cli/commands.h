@@ -28,6 +28,15 @@ std::vector<Command> resultCommands();
 // and returns false when it cannot be read.
 bool openProjectArgument(const Arguments& args, Session& session);
 
+// True when output may be written: it is none of the inputs (same file by
+// any name) and its folder takes a new file. Prints why not.
+bool outputAllowed(const std::string& output, const std::vector<std::string>& inputs);
+
+// The inputs of a command on an open project: the project file, its text
+// files and any extra files named.
+std::vector<std::string> projectInputs(const Arguments& args, Session& session,
+                                       const std::vector<std::string>& extra = {});
+
 // 0 when ok and nothing went wrong on the way (no message was shown, no
 // step failed), else 1.
 int exitStatus(Session& session, bool ok);

@@ -1,9 +1,12 @@
 // Commands on projects and the keyword selection: new, info, stoplist,
 // keywords, scanner, tokens.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 
 #include "commands.h"
+#include "concordance/concordance_reader.h"
+#include "file_replace.h"
 #include "scan/text_reader.h"
 #include "select/keyword_selection.h"
 #include "select/stop_list.h"
@@ -20,7 +23,54 @@ int usageError(const CommandSpec& spec, const std::string& error) {
 
 int exitStatus(Session& session, bool ok) {
     session.host().clearProgress();
-    return ok && session.host().messageCount() == 0 ? kExitOk : kExitFailed;
+    return ok && session.host().messageCount() == 0 && !session.optionsSkipped() ? kExitOk
+                                                                                 : kExitFailed;
+}
+
+bool projectNameAllowed(const Arguments& args, const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".vrb" || args.has("--force")) return true;
+    std::fprintf(stderr,
+                 "vrb: the project file %s does not end in .vrb; give --force to write it "
+                 "anyway\n",
+                 path.c_str());
+    return false;
+}
+
+bool outputAllowed(const std::string& output, const std::vector<std::string>& inputs) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(resolveFileLinks(output), ec);
+    for (const std::string& input : inputs) {
+        std::error_code ic;
+        if (sameFile(output, input) || (!ec && fs::weakly_canonical(input, ic) == real && !ic)) {
+            std::fprintf(stderr, "vrb: %s is one of the command's inputs; it is not written over\n",
+                         output.c_str());
+            return false;
+        }
+    }
+    const std::string problem = outputPathProblem(output);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "vrb: cannot write %s: %s\n", output.c_str(), problem.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> projectInputs(const Arguments& args, Session& session,
+                                       const std::vector<std::string>& extra) {
+    std::vector<std::string> inputs = {args.positional.at(0)};
+    for (const std::string& f : session.bench().project().files)
+        inputs.push_back(ConcordanceReader::resolveFileName(f, session.pages.projectDirectory()));
+    inputs.insert(inputs.end(), extra.begin(), extra.end());
+    return inputs;
+}
+
+bool lockProjectArgument(const Arguments& args, Session& session) {
+    std::string error;
+    if (session.bench().lockProjectFile(args.positional.at(0), &error)) return true;
+    std::fprintf(stderr, "vrb: %s\n", error.c_str());
+    return false;
 }
 
 bool openProjectArgument(const Arguments& args, Session& session) {
@@ -46,6 +96,9 @@ int runNew(const Arguments& args, Session& session) {
     for (std::size_t i = 1; i < args.positional.size(); ++i) {
         std::error_code ec;
         d.files.push_back(fs::absolute(args.positional[i], ec).string());
+    }
+    if (!projectNameAllowed(args, projectPath) || !outputAllowed(projectPath, d.files)) {
+        return kExitFailed;
     }
     if (args.has("--alphabet")) {
         const std::string name = args.value("--alphabet");
@@ -81,11 +134,15 @@ int runNew(const Arguments& args, Session& session) {
     }
     d.buildvocab = !args.has("--no-build");
 
-    if (!session.pages.commit(d)) return exitStatus(session, false);
-    if (!session.saveProject(projectPath)) {
-        std::fprintf(stderr, "vrb: cannot write the project file %s\n", projectPath.c_str());
-        return kExitFailed;
+    // An existing project is replaced only by a build that went through: a
+    // file that could not be read, a skipped file or a truncation leaves it
+    // as it was.
+    if (!lockProjectArgument(args, session)) return kExitFailed;
+    if (!session.pages.commit(d) || session.host().messageCount() > 0) {
+        std::fprintf(stderr, "vrb: the build failed; %s is not written\n", projectPath.c_str());
+        return exitStatus(session, false);
     }
+    if (!session.saveProject(projectPath)) return kExitFailed;
     std::printf("%s\n",
                 projectSummary(bench.project(), bench.project().vocabulary.truncated).c_str());
     return exitStatus(session, true);
@@ -102,23 +159,50 @@ int runInfo(const Arguments& args, Session& session) {
     return exitStatus(session, true);
 }
 
+// A project that is read, changed and written back: its name is checked, it
+// is locked before it is read, and it must read cleanly.
+bool openProjectToChange(const Arguments& args, Session& session) {
+    const std::string& path = args.positional.at(0);
+    if (!projectNameAllowed(args, path) || !lockProjectArgument(args, session) ||
+        !openProjectArgument(args, session)) {
+        return false;
+    }
+    if (!session.bench().projectClean()) {
+        std::fprintf(stderr, "vrb: %s did not read cleanly; it is not changed\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 int runStopList(const Arguments& args, Session& session) {
-    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (!outputAllowed(args.positional[0], {args.positional[1]})) return kExitFailed;
+    if (!openProjectToChange(args, session)) return kExitFailed;
     Workbench& bench = session.bench();
     std::string summary;
     WordFileResult r = applyStopList(bench.project(), args.positional[1], bench.scanner(),
                                      bench.automaton(), session.host(), summary);
-    if (!r.read) return exitStatus(session, false);
-    if (!session.saveProject(args.positional[0])) {
-        std::fprintf(stderr, "vrb: cannot write the project file %s\n", args.positional[0].c_str());
-        return kExitFailed;
-    }
+    if (!r.read || session.host().messageCount() > 0) return exitStatus(session, false);
+    if (!session.saveProject(args.positional[0])) return kExitFailed;
     std::printf("%s\n", summary.c_str());
     return exitStatus(session, true);
 }
 
 int runKeywords(const Arguments& args, Session& session) {
-    if (!openProjectArgument(args, session)) return kExitFailed;
+    std::vector<std::string> inputs = {args.positional.at(0)};
+    bool changes = false;
+    for (const auto& [flag, values] : args.flags) {
+        if (flag == "--import" || flag == "--add" || flag == "--remove") {
+            inputs.push_back(values.at(0));
+            changes = true;
+        }
+    }
+    // Every output is checked before anything is changed.
+    if (args.has("--export") && !outputAllowed(args.value("--export"), inputs)) return kExitFailed;
+    if (changes && !outputAllowed(inputs[0], {inputs.begin() + 1, inputs.end()}))
+        return kExitFailed;
+    if (changes ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
+        return kExitFailed;
+    }
     Workbench& bench = session.bench();
     Vocabulary& v = bench.project().vocabulary;
     // The imports are applied in command-line order in one editing session,
@@ -140,7 +224,7 @@ int runKeywords(const Arguments& args, Session& session) {
         WordFileResult r =
             importKeywords(v, values.at(0), mode, bench.scanner(),
                            bench.project().rules.mergecapitals, bench.automaton(), session.host());
-        if (!r.read) {
+        if (!r.read || session.host().messageCount() > 0) {
             cancelKeywordEditing(v);
             return exitStatus(session, false);
         }
@@ -149,18 +233,17 @@ int runKeywords(const Arguments& args, Session& session) {
         cancelKeywordEditing(v);
     } else {
         commitKeywordEditing(v);
-        if (!session.saveProject(args.positional[0])) {
-            std::fprintf(stderr, "vrb: cannot write the project file %s\n",
-                         args.positional[0].c_str());
-            return kExitFailed;
-        }
+        if (!session.saveProject(args.positional[0])) return kExitFailed;
     }
     bool ok = true;
     if (args.has("--export")) {
         beginKeywordEditing(v);
-        ok = exportKeywords(v, args.value("--export"));
+        std::string error;
+        ok = exportKeywords(v, args.value("--export"), &error, &session.host());
         cancelKeywordEditing(v);
-        if (!ok) std::fprintf(stderr, "vrb: cannot write %s\n", args.value("--export").c_str());
+        if (!ok)
+            std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.value("--export").c_str(),
+                         error.c_str());
     }
     if (imports == 0 && !args.has("--export")) {
         for (const std::string& w : v.selection.words) std::printf("%s\n", w.c_str());
@@ -196,7 +279,8 @@ int runTokens(const Arguments& args, Session& session) {
     Workbench& bench = session.bench();
     Automaton& automaton = bench.automaton();
     TextReader reader;
-    if (reader.openTextFile(args.positional[1], session.host()) != 0) return exitStatus(session, false);
+    if (reader.openTextFile(args.positional[1], session.host()) != 0)
+        return exitStatus(session, false);
     std::string token;
     int32_t value = 0;
     int32_t type = 0;
@@ -230,7 +314,12 @@ std::vector<Command> projectCommands() {
           "  --end-hyphen S         the hyphen that joins a word at a line end (default: none)\n"
           "  --comments BEGIN END   comments between BEGIN and END are skipped\n"
           "  --references BEGIN END references such as <B Genesis> between BEGIN and END\n"
-          "  --no-build             write the project without building the vocabulary",
+          "  --no-build             write the project without building the vocabulary\n"
+          "  --force                write PROJECT even when its name does not end in .vrb\n"
+          "\n"
+          "PROJECT must not be one of the FILEs. When the build reports any problem (a FILE\n"
+          "cannot be read or is no regular file, unexpected bytes, a truncated vocabulary)\n"
+          "nothing is written and an existing PROJECT stays as it was.",
           {{"--title", 1},
            {"--alphabet", 1},
            {"--separate-capitals", 0},
@@ -239,7 +328,8 @@ std::vector<Command> projectCommands() {
            {"--end-hyphen", 1},
            {"--comments", 2},
            {"--references", 2},
-           {"--no-build", 0}},
+           {"--no-build", 0},
+           {"--force", 0}},
           2,
           -1},
          runNew},
@@ -251,15 +341,19 @@ std::vector<Command> projectCommands() {
           1},
          runInfo},
         {{"stoplist",
-          "stoplist PROJECT.vrb LIST.txt",
+          "stoplist PROJECT.vrb LIST.txt [--force]",
           "Removes every word of LIST.txt (any text, cut into words by the project's scanner)\n"
-          "from the keyword selection, saves the project and prints the keyword summary.",
-          {},
+          "from the keyword selection, saves the project and prints the keyword summary.\n"
+          "The project is locked while it is changed; one that did not read cleanly is not\n"
+          "saved.\n"
+          "\n"
+          "  --force         change PROJECT even when its name does not end in .vrb",
+          {{"--force", 0}},
           2,
           2},
          runStopList},
         {{"keywords",
-          "keywords PROJECT.vrb [--import|--add|--remove FILE] [--export FILE]",
+          "keywords PROJECT.vrb [--import|--add|--remove FILE] [--export FILE] [--force]",
           "Changes or shows the keyword selection. Without options prints the keywords, one a\n"
           "line. Imports are applied in the order given, then the project is saved and the\n"
           "keyword summary printed. The project file keeps the keywords as its word list.\n"
@@ -267,8 +361,10 @@ std::vector<Command> projectCommands() {
           "  --import FILE   the words of FILE become the keywords (Replace)\n"
           "  --add FILE      the words of FILE are added to the keywords\n"
           "  --remove FILE   the words of FILE are removed from the keywords\n"
-          "  --export FILE   writes the keywords to FILE, one a line (after any import)",
-          {{"--import", 1}, {"--add", 1}, {"--remove", 1}, {"--export", 1}},
+          "  --export FILE   writes the keywords to FILE, one a line (after any import);\n"
+          "                  FILE must not be the project or an imported file\n"
+          "  --force         change PROJECT even when its name does not end in .vrb",
+          {{"--import", 1}, {"--add", 1}, {"--remove", 1}, {"--export", 1}, {"--force", 0}},
           1,
           1},
          runKeywords},

@@ -1,11 +1,14 @@
 // Commands that make results: wordlist, kwic, line, stats, and run (scripts).
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
 #include "output/conversions.h"
@@ -114,7 +117,9 @@ bool saved(SaveStatus status, const std::string& target) {
         case SaveStatus::Saved:
             return true;
         case SaveStatus::WriteFailed:
-            std::fprintf(stderr, "vrb: cannot write %s\n", target.c_str());
+            // errno still holds the failure of the write, when one failed.
+            std::fprintf(stderr, "vrb: cannot write %s%s%s\n", target.c_str(), errno ? ": " : "",
+                         errno ? std::strerror(errno) : "");
             return false;
         case SaveStatus::NotSaved:
             std::fprintf(stderr, "vrb: nothing is saved as %s (use .txt, .htm or .rtf)\n",
@@ -134,6 +139,7 @@ bool copyFileToStdout(const std::string& path) {
     if (!in) return false;
     std::cout << in.rdbuf();
     std::cout.flush();
+    noteStandardOutputError();
     return true;
 }
 
@@ -146,6 +152,9 @@ int runWordList(const Arguments& args, Session& session) {
     std::string error;
     if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
     if (!openProjectArgument(args, session)) return kExitFailed;
+    if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
+        return kExitFailed;
+    }
     const WordListRunResult made = session.pages.runWordList();
     if (made.status == PageRunStatus::CannotWrite) {
         std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
@@ -153,9 +162,11 @@ int runWordList(const Arguments& args, Session& session) {
     if (made.status != PageRunStatus::Done) return exitStatus(session, false);
     if (args.has("-o")) {
         const std::string target = args.value("-o");
-        return exitStatus(session, saved(saveWordListResults(session.pages.scratch().wordListText, target,
-                                                          rtfSettings(session), session.host()),
-                                      target));
+        errno = 0;
+        return exitStatus(session,
+                          saved(saveWordListResults(session.pages.scratch().wordListText, target,
+                                                    rtfSettings(session), session.host()),
+                                target));
     }
     return exitStatus(session, copyFileToStdout(session.pages.scratch().wordListText));
 }
@@ -185,6 +196,13 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (!page.keyWords && !page.useKeysTable && page.keyText.empty()) {
         return usageError(spec, "give a KEYTEXT, --keywords or --keys-table");
     }
+    if (args.has("-o")) {
+        std::vector<std::string> extra;
+        if (args.has("--keys-table")) extra.push_back(args.value("--keys-table"));
+        if (!outputAllowed(args.value("-o"), projectInputs(args, session, extra))) {
+            return kExitFailed;
+        }
+    }
     ConcordanceResult r = session.pages.runConcordance(kind);
     if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
     switch (r.status) {
@@ -206,13 +224,16 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
-        return exitStatus(session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults, target,
-                                                             rtfSettings(session), session.host()),
-                                      target));
+        errno = 0;
+        return exitStatus(
+            session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults,
+                                                  target, rtfSettings(session), session.host()),
+                           target));
     }
     std::ifstream in(session.pages.scratch().concordanceResults, std::ios::binary);
     htmlToText(in, std::cout);
     std::cout.flush();
+    noteStandardOutputError();
     return exitStatus(session, true);
 }
 
@@ -234,6 +255,18 @@ int runStats(const Arguments& args, Session& session) {
         return usageError(spec, error);
     }
     if (!openProjectArgument(args, session)) return kExitFailed;
+    if (args.has("-o")) {
+        const std::string target = args.value("-o");
+        std::vector<std::string> targets = {target};
+        if (which == StatsPage::All) {
+            targets.clear();
+            for (const ScriptSaveTarget& t :
+                 scriptSaveTargets(ScriptPage::Statistics, "", "", "", target))
+                targets.push_back(t.path);
+        }
+        for (const std::string& t : targets)
+            if (!outputAllowed(t, projectInputs(args, session))) return kExitFailed;
+    }
     if (session.pages.runStatistics().status != PageRunStatus::Done) {
         return exitStatus(session, false);
     }
@@ -243,11 +276,13 @@ int runStats(const Arguments& args, Session& session) {
         const RtfSettings rtf = rtfSettings(session);
         bool ok = true;
         auto one = [&](StatsPage page, const std::string& path) {
-            SaveStatus st = page == StatsPage::Profile
-                                ? saveStatisticsText(s.profileText, path, rtf, session.host())
-                            : page == StatsPage::Project
-                                ? saveStatisticsText(s.statisticsText, path, rtf, session.host())
-                                : saveLetterFrequencies(session.pages.letterGrids(), path, rtf, session.host());
+            errno = 0;
+            SaveStatus st =
+                page == StatsPage::Profile
+                    ? saveStatisticsText(s.profileText, path, rtf, session.host())
+                : page == StatsPage::Project
+                    ? saveStatisticsText(s.statisticsText, path, rtf, session.host())
+                    : saveLetterFrequencies(session.pages.letterGrids(), path, rtf, session.host());
             ok = saved(st, path) && ok;
         };
         if (which != StatsPage::All) {

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cleanup.h"
 #include "commands.h"
 #include "version.h"
 
@@ -40,8 +42,12 @@ void printUsage(std::FILE* out, const std::vector<Command>& commands) {
         "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n"
         "  -h, --help            explains the command\n"
         "\n"
-        "Exit status: 0 success, 1 the job failed (the messages are on stderr),\n"
-        "2 usage error. 'vrb COMMAND --help' explains each command.\n",
+        "Exit status: 0 success, 1 the job failed (the messages are on stderr; output\n"
+        "that could not be written counts), 2 usage error; 128+n when signal n (INT,\n"
+        "TERM, HUP, PIPE) ended vrb, after it removed its scratch files. Commands that\n"
+        "change a project lock it, never write over one of their inputs, and replace\n"
+        "files only when the new one is complete. 'vrb COMMAND --help' explains each\n"
+        "command.\n",
         out);
 }
 
@@ -71,9 +77,7 @@ int runCommand(const Command& command, const std::vector<std::string>& args) {
     return command.run(parsed, session);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runMain(int argc, char** argv) {
     const std::vector<Command> commands = allCommands();
     if (argc < 2) {
         printUsage(stderr, commands);
@@ -92,6 +96,9 @@ int main(int argc, char** argv) {
         if (name == c.spec.name) {
             try {
                 return runCommand(c, std::vector<std::string>(argv + 2, argv + argc));
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "vrb: out of memory\n");
+                return vrb::cli::kExitFailed;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "vrb: %s\n", e.what());
                 return vrb::cli::kExitFailed;
@@ -100,4 +107,15 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "vrb: unknown command '%s'\nTry 'vrb --help'.\n", name.c_str());
     return vrb::cli::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    vrb::cli::guardStandardDescriptors();
+    vrb::cli::installSignalCleanup();
+    const int status = runMain(argc, argv);
+    // Output that never arrived is a failure, whatever the command thought.
+    if (!vrb::cli::closeStandardOutput()) return vrb::cli::kExitFailed;
+    return status;
 }

@@ -11,6 +11,8 @@
 
 #include "alphabet/alphabet_file.h"
 #include "alphabet/code_pages.h"
+#include "cleanup.h"
+#include "file_replace.h"
 #include "options/options.h"
 #include "output/save_results.h"
 #include "statistics/statistics_run.h"
@@ -28,10 +30,12 @@ ScratchFolder::ScratchFolder() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) != nullptr) dir_ = buffer.data();
+    setScratchFolder(dir_.string());
 }
 
 ScratchFolder::~ScratchFolder() {
     if (dir_.empty()) return;
+    setScratchFolder(std::string());
     std::error_code ec;
     fs::remove_all(dir_, ec);
 }
@@ -96,8 +100,7 @@ std::optional<std::string> boolText(const std::string& value) {
 
 // ---- Session ----
 
-Session::Session(CliHost& host)
-    : host_(host), bench_(host), pages(bench_, scratch_.pagePaths()) {}
+Session::Session(CliHost& host) : host_(host), bench_(host), pages(bench_, scratch_.pagePaths()) {}
 
 bool Session::loadAlphabets(const std::string& path) {
     fs::path library = path.empty() ? programFolder() / kAlphabetLibraryName : fs::path(path);
@@ -116,7 +119,18 @@ bool Session::loadAlphabets(const std::string& path) {
 }
 
 bool Session::loadOptions(const std::vector<std::string>& overrides, std::string& error) {
-    IniOptionStore stored(defaultOptionsFile());
+    const std::string file = defaultOptionsFile().string();
+    {
+        // Only a plain file of sensible size is an options file.
+        std::string data;
+        const ReadFileStatus read = readWholeFile(file, kSmallFileLimit, data);
+        if (read != ReadFileStatus::Read && read != ReadFileStatus::NotOpened) {
+            std::fprintf(stderr, "vrb: the options file %s is %s; the defaults are used\n",
+                         file.c_str(), readFileStatusText(read));
+            optionsSkipped_ = true;
+        }
+    }
+    IniOptionStore stored(file);
     OverlayStore store(stored);
     for (const std::string& o : overrides) {
         const std::size_t eq = o.find('=');
@@ -156,7 +170,14 @@ bool Session::loadOptions(const std::vector<std::string>& overrides, std::string
 }
 
 bool Session::saveProject(const std::string& path) {
-    return pages.saveProject(path, operatingSystemText());
+    std::string error;
+    if (!bench_.saveProject(path, operatingSystemText(), &error)) {
+        std::fprintf(stderr, "vrb: cannot write the project file %s: %s\n", path.c_str(),
+                     error.c_str());
+        return false;
+    }
+    pages.setProjectPath(path);
+    return true;
 }
 
 // ---- CliScriptActions ----

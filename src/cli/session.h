@@ -47,14 +47,19 @@ class Session {
     bool loadAlphabets(const std::string& path);
     // The stored options with "Name=Value" overrides; false (error set) for
     // an unknown name or a value of the wrong kind.
+    // An options file that is a device or too large is skipped and said so
+    // (optionsSkipped: the command then ends with status 1).
     bool loadOptions(const std::vector<std::string>& overrides, std::string& error);
-    // Writes the project file to path, stamped with this system's name.
+    bool optionsSkipped() const { return optionsSkipped_; }
+    // Writes the project file to path, stamped with this system's name;
+    // says why not on stderr.
     bool saveProject(const std::string& path);
 
   private:
     CliHost& host_;
     Workbench bench_;
     ScratchFolder scratch_;
+    bool optionsSkipped_ = false;
 
   public:
     // The pages over the workbench (declared after it: built from it).

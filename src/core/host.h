@@ -11,7 +11,7 @@ namespace vrb {
 inline constexpr int kGaugeRange = 15000;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
 
     // A message box with the caption "Message" and an OK button.
@@ -30,11 +30,17 @@ public:
     // A long operation has ended: progress shown outside the window (the
     // command line's bar) goes away.
     virtual void progressDone() {}
+    // A temporary file was made (exists true) or has gone (false): a front
+    // end that can be interrupted removes the ones left when it is.
+    virtual void temporaryFile(const std::string& path, bool exists) {
+        (void)path;
+        (void)exists;
+    }
 };
 
 // A host that shows nothing and answers every question with yes.
 class NullHost : public Host {
-public:
+  public:
     void showMessage(const std::string&) override {}
     bool askYesNo(const std::string&, const std::string&) override { return true; }
     void progress(const std::string&, int) override {}
@@ -45,13 +51,13 @@ public:
 
 // The busy cursor for the length of a scope.
 class BusyCursor {
-public:
+  public:
     explicit BusyCursor(Host& host) : host_(host) { host_.busy(true); }
     ~BusyCursor() { host_.busy(false); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-private:
+  private:
     Host& host_;
 };
 

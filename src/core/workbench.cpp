@@ -8,7 +8,9 @@
 
 namespace vrb {
 
-Workbench::Workbench(Host& host) : host_(host) { alphabets_.ensureDefault(); }
+Workbench::Workbench(Host& host) : host_(host) {
+    alphabets_.ensureDefault();
+}
 
 bool Workbench::loadAlphabetLibrary(const std::string& path) {
     AlphabetFileResult r = loadAlphabetFile(path, false, alphabets_, host_);
@@ -150,6 +152,7 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     r.refsused.fill(0);
     r.refsused['L'] = 1;
     hasProject_ = true;
+    clean_ = true;
 
     bool truncated = false;
     if (r.buildvocab) {
@@ -197,9 +200,11 @@ ProjectActivation Workbench::openProject(const std::string& path) {
     // as it was instead of half overwritten.
     Project read = project_;
     ReadProjectStatus status = ReadProjectFile(path, read, host_);
-    if (status != ReadProjectStatus::Success) return result;
+    if (status != ReadProjectStatus::Success && status != ReadProjectStatus::ReadWithWarnings)
+        return result;
     project_ = std::move(read);
     hasProject_ = true;
+    clean_ = status == ReadProjectStatus::Success;
     result = activate(false);
     result.ok = generateScanner();
     host_.setStatus(1, path);
@@ -208,14 +213,24 @@ ProjectActivation Workbench::openProject(const std::string& path) {
     return result;
 }
 
-bool Workbench::saveProject(const std::string& path, const std::string& os) {
+bool Workbench::saveProject(const std::string& path, const std::string& os, std::string* error) {
+    if (!clean_) {
+        if (error) *error = "the project was read from a damaged file and is not saved";
+        return false;
+    }
+    FileLock forTheWrite;
+    if (!lock_.holds(path) && !forTheWrite.lock(path, error)) return false;
     host_.busy(true);
     ProjectFileStamp stamp;
     stamp.os = os;
-    bool ok = WriteProjectFile(path, project_, stamp);
+    bool ok = WriteProjectFile(path, project_, stamp, error, &host_);
     host_.busy(false);
     if (ok) host_.setStatus(1, path);
     return ok;
+}
+
+bool Workbench::lockProjectFile(const std::string& path, std::string* error) {
+    return lock_.lock(path, error);
 }
 
 bool Workbench::beginOperation() {
@@ -224,6 +239,8 @@ bool Workbench::beginOperation() {
     return true;
 }
 
-void Workbench::endOperation() { running_ = false; }
+void Workbench::endOperation() {
+    running_ = false;
+}
 
 }  // namespace vrb

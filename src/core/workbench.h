@@ -11,6 +11,7 @@
 
 #include "alphabet/alphabet_set.h"
 #include "concordance/keys_table.h"
+#include "file_replace.h"
 #include "host.h"
 #include "options/options.h"
 #include "project/project.h"
@@ -110,11 +111,26 @@ class Workbench {
     ProjectActivation commitProject(const ProjectDescription& description);
 
     // Reads a project file into the project and, when it was read
-    // completely, activates it: scanner generated, status fields 1-3.
+    // completely, activates it: scanner generated, status fields 1-3. A file
+    // read with "missing" messages is activated too, but is not clean.
     ProjectActivation openProject(const std::string& path);
+    // False after opening a project file that was read with warnings, until
+    // the next commit: such a project is never saved, so that the damage
+    // does not become permanent.
+    bool projectClean() const { return clean_; }
 
-    // Writes the project file; false when it could not be written.
-    bool saveProject(const std::string& path, const std::string& os);
+    // Writes the project file by replacement (see WriteProjectFile); false,
+    // with the reason in error when given, when it could not be written or
+    // the project is not clean. The file is locked for the write unless
+    // lockProjectFile already holds it.
+    bool saveProject(const std::string& path, const std::string& os, std::string* error = nullptr);
+
+    // Locks the project file at path until unlockProjectFile (or the
+    // workbench goes): a front end that reads, changes and writes back a
+    // project takes the lock before reading, so that concurrent changes
+    // serialize and none is lost. Waits for other holders.
+    bool lockProjectFile(const std::string& path, std::string* error = nullptr);
+    void unlockProjectFile() { lock_.unlock(); }
 
     // Regenerates the scanner from the project's rules and loads it.
     bool generateScanner();
@@ -130,6 +146,8 @@ class Workbench {
     Host& host_;
     Project project_;
     bool hasProject_ = false;
+    bool clean_ = true;
+    FileLock lock_;
     AlphabetSet alphabets_;
     Options options_;
     KeysTable keysTable_;

@@ -1,5 +1,8 @@
 #include "alphabet/alphabet.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace vrb {
 
 Alphabet defaultAlphabet() {
@@ -94,12 +97,15 @@ AlphabetCheck validateSymbols(const SymbolLists& symbols, bool showMessages, Hos
         forms.push_back(&symbols.capitals[k]);
         if (symbols.smalls[k] != symbols.capitals[k]) forms.push_back(&symbols.smalls[k]);
     }
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-        for (std::size_t j = i + 1; j < forms.size(); ++j) {
-            if (*forms[i] == *forms[j]) {
-                check.duplicate = *forms[i];
-                return fail(std::move(check), kDuplicateSymbol, showMessages, host);
-            }
+    // Counted in one pass (a library alphabet may hold a great many
+    // symbols); the form reported is the earliest one that occurs again.
+    std::unordered_map<std::string_view, int> seen;
+    seen.reserve(forms.size());
+    for (const std::string* form : forms) ++seen[*form];
+    for (const std::string* form : forms) {
+        if (seen[*form] > 1) {
+            check.duplicate = *form;
+            return fail(std::move(check), kDuplicateSymbol, showMessages, host);
         }
     }
     return check;
@@ -156,7 +162,8 @@ std::string alphabetBoxProblem(const std::string& capital, const std::string& sm
         return "Length of capital alphabet, small alphabet, and codes must be made equal";
     if (capital.find(' ') != std::string::npos)
         return "Spaces are not allowed in the capital alphabet";
-    if (smaller.find(' ') != std::string::npos) return "Spaces are not allowed in the small alphabet";
+    if (smaller.find(' ') != std::string::npos)
+        return "Spaces are not allowed in the small alphabet";
     if (codings.find(' ') != std::string::npos) return "Spaces are not allowed in the codes";
     return {};
 }

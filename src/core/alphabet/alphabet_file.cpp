@@ -1,7 +1,4 @@
 #include "alphabet/alphabet_file.h"
-#include "file_replace.h"
-
-#include "project/tag_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +7,9 @@
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "file_replace.h"
+#include "project/tag_reader.h"
 
 namespace vrb {
 
@@ -110,15 +110,9 @@ AlphabetFileResult readAlphabetText(std::string_view text, bool merge, AlphabetS
 AlphabetFileResult loadAlphabetFile(const std::filesystem::path& path, bool merge, AlphabetSet& set,
                                     Host& host) {
     std::string data;
-    bool opened = false;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) {
-        std::ifstream file(path, std::ios::binary);
-        if (file) {
-            data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-            opened = !file.bad();
-        }
-    }
+    // Only a regular file of sensible size is read: a device would be read
+    // until memory runs out.
+    const bool opened = readWholeFile(path, kSmallFileLimit, data) == ReadFileStatus::Read;
     if (!opened) {
         if (!merge) set.clear();
         set.ensureDefault();

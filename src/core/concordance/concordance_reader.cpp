@@ -110,6 +110,14 @@ bool ConcordanceReader::openNextFile() {
         std::snprintf(label, sizeof label, "File %d/%d ", fileIndex_ + 1, count);
         host_.progress(label + baseName(name), 0);
         const std::string path = resolveFileName(name, files_.directory);
+        // A device or a folder would never end or never begin: it is passed
+        // over, and said so.
+        std::error_code kind;
+        const auto type = std::filesystem::status(path, kind).type();
+        if (!kind && type != std::filesystem::file_type::regular) {
+            host_.showMessage("Skipped " + path + ": not a regular file");
+            continue;
+        }
         // An unreadable later file is passed over without a message.
         NullHost quiet;
         if (text_.openTextFile(path, quiet) != 0) continue;

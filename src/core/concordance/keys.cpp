@@ -76,8 +76,11 @@ std::vector<std::string> splitKeyText(std::string_view keyText, const MatchingFo
                                       Automaton& automaton) {
     std::vector<std::string> words;
     if (!automaton.isLoaded()) return words;
-    automaton.setInputText(keyText);
 
+    // The automaton holds one line in its cells, beside room for its
+    // frames: a longer key text is scanned in pieces cut at blanks, with
+    // the comment and reference state carried over.
+    const std::size_t piece = static_cast<std::size_t>(std::max(64, automaton.lineCapacity() / 2));
     std::string token;
     int32_t value = 0;
     int32_t type = 0;
@@ -93,39 +96,53 @@ std::vector<std::string> splitKeyText(std::string_view keyText, const MatchingFo
         inWord = false;
     };
 
-    for (;;) {
-        automaton.scanToken(token, value, type);
-        if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
-        // What the concordance reader removes from the text.
-        if (inReference) {
-            if (type == kTokenReferenceEnd) inReference = false;
-            continue;
+    bool joined = false;
+    while (!keyText.empty() && !joined) {
+        std::size_t cut = keyText.size();
+        if (cut > piece) {
+            cut = keyText.find_last_of(" \t\r\n", piece);
+            cut = cut == std::string_view::npos || cut == 0 ? piece : cut;
         }
-        if (inComment) {
-            if (type == kTokenCommentEnd) inComment = false;
-            finishWord();
-            continue;
-        }
-        if (type == kTokenCommentBegin) {
-            inComment = true;
-            finishWord();
-            continue;
-        }
-        if (type == kTokenReferenceBegin) {
-            inReference = true;
-            continue;
-        }
-        if (type == kTokenJoin) break;
-        if (type == kTokenEndHyphen || type == kTokenLineEnd) continue;
+        automaton.setInputText(keyText.substr(0, cut));
+        keyText.remove_prefix(cut);
+        for (;;) {
+            automaton.scanToken(token, value, type);
+            if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
+            // What the concordance reader removes from the text.
+            if (inReference) {
+                if (type == kTokenReferenceEnd) inReference = false;
+                continue;
+            }
+            if (inComment) {
+                if (type == kTokenCommentEnd) inComment = false;
+                finishWord();
+                continue;
+            }
+            if (type == kTokenCommentBegin) {
+                inComment = true;
+                finishWord();
+                continue;
+            }
+            if (type == kTokenReferenceBegin) {
+                inReference = true;
+                continue;
+            }
+            if (type == kTokenJoin) {
+                joined = true;
+                break;
+            }
+            if (type == kTokenEndHyphen || type == kTokenLineEnd) continue;
 
-        if (!isWordLetter(type)) {
-            finishWord();
-            continue;
+            if (!isWordLetter(type)) {
+                finishWord();
+                continue;
+            }
+            if (inWord && !continuesWord(lastType, type)) finishWord();
+            inWord = true;
+            lastType = type;
+            form.appendLetter(word, type, value, token);
         }
-        if (inWord && !continuesWord(lastType, type)) finishWord();
-        inWord = true;
-        lastType = type;
-        form.appendLetter(word, type, value, token);
+        finishWord();
     }
     finishWord();
     return words;

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "file_replace.h"
+
 namespace vrb {
 
 bool KeysTable::addKeysTableRow(const std::string& keyChoice, const std::string& modifier,
@@ -122,10 +124,8 @@ int importKeysTable(std::string_view text, KeysTable& table) {
 
 bool importKeysTableFile(const std::filesystem::path& path, KeysTable& table, int* rowsAdded) {
     if (rowsAdded) *rowsAdded = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return false;
+    std::string text;
+    if (readWholeFile(path, kSmallFileLimit, text) != ReadFileStatus::Read) return false;
     const int added = importKeysTable(text, table);
     if (rowsAdded) *rowsAdded = added;
     return true;

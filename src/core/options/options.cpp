@@ -1,5 +1,4 @@
 #include "options/options.h"
-#include "file_replace.h"
 
 #include <array>
 #include <cerrno>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "file_replace.h"
 
 namespace vrb {
 
@@ -184,9 +185,9 @@ std::string unescapeIniValue(const std::string& text) {
 }
 
 IniOptionStore::IniOptionStore(std::filesystem::path path) : path_(std::move(path)) {
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return;
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A device, a folder or a huge file is no option file: the defaults serve.
+    std::string data;
+    if (readWholeFile(path_, kSmallFileLimit, data) != ReadFileStatus::Read) return;
     std::string group;
     std::size_t start = 0;
     while (start < data.size()) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_replace.h"
 #include "statistics/statistics.h"
 
 namespace vrb {
@@ -24,20 +25,33 @@ SaveStatus status(bool ok) {
     return ok ? SaveStatus::Saved : SaveStatus::WriteFailed;
 }
 
+// Makes the target by replacement: `make(path)` writes a temporary file
+// beside it, which takes the target's place only when all went well, so a
+// failed save leaves no partial file and any previous one as it was.
+template <typename Make>
+SaveStatus replaceTarget(const std::string& target, Host& host, Make make) {
+    FileReplacement file(&host);
+    if (!file.open(target)) return SaveStatus::WriteFailed;
+    if (!make(file.path())) return SaveStatus::WriteFailed;
+    return status(file.commit());
+}
+
 // Writes `write(out)` into the target, created anew.
 template <typename Write>
-SaveStatus writeTarget(const std::string& target, Write write) {
-    std::ofstream out(target, std::ios::out | std::ios::trunc);
-    if (!out.is_open()) return SaveStatus::WriteFailed;
-    write(out);
-    out.close();
-    return status(!out.fail());
+SaveStatus writeTarget(const std::string& target, Host& host, Write write) {
+    return replaceTarget(target, host, [&](const std::string& path) {
+        std::ofstream out(path, std::ios::out | std::ios::trunc);
+        if (!out.is_open()) return false;
+        write(out);
+        out.close();
+        return !out.fail();
+    });
 }
 
 SaveStatus textToRtfTarget(const std::string& text, const std::string& target,
-                           const RtfSettings& rtf) {
+                           const RtfSettings& rtf, Host& host) {
     std::istringstream in(text);
-    return writeTarget(target, [&](std::ostream& out) {
+    return writeTarget(target, host, [&](std::ostream& out) {
         textToRtf(in, out, rtf.face, rtf.charset, pageSettings(rtf.page));
     });
 }
@@ -62,12 +76,16 @@ SaveStatus saveConcordanceResults(const std::string& resultsPath, const std::str
     }
     BusyCursor busy(host);
     if (ext == "rtf")
-        return status(
-            htmlToRtf(resultsPath, target, rtf.face, rtf.charset, pageSettings(rtf.page)));
-    if (ext == "txt") return status(htmlToText(resultsPath, target));
+        return replaceTarget(target, host, [&](const std::string& path) {
+            return htmlToRtf(resultsPath, path, rtf.face, rtf.charset, pageSettings(rtf.page));
+        });
+    if (ext == "txt") {
+        return replaceTarget(
+            target, host, [&](const std::string& path) { return htmlToText(resultsPath, path); });
+    }
     std::ifstream in(resultsPath, std::ios::binary);
     if (!in.is_open()) return SaveStatus::NoResults;
-    return writeTarget(target, [&](std::ostream& out) {
+    return writeTarget(target, host, [&](std::ostream& out) {
         std::string line;
         while (readResultLine(in, line))
             if (!line.empty()) out << line << "\n";
@@ -84,7 +102,7 @@ SaveStatus saveWordListResults(const std::string& textPath, const std::string& t
         return SaveStatus::ExtensionNotAllowed;
     }
     BusyCursor busy(host);
-    return writeTarget(target, [&](std::ostream& out) {
+    return writeTarget(target, host, [&](std::ostream& out) {
         std::string line;
         if (ext == "htm") {
             out << "<HTML><HEAD></HEAD><BODY><PRE>\n";
@@ -104,8 +122,8 @@ SaveStatus saveStatisticsText(const std::string& text, const std::string& target
     const std::string ext = lower(fileExtension(target));
     if (ext != "htm" && ext != "rtf" && ext != "txt") return SaveStatus::NotSaved;
     BusyCursor busy(host);
-    if (ext == "rtf") return textToRtfTarget(text, target, rtf);
-    return writeTarget(target, [&](std::ostream& out) {
+    if (ext == "rtf") return textToRtfTarget(text, target, rtf, host);
+    return writeTarget(target, host, [&](std::ostream& out) {
         out << (ext == "htm" ? statisticsTextHtml(text) : text + "\n");
     });
 }
@@ -115,8 +133,8 @@ SaveStatus saveLetterFrequencies(const LetterGrids& grids, const std::string& ta
     const std::string ext = lower(fileExtension(target));
     if (ext != "htm" && ext != "rtf" && ext != "txt") return SaveStatus::NotSaved;
     BusyCursor busy(host);
-    if (ext == "rtf") return textToRtfTarget(letterFrequencyText(grids), target, rtf);
-    return writeTarget(target, [&](std::ostream& out) {
+    if (ext == "rtf") return textToRtfTarget(letterFrequencyText(grids), target, rtf, host);
+    return writeTarget(target, host, [&](std::ostream& out) {
         out << (ext == "htm" ? LetterFrequencyHtml(grids, rtf.charset)
                              : letterFrequencyText(grids));
     });

@@ -1,7 +1,4 @@
 #include "project/project_file.h"
-#include "file_replace.h"
-
-#include "project/tag_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +11,8 @@
 #include <vector>
 
 #include "alphabet/code_pages.h"
+#include "file_replace.h"
+#include "project/tag_reader.h"
 
 namespace vrb {
 
@@ -256,7 +255,7 @@ std::string escapeProjectText(std::string_view text) {
 }
 
 bool WriteProjectFile(const std::filesystem::path& path, const Project& project,
-                      const ProjectFileStamp& stamp, std::string* error) {
+                      const ProjectFileStamp& stamp, std::string* error, Host* host) {
     std::tm now{};
     if (stamp.now) {
         now = *stamp.now;
@@ -266,7 +265,7 @@ bool WriteProjectFile(const std::filesystem::path& path, const Project& project,
     }
     const std::string text = projectFileText(project, stamp, now);
 
-    return replaceFile(path, text, error);
+    return replaceFile(path, text, error, host);
 }
 
 // ---------------------------------------------------------------------------
@@ -313,15 +312,60 @@ int parseFontSize(std::string_view text) {
     return static_cast<int>(size);
 }
 
+// A header line as it may be shown: a damaged file can hold anything there,
+// megabytes of it or terminal escapes.
+std::string printableLine(std::string_view line) {
+    constexpr std::size_t kShown = 200;
+    std::string out;
+    for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 32 || c >= 127) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (line.size() > kShown) out += "...";
+    return out;
+}
+
+// Counts the messages the reader shows on the way.
+class CountingHost : public Host {
+  public:
+    explicit CountingHost(Host& host) : host_(host) {}
+    void showMessage(const std::string& text) override {
+        ++messages;
+        host_.showMessage(text);
+    }
+    bool askYesNo(const std::string& text, const std::string& caption) override {
+        return host_.askYesNo(text, caption);
+    }
+    void progress(const std::string& label, int gauge) override { host_.progress(label, gauge); }
+    void yield() override { host_.yield(); }
+    void busy(bool on) override { host_.busy(on); }
+    void setStatus(int field, const std::string& text) override { host_.setStatus(field, text); }
+    int messages = 0;
+
+  private:
+    Host& host_;
+};
+
 }  // namespace
 
-ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& project, Host& host) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return ReadProjectStatus::NotOpened;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return ReadProjectStatus::NotOpened;
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return ReadProjectStatus::NotOpened;
+ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& project,
+                                  Host& outerHost) {
+    std::string data;
+    const ReadFileStatus read = readWholeFile(path, kProjectFileLimit, data);
+    if (read != ReadFileStatus::Read) {
+        // A missing file is the front end's to report; anything else is said here.
+        if (read != ReadFileStatus::NotOpened) {
+            outerHost.showMessage("Cannot read " + path.string() + ": " + readFileStatusText(read));
+        }
+        return ReadProjectStatus::NotOpened;
+    }
+    CountingHost host(outerHost);
 
     const std::vector<std::string_view> lines = splitLines(data);
     TagReader in(lines, host);
@@ -329,11 +373,11 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
     // Header: nothing in the record changes until it has been accepted.
     std::string_view line;
     if (!in.readLine(line) || line != kXmlDeclaration) {
-        host.showMessage(std::string(line));
+        host.showMessage(printableLine(line));
         return ReadProjectStatus::Refused;
     }
     if (!in.readLine(line) || !equalsNoCase(line, "<!doctype vrb [")) {
-        host.showMessage(std::string(line));
+        host.showMessage(printableLine(line));
         return ReadProjectStatus::Refused;
     }
     while (in.readLine(line) && line != "]>") {
@@ -511,7 +555,7 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
                          in.tag() + " unexpectedly.");
         return ReadProjectStatus::Damaged;
     }
-    return ReadProjectStatus::Success;
+    return host.messages == 0 ? ReadProjectStatus::Success : ReadProjectStatus::ReadWithWarnings;
 }
 
 }  // namespace vrb

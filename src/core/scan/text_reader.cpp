@@ -1,5 +1,7 @@
 #include "scan/text_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -43,9 +45,14 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     close();
     encoding_ = kEncodingSingleByte;
     utf8_ = false;
+    unexpected_ = 0;
+    path_ = path;
     std::error_code ec;
-    // A folder opens on some systems but cannot be read as a text file.
+    // A folder opens on some systems but cannot be read as a text file, and
+    // a device or a pipe may never end: only regular files are read.
     if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    struct stat st {};
+    if (file_ && (::fstat(fileno(file_.get()), &st) != 0 || !S_ISREG(st.st_mode))) file_.reset();
     if (!file_) {
         host.showMessage(formatMessage("Cannot open file %s", path.c_str()));
         return 1;
@@ -105,10 +112,14 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
     } else if ((lead & 0xC0) == 0xC0) {
         count = 2;
     } else {
-        // A continuation byte where a character should begin.
-        char text[40];
-        std::snprintf(text, sizeof text, "unexpected byte %d", lead);
-        host.showMessage(text);
+        // A continuation byte where a character should begin. Only the first
+        // is shown: a file in another code page has one on every line; the
+        // count is reported when the file ends.
+        if (unexpected_++ == 0) {
+            char text[40];
+            std::snprintf(text, sizeof text, "unexpected byte %d", lead);
+            host.showMessage(text);
+        }
         ch = lead;
         return true;
     }
@@ -150,6 +161,9 @@ bool TextReader::peekLine(std::string_view& line, std::size_t limit) {
 
 int TextReader::readInputLine(Automaton& automaton, Host& host) {
     if (exhausted_ || (pushedBack_ < 0 && !haveByte())) {
+        if (!exhausted_ && unexpected_ > 1) {
+            host.showMessage(std::to_string(unexpected_) + " unexpected bytes in " + path_);
+        }
         exhausted_ = true;
         automaton.setAtEndOfFile(true);
         return 1;

@@ -47,9 +47,10 @@ class TextReader {
     // Reads the next line into the automaton's cells (Automaton::endLine).
     // Returns 0 when a line was stored, 1 when the file is exhausted or not
     // open; then it sets the automaton's atEndOfFile so that its scanToken
-    // reports the end of the file. An invalid UTF-8 lead byte shows
-    // "unexpected byte <decimal code>" through host, is stored as it is, and
-    // reading goes on.
+    // reports the end of the file. An invalid UTF-8 lead byte is stored as
+    // it is and reading goes on; the first of a file shows "unexpected byte
+    // <decimal code>" through host, and when there were more, the end of
+    // the file shows "<count> unexpected bytes in <path>".
     int readInputLine(Automaton& automaton, Host& host);
 
     // For files of single bytes: the next line without its line end, when it
@@ -96,6 +97,8 @@ class TextReader {
     int64_t blockStart_ = 0;  // file offset of buffer_[0]
     int encoding_ = kEncodingSingleByte;
     bool utf8_ = false;
+    int64_t unexpected_ = 0;  // invalid UTF-8 lead bytes of this file
+    std::string path_;
     bool exhausted_ = true;    // no line is left to read
     int32_t pushedBack_ = -1;  // a character read past a CR, or -1
     size_t peekedEnd_ = 0;     // the buffer position after the peeked line's end

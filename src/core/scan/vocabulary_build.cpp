@@ -229,6 +229,10 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         if (isBadFileName(path)) {
             std::snprintf(label, sizeof label, "BAD File %d/%d ", i, n);
             host.progress(label + name, 0);
+            // The label may be gone at once (or never shown): the skip is
+            // reported where it stays.
+            host.showMessage(path.empty() ? std::string("Skipped an empty file name")
+                                          : "Skipped " + path + ": not a regular file");
             continue;
         }
         std::snprintf(label, sizeof label, "File %d/%d ", i, n);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "file_replace.h"
+
 namespace vrb {
 
 namespace {
@@ -198,11 +200,9 @@ ScriptResult runScript(const std::string& path, ScriptActions& actions) {
     ScriptResult result;
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return result;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return result;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return runScriptText(text.str(), fs::path(path).parent_path().string(), actions);
+    std::string text;
+    if (readWholeFile(path, kSmallFileLimit, text) != ReadFileStatus::Read) return result;
+    return runScriptText(text, fs::path(path).parent_path().string(), actions);
 }
 
 }  // namespace vrb

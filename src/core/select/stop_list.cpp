@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "file_replace.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"
@@ -55,14 +56,17 @@ WordFileResult forEachMatch(const Vocabulary& vocabulary, const std::string& pat
 
 }  // namespace
 
-bool exportKeywords(const Vocabulary& vocabulary, const std::string& path) {
-    std::ofstream file(path, std::ios::out | std::ios::trunc);
-    if (!file) return false;
+bool exportKeywords(const Vocabulary& vocabulary, const std::string& path, std::string* error,
+                    Host* host) {
+    std::string text;
     const std::size_t n = std::min(vocabulary.words.size(), vocabulary.selected.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (vocabulary.selected[i] & kWorkingMarkBit) file << vocabulary.words[i] << '\n';
-    file.flush();
-    return static_cast<bool>(file);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (vocabulary.selected[i] & kWorkingMarkBit) {
+            text += vocabulary.words[i];
+            text += '\n';
+        }
+    }
+    return replaceFile(path, text, error, host);
 }
 
 bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCapitals,

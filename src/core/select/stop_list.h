@@ -36,7 +36,10 @@ enum class ImportMode { kReplace, kAdd, kRemove };
 // truncated first; no marked word gives an empty file. False when the file
 // cannot be created or written (nothing is reported: the front end's file
 // layer logs that).
-bool exportKeywords(const Vocabulary& vocabulary, const std::string& path);
+// The file is written by replacement (file_replace.h): a failure leaves any
+// previous file as it was and puts the reason into error when given.
+bool exportKeywords(const Vocabulary& vocabulary, const std::string& path,
+                    std::string* error = nullptr, Host* host = nullptr);
 
 // Reads the words of the file at path in file order and calls each for every
 // non-empty word. The scanner's program must be the one generated for the

@@ -1,5 +1,6 @@
 #include "wordlist/word_list_run.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 
@@ -19,7 +20,15 @@ WordListSettings writeSettings(const Workbench& bench, const WordListRunSettings
     w.frequencies = s.frequencies;
     w.separator = s.options.sepWordlist;
     w.width = wordListWidth(s.options.wordlistWidth);
-    w.longestWord = project.vocabulary.maxwordwidth;
+    // The stored width is a number from a file, and it sizes every column:
+    // it is held to what the words themselves need. A width up to the line
+    // width is taken as it is (a word of the text may have left the list).
+    const Vocabulary& v = project.vocabulary;
+    std::size_t longest = 0;
+    for (const std::string& word : v.words) longest = std::max(longest, word.size());
+    for (const std::string& word : v.selection.words) longest = std::max(longest, word.size());
+    const int64_t bound = std::max<int64_t>(static_cast<int64_t>(longest), w.width);
+    w.longestWord = static_cast<int>(std::clamp<int64_t>(v.maxwordwidth, 0, bound));
     w.charsetName = charsetName(project.rules.charset);
     return w;
 }

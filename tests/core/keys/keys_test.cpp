@@ -98,6 +98,22 @@ TEST(SplitKeyText, NonLettersOnlySeparate) {
     EXPECT_EQ(f.split("*", false), Words{});  // "*" is no letter of this alphabet
 }
 
+// A key text longer than the automaton's line is read in pieces: every word
+// counts, and a word across a piece boundary is not cut.
+TEST(SplitKeyText, AKeyTextLongerThanALineKeepsAllItsWords) {
+    Fixture f(romanRules());
+    std::string text;
+    Words expected;
+    for (int i = 0; i < 12000; ++i) {
+        const std::string word = i % 2 ? "love" : "war";
+        text += word + " ";
+        expected.push_back(word);
+    }
+    text += "peace";
+    expected.push_back("peace");
+    EXPECT_EQ(f.split(text, false), expected);
+}
+
 TEST(SplitKeyText, LetterClassesShapeWords) {
     // "'" class 0 (type 8), "&" class 6 (type 4), "%" class 4 (type 6),
     // "@" class 5 (type 7).

@@ -1,7 +1,10 @@
 #include "project/project_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -155,12 +158,25 @@ TEST(ProjectFileWrite, AFailedSaveLeavesThePreviousFile) {
     ScratchDir dir;
     auto path = dir / "keep.vrb";
     writeBytes(path, "previous contents");
-    // The temporary file cannot be made where a folder of its name stands.
-    std::filesystem::create_directory(dir / "keep.vrb.tmp");
+    // The write fails half way: the file size limit is far below the text.
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string error;
-    EXPECT_FALSE(WriteProjectFile(path, sampleProject(), sampleStamp(), &error));
-    EXPECT_FALSE(error.empty());
+    const bool written = WriteProjectFile(path, sampleProject(), sampleStamp(), &error);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_EQ(readBytes(path), "previous contents");
+    // No temporary file is left beside it.
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        entries += !e.path().empty();
+    EXPECT_EQ(entries, 1);
     EXPECT_FALSE(WriteProjectFile(dir / "no/such/folder/p.vrb", sampleProject(), sampleStamp()));
 }
 
@@ -314,9 +330,25 @@ TEST(ProjectFileRead, MissingFileIsNotOpened) {
     Project p = sampleProject();
     RecordingHost host;
     EXPECT_EQ(ReadProjectFile(dir / "absent.vrb", p, host), ReadProjectStatus::NotOpened);
+    EXPECT_TRUE(host.messages.empty());  // the front end reports a missing file
+    // A folder or a device is never read, and said so (a device would be
+    // read until memory runs out).
     EXPECT_EQ(ReadProjectFile(dir.path(), p, host), ReadProjectStatus::NotOpened);
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ReadProjectFile("/dev/zero", p, host), ReadProjectStatus::NotOpened);
+    EXPECT_EQ(host.messages, (std::vector<std::string>{
+                                 "Cannot read " + dir.path().string() + ": not a regular file",
+                                 "Cannot read /dev/zero: not a regular file"}));
     expectSameProject(p, sampleProject());
+}
+
+TEST(ProjectFileRead, ABadFirstLineIsShownCutAndPrintable) {
+    ScratchDir dir;
+    Project p = sampleProject();
+    RecordingHost host;
+    const std::string first = "\x1b[2J" + std::string(5000, 'x');
+    EXPECT_EQ(readText(dir, first + "\n<!DOCTYPE vrb [\n", p, host), ReadProjectStatus::Refused);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "\\x1B[2J" + std::string(196, 'x') + "...");
 }
 
 TEST(ProjectFileRead, MissingEndTagIsReportedAndReadingGoesOn) {
@@ -325,7 +357,8 @@ TEST(ProjectFileRead, MissingEndTagIsReportedAndReadingGoesOn) {
     text.replace(text.find("</title>"), 8, "</titel>");
     Project p = sampleProject();
     RecordingHost host;
-    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::Success);
+    // Read to the end, but marked: such a project must not be saved back.
+    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::ReadWithWarnings);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "missing /title at line 8 (found /titel)");
     EXPECT_EQ(p.title, "T");

@@ -132,6 +132,17 @@ TEST_F(TextReaderTest, InvalidUtf8LeadByteIsReportedAndKept) {
                       "a\xA9z\nok\n"),
               (std::vector<Line>{{'a', 0xA9, 'z'}, codes("ok")}));
     EXPECT_EQ(host_.messages, std::vector<std::string>({"unexpected byte 169"}));
+
+    // A file in another code page has them on every line: the first is
+    // shown, then the count when the file ends.
+    host_.messages.clear();
+    std::string latin = "\xEF\xBB\xBF";
+    for (int i = 0; i < 1000; ++i) latin += "caf\xA9\n";
+    EXPECT_EQ(readAll(latin).size(), 1000u);
+    ASSERT_EQ(host_.messages.size(), 2u);
+    EXPECT_EQ(host_.messages[0], "unexpected byte 169");
+    EXPECT_EQ(host_.messages[1].substr(0, 25), "1000 unexpected bytes in ");
+    EXPECT_EQ(std::filesystem::path(host_.messages[1].substr(25)).filename(), "case.txt");
 }
 
 TEST_F(TextReaderTest, LongLineKeepsItsFirst25000Characters) {

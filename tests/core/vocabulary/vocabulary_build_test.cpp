@@ -324,7 +324,11 @@ TEST_F(VocabularyBuildTest, UnreadableAndBadFilesAreSkipped) {
     project_.files = {writeFile("a.txt", "alpha\n"), missing, (dir_ / "folder").string(), "",
                       writeFile("b.txt", "beta\n")};
     buildVocabulary(project_, scanner_, automaton_, host_);
-    EXPECT_EQ(host_.messages, (std::vector<std::string>{"Cannot open file " + missing}));
+    // Skipped files are reported as messages, not only in the progress label.
+    EXPECT_EQ(host_.messages, (std::vector<std::string>{
+                                  "Cannot open file " + missing,
+                                  "Skipped " + (dir_ / "folder").string() + ": not a regular file",
+                                  "Skipped an empty file name"}));
     EXPECT_EQ(host_.progressLabels,
               (std::vector<std::string>{"File 1/5 a.txt", "File 2/5 missing.txt",
                                         "BAD File 3/5 folder", "BAD File 4/5 ", "File 5/5 b.txt"}));

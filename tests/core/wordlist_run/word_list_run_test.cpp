@@ -114,6 +114,23 @@ TEST_F(WordListRunTest, OrderLayoutAndOptionsReachTheWriter) {
         0u);
 }
 
+// The stored word width is a number from a file: a damaged one must not
+// size the columns (2 GB of blanks), while the width the build found stays.
+TEST_F(WordListRunTest, AHugeStoredWordWidthIsHeldToTheWords) {
+    commit(bibleDescription());
+    WordListRunSettings s = settings(WordListSource::All);
+    for (int layout : {kColumnsLeftAligned, kColumnsRightAligned}) {
+        s.layout = layout;
+        const std::string built = run(s);
+        bench.project().vocabulary.maxwordwidth = 2147483647;
+        // At most the line width (80) of blanks per column.
+        const std::string huge = run(s);
+        EXPECT_LT(huge.size(), 16u * 90u) << layout;
+        bench.project().vocabulary.maxwordwidth = 9;  // "beginning", as built
+        EXPECT_EQ(run(s), built) << layout;
+    }
+}
+
 TEST_F(WordListRunTest, BadFilterLeavesFilesTablesAndHeadingAlone) {
     commit(bibleDescription());
     write("wordlist.txt", "old plain");

@@ -56,8 +56,7 @@ TEST_F(CommitTest, BuildsTheVocabularyAndReportsTheSummaries) {
     EXPECT_NE(p.rules.others.find('!'), std::string::npos);
     EXPECT_EQ(p.rules.others.find('c'), std::string::npos);
     ASSERT_GE(host_.statusTexts.size(), 3u);
-    EXPECT_EQ(host_.statusTexts[host_.statusTexts.size() - 3],
-              std::make_pair(1, d.projectPath));
+    EXPECT_EQ(host_.statusTexts[host_.statusTexts.size() - 3], std::make_pair(1, d.projectPath));
     EXPECT_EQ(host_.statusTexts.back(), std::make_pair(3, a.summary));
     EXPECT_EQ(host_.busyDepth, 0);
 }
@@ -90,7 +89,8 @@ TEST_F(CommitTest, AlphabetBoxMessages) {
         {"", "ab", "11", "No capital alphabet provided"},
         {"AB", "", "11", "No small alphabet provided"},
         {"AB", "ab", "", "No codes provided"},
-        {"AB", "a", "11", "Length of capital alphabet, small alphabet, and codes must be made equal"},
+        {"AB", "a", "11",
+         "Length of capital alphabet, small alphabet, and codes must be made equal"},
         {"A B", "a b", "1 1", "Spaces are not allowed in the capital alphabet"},
         {"AB", "a ", "11", "Spaces are not allowed in the small alphabet"},
         {"AB", "ab", "1 ", "Spaces are not allowed in the codes"},
@@ -141,6 +141,39 @@ TEST_F(CommitTest, ADamagedProjectFileLeavesTheOpenProjectAsItWas) {
     EXPECT_NE(host_.messages.back().find("Bad datafile at line"), std::string::npos);
     EXPECT_EQ(bench.project().title, "Kept");
     EXPECT_EQ(bench.project().vocabulary.words, (std::vector<std::string>{"alpha", "beta"}));
+}
+
+// A project read with "missing" messages is shown, but never saved back:
+// the damage would become permanent. A commit makes it whole again.
+TEST_F(CommitTest, AProjectReadWithWarningsIsNotSavedUntilCommitted) {
+    Workbench bench(host_);
+    ProjectDescription d = bench.newProjectDescription();
+    d.files = {write("a.txt", "alpha beta\n")};
+    ASSERT_TRUE(bench.commitProject(d).ok);
+    const std::string path = (dir_ / "p.vrb").string();
+    ASSERT_TRUE(bench.saveProject(path, "Linux"));
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find("<referoption>");
+    text.erase(at, text.find('\n', at) + 1 - at);
+    const std::string damaged = write("damaged.vrb", text);
+
+    Workbench other(host_);
+    EXPECT_TRUE(other.openProject(damaged).ok);
+    EXPECT_FALSE(other.projectClean());
+    std::string error;
+    EXPECT_FALSE(other.saveProject(damaged, "Linux", &error));
+    EXPECT_EQ(error, "the project was read from a damaged file and is not saved");
+    {
+        std::ifstream in(damaged, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+    ASSERT_TRUE(other.commitProject(other.describeProject()).ok);
+    EXPECT_TRUE(other.projectClean());
+    EXPECT_TRUE(other.saveProject(damaged, "Linux"));
 }
 
 TEST_F(CommitTest, SavedProjectOpensWithTheSameVocabularyAndScanner) {
