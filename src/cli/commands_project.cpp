@@ -9,6 +9,8 @@
 #include "file_replace.h"
 #include "scan/text_reader.h"
 #include "select/keyword_selection.h"
+#include "select/keywords_dialog_model.h"
+#include "select/project_keywords_file.h"
 #include "select/stop_list.h"
 
 namespace vrb::cli {
@@ -76,7 +78,11 @@ bool lockProjectArgument(const Arguments& args, Session& session) {
 bool openProjectArgument(const Arguments& args, Session& session) {
     const std::string& path = args.positional.at(0);
     const int before = session.host().messageCount();
-    if (session.pages.openProject(path)) return true;
+    if (session.pages.openProject(path)) {
+        // The keyword selection that vrb keywords and vrb stoplist keep
+        // beside the project, when there is one.
+        return loadProjectKeywords(session.bench(), path) != ProjectKeywordsLoad::kFailed;
+    }
     if (session.host().messageCount() == before) {
         std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
     }
@@ -179,73 +185,113 @@ int runStopList(const Arguments& args, Session& session) {
     if (!openProjectToChange(args, session)) return kExitFailed;
     Workbench& bench = session.bench();
     std::string summary;
-    WordFileResult r = applyStopList(bench.project(), args.positional[1], bench.scanner(),
-                                     bench.automaton(), session.host(), summary);
+    WordFileResult r = applyStopList(bench, args.positional[1], summary);
     if (!r.read || session.host().messageCount() > 0) return exitStatus(session, false);
-    if (!session.saveProject(args.positional[0])) return kExitFailed;
+    // The project file stays as it is: it stores the selection as its word
+    // list, and the rest of the vocabulary would be lost.
+    if (!saveProjectKeywords(bench, args.positional[0])) {
+        std::fprintf(stderr, "vrb: cannot write %s\n",
+                     projectKeywordsPath(args.positional[0]).c_str());
+        return kExitFailed;
+    }
     std::printf("%s\n", summary.c_str());
     return exitStatus(session, true);
 }
 
+// The selection flags of vrb keywords that take a number or a text, and the
+// dialog's field each stands for.
+struct KeywordFlag {
+    const char* name;
+    KeywordField field;
+};
+const KeywordFlag kKeywordFlags[] = {
+    {"--frequency-above", KeywordField::kFrequencyGreater},
+    {"--frequency-below", KeywordField::kFrequencyLess},
+    {"--frequency", KeywordField::kFrequencyEqual},
+    {"--prefix", KeywordField::kPrefix},
+    {"--suffix", KeywordField::kSuffix},
+    {"--anywhere", KeywordField::kAnywhere},
+    {"--length-above", KeywordField::kLengthGreater},
+    {"--length-below", KeywordField::kLengthLess},
+    {"--length", KeywordField::kLengthEqual},
+};
+
 int runKeywords(const Arguments& args, Session& session) {
     std::vector<std::string> inputs = {args.positional.at(0)};
-    bool changes = false;
+    bool changing = false;
     for (const auto& [flag, values] : args.flags) {
         if (flag == "--import" || flag == "--add" || flag == "--remove") {
             inputs.push_back(values.at(0));
-            changes = true;
         }
+        if (flag != "--export" && flag != "--mode" && flag != "--force") changing = true;
     }
     // Every output is checked before anything is changed.
     if (args.has("--export") && !outputAllowed(args.value("--export"), inputs)) return kExitFailed;
-    if (changes && !outputAllowed(inputs[0], {inputs.begin() + 1, inputs.end()}))
-        return kExitFailed;
-    if (changes ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
+    if (changing && !outputAllowed(projectKeywordsPath(inputs[0]), inputs)) return kExitFailed;
+    if (changing ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
         return kExitFailed;
     }
     Workbench& bench = session.bench();
-    Vocabulary& v = bench.project().vocabulary;
-    // The imports are applied in command-line order in one editing session,
-    // as the dialog's buttons would be before its OK.
-    int imports = 0;
-    beginKeywordEditing(v);
-    for (const auto& [flag, values] : args.flags) {
-        ImportMode mode;
-        if (flag == "--import") {
-            mode = ImportMode::kReplace;
-        } else if (flag == "--add") {
-            mode = ImportMode::kAdd;
-        } else if (flag == "--remove") {
-            mode = ImportMode::kRemove;
-        } else {
-            continue;
-        }
-        ++imports;
-        WordFileResult r =
-            importKeywords(v, values.at(0), mode, bench.scanner(),
-                           bench.project().rules.mergecapitals, bench.automaton(), session.host());
-        if (!r.read || session.host().messageCount() > 0) {
-            cancelKeywordEditing(v);
-            return exitStatus(session, false);
-        }
+    const std::string& project = args.positional[0];
+    if (args.has("--reset")) {
+        // Back to the selection the project file stores.
+        std::error_code ec;
+        fs::remove(projectKeywordsPath(project), ec);
+        session.pages.openProject(project);
     }
-    if (imports == 0) {
-        cancelKeywordEditing(v);
-    } else {
-        commitKeywordEditing(v);
-        if (!session.saveProject(args.positional[0])) return kExitFailed;
-    }
+    // The operations run in command-line order in one session, as the
+    // dialog's buttons would before its OK.
+    int changes = 0;
+    bool operations = false;
     bool ok = true;
-    if (args.has("--export")) {
-        beginKeywordEditing(v);
-        std::string error;
-        ok = exportKeywords(v, args.value("--export"), &error, &session.host());
-        cancelKeywordEditing(v);
-        if (!ok)
-            std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.value("--export").c_str(),
-                         error.c_str());
+    {
+        KeywordsDialogModel dialog(bench);
+        for (const auto& [flag, values] : args.flags) {
+            if (flag == "--mode") {
+                if (values.at(0) != "add" && values.at(0) != "remove") {
+                    std::fprintf(stderr, "vrb keywords: --mode takes add|remove (got '%s')\n",
+                                 values.at(0).c_str());
+                    return kExitUsage;
+                }
+                dialog.mode = values.at(0) == "remove" ? MarkMode::kRemove : MarkMode::kAdd;
+            } else if (flag == "--reset") {
+                operations = true;
+            } else if (flag == "--clear") {
+                dialog.clear();
+                ++changes;
+            } else if (flag == "--import" || flag == "--add" || flag == "--remove") {
+                const ImportMode mode = flag == "--import" ? ImportMode::kReplace
+                                        : flag == "--add"  ? ImportMode::kAdd
+                                                           : ImportMode::kRemove;
+                if (!dialog.importFrom(values.at(0), mode).read || session.host().messageCount() > 0) {
+                    return exitStatus(session, false);
+                }
+                ++changes;
+            } else if (flag == "--export") {
+                if (!dialog.exportTo(values.at(0))) {
+                    std::fprintf(stderr, "vrb: cannot write %s\n", values.at(0).c_str());
+                    ok = false;
+                }
+            } else {
+                for (const KeywordFlag& k : kKeywordFlags) {
+                    if (flag != k.name) continue;
+                    operations = true;
+                    dialog.text(k.field) = values.at(0);
+                    dialog.run(k.field);
+                    ++changes;
+                }
+            }
+        }
+        if (changes > 0) operations = true;
+        if (args.has("--export") || args.has("--mode")) operations = true;
+        if (changes > 0) dialog.ok();
     }
-    if (imports == 0 && !args.has("--export")) {
+    if (changes > 0 && !saveProjectKeywords(bench, project)) {
+        std::fprintf(stderr, "vrb: cannot write %s\n", projectKeywordsPath(project).c_str());
+        return kExitFailed;
+    }
+    const Vocabulary& v = bench.project().vocabulary;
+    if (!operations) {
         for (const std::string& w : v.selection.words) std::printf("%s\n", w.c_str());
     } else {
         std::printf("%s\n", keywordSelectionSummary(v).c_str());
@@ -343,28 +389,62 @@ std::vector<Command> projectCommands() {
         {{"stoplist",
           "stoplist PROJECT.vrb LIST.txt [--force]",
           "Removes every word of LIST.txt (any text, cut into words by the project's scanner)\n"
-          "from the keyword selection, saves the project and prints the keyword summary.\n"
-          "The project is locked while it is changed; one that did not read cleanly is not\n"
-          "saved.\n"
+          "from the keyword selection and prints the keyword summary. The selection is kept\n"
+          "in PROJECT.keywords.txt beside the project (see 'vrb keywords --help'); the\n"
+          "project file and its vocabulary are not changed. The project is locked while\n"
+          "its selection is changed; one that did not read cleanly is not changed.\n"
           "\n"
-          "  --force         change PROJECT even when its name does not end in .vrb",
+          "  --force         accept PROJECT even when its name does not end in .vrb",
           {{"--force", 0}},
           2,
           2},
          runStopList},
         {{"keywords",
-          "keywords PROJECT.vrb [--import|--add|--remove FILE] [--export FILE] [--force]",
-          "Changes or shows the keyword selection. Without options prints the keywords, one a\n"
-          "line. Imports are applied in the order given, then the project is saved and the\n"
-          "keyword summary printed. The project file keeps the keywords as its word list.\n"
+          "keywords PROJECT.vrb [OPERATION...] [--export FILE] [--force]",
+          "Changes or shows the keyword selection, the words that --source keywords,\n"
+          "--keywords and a script's scope=\"keywords\" work on. Without options prints the\n"
+          "keywords, one a line. The operations are those of the desktop's KeyWords dialog\n"
+          "and run in the order given; then the keyword summary is printed.\n"
           "\n"
-          "  --import FILE   the words of FILE become the keywords (Replace)\n"
-          "  --add FILE      the words of FILE are added to the keywords\n"
-          "  --remove FILE   the words of FILE are removed from the keywords\n"
-          "  --export FILE   writes the keywords to FILE, one a line (after any import);\n"
-          "                  FILE must not be the project or an imported file\n"
-          "  --force         change PROJECT even when its name does not end in .vrb",
-          {{"--import", 1}, {"--add", 1}, {"--remove", 1}, {"--export", 1}, {"--force", 0}},
+          "The selection is kept in PROJECT.keywords.txt beside the project file (one word a\n"
+          "line), which every command reads after the project; the project file and its\n"
+          "vocabulary are never changed. Delete that file, or use --reset, to go back to\n"
+          "the selection the project file stores.\n"
+          "\n"
+          "  --mode add|remove       the following operations add words (the default) or\n"
+          "                          remove them, like the dialog's Add by / Remove by\n"
+          "  --frequency-above N     words occurring more than N times\n"
+          "  --frequency-below N     words occurring fewer than N times\n"
+          "  --frequency N           words occurring exactly N times (1: the hapaxes)\n"
+          "  --length-above N, --length-below N, --length N   the same by word length\n"
+          "  --prefix T, --suffix T, --anywhere T   words that begin with, end with or hold\n"
+          "                          T (T may hold the wildcards * and ?; case counts)\n"
+          "  --clear                 no word is selected\n"
+          "  --import FILE           the words of FILE become the keywords (Replace)\n"
+          "  --add FILE              the words of FILE are added to the keywords\n"
+          "  --remove FILE           the words of FILE are removed from the keywords\n"
+          "  --export FILE           writes the keywords at that point to FILE, one a line\n"
+          "  --reset                 first forget PROJECT.keywords.txt\n"
+          "  --force                 accept PROJECT even when its name does not end in .vrb\n"
+          "\n"
+          "Example: vrb keywords p.vrb --mode remove --frequency 1   drops the hapaxes.",
+          {{"--import", 1},
+           {"--add", 1},
+           {"--remove", 1},
+           {"--export", 1},
+           {"--mode", 1},
+           {"--clear", 0},
+           {"--reset", 0},
+           {"--frequency-above", 1},
+           {"--frequency-below", 1},
+           {"--frequency", 1},
+           {"--length-above", 1},
+           {"--length-below", 1},
+           {"--length", 1},
+           {"--prefix", 1},
+           {"--suffix", 1},
+           {"--anywhere", 1},
+           {"--force", 0}},
           1,
           1},
          runKeywords},

@@ -11,6 +11,7 @@
 #include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
+#include "select/filter_table.h"
 #include "output/conversions.h"
 #include "output/save_results.h"
 
@@ -83,6 +84,28 @@ bool referenceTemplate(const Arguments& args, Session& session, std::string& err
     return true;
 }
 
+// After the project is open: without --reference the template is the
+// project's reference letters in use, as the desktop's "Reference" field
+// after an open. A filter that names a letter the template lacks would test
+// nothing and pass every passage: that is an error.
+bool referenceDefaults(const Arguments& args, Session& session) {
+    std::string& t = session.pages.concordancePage.citationTemplate;
+    if (!args.has("--reference")) t = session.pages.referenceLetters();
+    const SelectionRow& row = session.pages.selection;
+    if (!row.filtered) return true;
+    for (char letter : ValidateFilter(row.filterText).letters) {
+        if (isSpecialReferenceLetter(letter) || t.find(letter) != std::string::npos) continue;
+        std::fprintf(stderr,
+                     "vrb: the filter tests the reference letter %c, which the reference "
+                     "template \"%s\" does not hold%s\n",
+                     letter, t.c_str(),
+                     t.empty() ? " (the project has no references in use)"
+                               : "; name the letters with --reference");
+        return false;
+    }
+    return true;
+}
+
 // The selection row and the pages' settings shared by several commands.
 bool pageSettings(const Arguments& args, Session& session, std::string& error) {
     if (!pick(args, "--order", kOrders, session.pages.selection.wordOrder, error)) return false;
@@ -151,7 +174,9 @@ int runWordList(const Arguments& args, Session& session) {
     session.pages.wordListPage.layout = kOneColumn;  // the command line's default layout
     std::string error;
     if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
-    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
+        return kExitFailed;
+    }
     if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
         return kExitFailed;
     }
@@ -182,7 +207,8 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
         return usageError(spec, "--keywords takes no KEYTEXT and no --keys-table");
     }
-    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (!openProjectArgument(args, session) || !referenceDefaults(args, session))
+        return kExitFailed;
     ConcordancePage& page = session.pages.concordancePage;
     if (args.positional.size() > 1) page.keyText = args.positional[1];
     if (args.has("--keys-table")) {
@@ -254,7 +280,9 @@ int runStats(const Arguments& args, Session& session) {
     if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
         return usageError(spec, error);
     }
-    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
+        return kExitFailed;
+    }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         std::vector<std::string> targets = {target};

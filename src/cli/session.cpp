@@ -14,6 +14,7 @@
 #include "cleanup.h"
 #include "file_replace.h"
 #include "options/options.h"
+#include "select/project_keywords_file.h"
 #include "output/save_results.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"
@@ -183,7 +184,8 @@ bool Session::saveProject(const std::string& path) {
 // ---- CliScriptActions ----
 
 void CliScriptActions::openProjectFile(const std::string& path, const std::string&) {
-    if (!pages().openProject(path)) {
+    if (!pages().openProject(path) ||
+        loadProjectKeywords(session_.bench(), path) == ProjectKeywordsLoad::kFailed) {
         setFailed();
         return;
     }

@@ -38,8 +38,11 @@ expect_rc "export over the project" 1
 expect_has "export names the input" "$ERR" "bible.vrb is one of the command's inputs"
 run stoplist bible.vrb bible.vrb
 expect_rc "the project as its own stop list" 1
-run keywords bible.vrb --add bible.vrb
-expect_rc "the project as its own import" 1
+printf 'love\n' > bible.keywords.txt
+run keywords bible.vrb --add bible.keywords.txt
+expect_rc "the keyword list as its own import" 1
+expect_eq "the keyword list is intact" "$(cat bible.keywords.txt)" "love"
+rm bible.keywords.txt
 run kwic bible.vrb love -o bible.txt
 expect_rc "-o over a text of the project" 1
 expect_eq "project and text are intact" \
@@ -50,11 +53,13 @@ echo "love" > love.txt
 run keywords bible.vrb --import love.txt --export /nonexistent/x
 expect_rc "export into a missing folder" 1
 expect_has "the reason is given" "$ERR" "cannot write /nonexistent/x: No such file or directory"
-expect_eq "the import was not saved" "$(cmp bible.vrb bible.orig && echo same)" "same"
+expect_eq "the import was not saved" "$(cmp bible.vrb bible.orig && echo same)" "$(echo same)"
+expect_eq "no keyword list was written" "$(ls bible.keywords.txt 2>/dev/null)" ""
 
 # ---- the temporary file ----
 echo victim > victim.txt
 ln -s victim.txt bible.vrb.tmp
+ln -s victim.txt bible.keywords.txt.tmp
 echo "the and" > stop.txt
 run stoplist bible.vrb stop.txt
 expect_rc "stoplist beside a planted link" 0
@@ -71,8 +76,9 @@ run stoplist linked.vrb stop.txt
 expect_rc "stoplist through a link" 0
 expect_eq "the link stays a link" "$(readlink linked.vrb)" "real/linked.vrb"
 expect_eq "the mode is kept" "$(stat -c %a real/linked.vrb)" "640"
-expect_has "the real file changed" "$(cat real/linked.vrb)" "<e><w>beginning</w>"
-expect_lacks "the stop words are gone" "$(cat real/linked.vrb)" "<e><w>the</w>"
+expect_eq "the project itself is not rewritten" "$(cmp real/linked.vrb bible.orig && echo same)" "same"
+expect_has "the selection is kept beside it" "$(cat linked.keywords.txt)" "beginning"
+expect_lacks "the stop words are gone" "$(cat linked.keywords.txt)" "$(printf '\nthe\n')"
 
 # Two processes change one project many times: every change reported as
 # done is in the file, and the file reads cleanly.

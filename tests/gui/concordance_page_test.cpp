@@ -206,7 +206,7 @@ TEST_F(ConcordancePageTest, IndexModeAndTheLineButton) {
 }
 
 TEST_F(ConcordancePageTest, StopEndsTheScanAndAPressDuringTheRunStartsNothing) {
-    constexpr int kLines = 10000;
+    constexpr int kLines = 100000;  // long enough for several yields of the run
     std::string text;
     for (int i = 0; i < kLines; ++i) text += "alpha beta needle gamma\n";
     ConcordancePanel* p = OpenProject(text);

@@ -1,5 +1,7 @@
 #include "select/project_keywords_file.h"
 
+#include "file_replace.h"
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -37,20 +39,16 @@ ProjectKeywordsLoad loadProjectKeywords(Workbench& bench, const std::string& pro
 
 bool saveProjectKeywords(const Workbench& bench, const std::string& projectPath) {
     const Vocabulary& v = bench.project().vocabulary;
-    const std::string path = projectKeywordsPath(projectPath);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-        if (!out) return false;
-        const std::size_t n = std::min(v.words.size(), v.selected.size());
-        for (std::size_t i = 0; i < n; ++i)
-            if (v.selected[i] > 0) out << v.words[i] << '\n';
-        out.flush();
-        if (!out) return false;
+    std::string text;
+    const std::size_t n = std::min(v.words.size(), v.selected.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (v.selected[i] > 0) {
+            text += v.words[i];
+            text += '\n';
+        }
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    return !ec;
+    // Written beside the file by replacement: a failure keeps the old list.
+    return replaceFile(projectKeywordsPath(projectPath), text);
 }
 
 }  // namespace vrb

@@ -1,5 +1,8 @@
 #include "project/project_lifecycle.h"
 
+#include "select/keyword_selection.h"
+#include "select/project_keywords_file.h"
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -89,7 +92,15 @@ void OpenProjectFile(MyFrame& main, const wxString& path) {
     main.SetLastFolder(file.GetPath());
     const wxString ext = file.GetExt().Lower();
     if (ext == "vrb") {
-        const vrb::ProjectActivation activation = main.Workbench().openProject(PathBytes(path));
+        vrb::ProjectActivation activation = main.Workbench().openProject(PathBytes(path));
+        // A keyword selection kept beside the project (by vrb) is the
+        // selection, as every command of vrb takes it.
+        if (!activation.summary.empty() &&
+            vrb::loadProjectKeywords(main.Workbench(), PathBytes(path)) ==
+                vrb::ProjectKeywordsLoad::kApplied) {
+            activation.keywordSummary =
+                vrb::keywordSelectionSummary(main.Workbench().project().vocabulary);
+        }
         // An activation without a summary means the file was not read in full.
         if (!activation.summary.empty()) {
             ShowProject(main, activation);
