@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <cstdlib>
+
+#include "alphabet/code_pages.h"
 #include "commands.h"
 #include "concordance/concordance_reader.h"
 #include "file_replace.h"
@@ -122,6 +125,25 @@ int runNew(const Arguments& args, Session& session) {
         d.codings = a->codings;
         d.hint = a->hint;
     }
+    if (args.has("--code-page")) {
+        // The charset that the project file stores and the HTML results
+        // declare comes from the code page, as the desktop's Font Choice
+        // gives it.
+        const std::string number = args.value("--code-page");
+        const CodePageRow* row = codePageRowForCodePage(std::atoi(number.c_str()));
+        if (row == nullptr) {
+            std::string pages;
+            for (const CodePageRow& r : codePageRows()) {
+                if (r.codePage != 0) pages += " " + std::to_string(r.codePage);
+            }
+            std::fprintf(stderr, "vrb: no code page %s; the code pages are:%s\n", number.c_str(),
+                         pages.c_str());
+            return kExitFailed;
+        }
+        d.fontencoding = row->codePage;
+        d.charset = row->charset;
+    }
+    if (args.has("--font")) d.fontname = args.value("--font");
     if (args.has("--separate-capitals")) d.mergecapitals = false;
     if (args.has("--eol")) d.eol = args.value("--eol");
     if (args.has("--join")) d.join = args.value("--join");
@@ -347,7 +369,7 @@ std::vector<Command> projectCommands() {
         {{"new",
           "new PROJECT.vrb FILE... [--title T] [--alphabet NAME] [--separate-capitals] [--eol S] "
           "[--join S] [--end-hyphen S] [--comments BEGIN END] [--references BEGIN END] "
-          "[--no-build]",
+          "[--no-build] [--code-page N] [--font FACE] [--force]",
           "Creates a project of the text FILEs with the defaults of a new project, builds its\n"
           "vocabulary, writes PROJECT.vrb and prints the project summary line.\n"
           "\n"
@@ -361,6 +383,10 @@ std::vector<Command> projectCommands() {
           "  --comments BEGIN END   comments between BEGIN and END are skipped\n"
           "  --references BEGIN END references such as <B Genesis> between BEGIN and END\n"
           "  --no-build             write the project without building the vocabulary\n"
+          "  --code-page N          the Windows code page of the texts (1250 to 1257, 437,\n"
+          "                         850 ...; default 1252); stored with its charset, so\n"
+          "                         that HTML results declare it\n"
+          "  --font FACE            the project's font face (default Courier New)\n"
           "  --force                write PROJECT even when its name does not end in .vrb\n"
           "\n"
           "PROJECT must not be one of the FILEs. When the build reports any problem (a FILE\n"
@@ -375,7 +401,9 @@ std::vector<Command> projectCommands() {
            {"--comments", 2},
            {"--references", 2},
            {"--no-build", 0},
-           {"--force", 0}},
+           {"--force", 0},
+           {"--code-page", 1},
+           {"--font", 1}},
           2,
           -1},
          runNew},
