@@ -108,6 +108,9 @@ class MyFrame : public wxFrame {
     // page; RefreshProjectDisplays applies it.
     void SetProjectFont(const wxFont& font) { projectFont_ = font; }
 
+    // The page now shown and, on the Statistics page, its sub-page.
+    vrb::ScriptPage ShownPage() const;
+    vrb::StatisticsSubPage ShownStatisticsPage() const;
     // The printing set-up's page as the RTF writer takes it.
     vrb::PageSettings PrintPageSettings();
     // The HTML printing object of Page Setup, Preview and Print.
@@ -165,9 +168,6 @@ class MyFrame : public wxFrame {
     void OnInvert(wxCommandEvent& event);
     void OnFilterText(wxCommandEvent& event);
 
-    // The page now shown and, on the Statistics page, its sub-page.
-    vrb::ScriptPage ShownPage() const;
-    vrb::StatisticsSubPage ShownStatisticsPage() const;
     // Gives the printing object the project's face and the print sizes;
     // returns the document to print for the page shown ("" for none).
     wxString PreparePrint();

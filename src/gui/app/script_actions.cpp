@@ -74,14 +74,7 @@ void GuiScriptActions::selectPage(vrb::ScriptPage page) {
 }
 
 vrb::ScriptPage GuiScriptActions::currentPage() const {
-    switch (main_.Front()->Notebook()->GetSelection()) {
-        case FrontPanel::kWordlistPage:
-            return vrb::ScriptPage::WordList;
-        case FrontPanel::kStatisticsPage:
-            return vrb::ScriptPage::Statistics;
-        default:
-            return vrb::ScriptPage::Concordance;
-    }
+    return main_.ShownPage();
 }
 
 // The pages' buttons are pressed through their views, so that the window
