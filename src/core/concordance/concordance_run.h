@@ -74,7 +74,11 @@ enum class ConcordanceRunStatus {
     BadFilter,     // "Bad Filter" was shown; nothing was done
     NoScanner,     // the scanner could not be loaded
     CannotWrite,   // the results or work file could not be written
+    OutOfMemory,   // memory ran out; kNotEnoughMemory was shown
 };
+
+// Shown when a run runs out of memory.
+inline constexpr const char* kNotEnoughMemory = "not enough memory for this concordance";
 
 struct ConcordanceResult {
     ConcordanceRunStatus status = ConcordanceRunStatus::Done;
@@ -100,6 +104,8 @@ class ConcordanceRunner {
     bool running() const { return running_; }
 
   private:
+    ConcordanceResult runConcordance(const ConcordanceRequest& request,
+                                     ConcordanceSession& session);
     bool running_ = false;
 };
 

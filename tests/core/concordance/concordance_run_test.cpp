@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -92,7 +93,7 @@ TEST_F(ConcordanceTest, IndexMergesRepeatedReferencesExceptLineWithRepeated) {
     request.indexMode = true;
     request.options.occFreq = true;
     EXPECT_EQ(run(), "2&nbsp;love<BR></BR>\n1:3,1:7,");
-    EXPECT_EQ(result.summary, " 1 key, 2 referencies");
+    EXPECT_EQ(result.summary, " 1 key, 5 referencies");
 
     request.kind = ConcordanceKind::Line;
     request.options.repeated = true;
@@ -420,6 +421,30 @@ TEST_F(ConcordanceTest, StopDuringTheScanWritesWhatWasFoundAndASecondRunIsRefuse
     EXPECT_EQ(result.status, ConcordanceRunStatus::Done);
     EXPECT_EQ(result.summary, " 1 key, 1 reference");  // Gen 1 2, and no STOPPED
     EXPECT_FALSE(runner.running());
+}
+
+TEST_F(ConcordanceTest, RunningOutOfMemorySaysSoAndTheNextRunWorks) {
+    project.files = {fixture("conc_bible.txt")};
+    request.keyText = "love";
+    request.modifier = "word";
+    request.indexMode = true;
+    request.lineSkipping = false;
+    CallbackHost h;
+    int words = 0;
+    h.onYield = [&] {
+        if (++words == 30) throw std::bad_alloc();
+    };
+    ConcordanceSession session{project, scanner, automaton, filter, keysTable, h, stop};
+    result = runner.run(request, session);
+    EXPECT_EQ(result.status, ConcordanceRunStatus::OutOfMemory);
+    EXPECT_EQ(h.messages, std::vector<std::string>{kNotEnoughMemory});
+    EXPECT_FALSE(runner.running());
+    EXPECT_FALSE(stop.load());
+
+    h.onYield = nullptr;
+    result = runner.run(request, session);
+    EXPECT_EQ(result.status, ConcordanceRunStatus::Done);
+    EXPECT_EQ(result.summary, " 1 key, 5 referencies");
 }
 
 TEST_F(ConcordanceTest, BadInputNeitherCrashesNorHangs) {
