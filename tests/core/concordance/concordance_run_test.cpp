@@ -93,7 +93,7 @@ TEST_F(ConcordanceTest, IndexMergesRepeatedReferencesExceptLineWithRepeated) {
     request.indexMode = true;
     request.options.occFreq = true;
     EXPECT_EQ(run(), "2&nbsp;love<BR></BR>\n1:3,1:7,");
-    EXPECT_EQ(result.summary, " 1 key, 5 referencies");
+    EXPECT_EQ(result.summary, " 1 key, 2 referencies");
 
     request.kind = ConcordanceKind::Line;
     request.options.repeated = true;
