@@ -144,6 +144,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;
+    inputs.indexSpillEntries = request.indexSpillEntries;
 
     std::size_t longest = 0;
     int entryCount = 0;

@@ -52,6 +52,9 @@ struct ConcordanceRequest {
     // the token window; the results are the same either way. Off: every
     // token goes through the window (for cross-checks and benchmarks).
     bool lineSkipping = true;
+    // Index entries held in memory before a run of them is spilled to the
+    // work file (see GeneratorInputs).
+    std::size_t indexSpillEntries = std::size_t{1} << 20;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and

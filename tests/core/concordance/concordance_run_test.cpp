@@ -116,6 +116,37 @@ TEST_F(ConcordanceTest, IndexGroupsAreSeparatedByTwoBreaks) {
     EXPECT_EQ(result.summary, " 2 keys, 3 referencies");
 }
 
+// Index entries spilled to the work file in sorted runs and merged back
+// give the same document as entries kept in memory.
+TEST_F(ConcordanceTest, SpilledIndexRunsMergeToTheSameOutput) {
+    project.files = {fixture("conc_bible.txt")};
+    request.keyText = "love the of god and let";
+    request.indexMode = true;
+    request.options.wordlistWidth = "20";
+    struct Case {
+        ConcordanceKind kind;
+        bool repeated, occFreq, citRefs;
+    };
+    for (const Case c : {Case{ConcordanceKind::Kwic, false, false, true},
+                         Case{ConcordanceKind::Kwic, false, true, true},
+                         Case{ConcordanceKind::Line, true, true, true},
+                         Case{ConcordanceKind::Kwic, false, true, false}}) {
+        request.kind = c.kind;
+        request.options.repeated = c.repeated;
+        request.options.occFreq = c.occFreq;
+        request.options.citRefs = c.citRefs;
+        request.indexSpillEntries = std::size_t{1} << 20;
+        const std::string inMemory = run();
+        const std::string summary = result.summary;
+        ASSERT_NE(inMemory.find("god"), std::string::npos);
+        for (std::size_t spill : {1, 2, 7}) {
+            request.indexSpillEntries = spill;
+            EXPECT_EQ(run(), inMemory) << spill << " " << c.occFreq << " " << c.citRefs;
+            EXPECT_EQ(result.summary, summary) << spill;
+        }
+    }
+}
+
 TEST(IndexLine, BreaksOnceTheWidthIsExceeded) {
     std::ostringstream out;
     IndexLine line(", ", 10, true);
