@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "alphabet/code_pages.h"
 #include "concordance/keys.h"
@@ -84,13 +85,31 @@ std::string concordanceDocumentHead(ConcordanceKind kind, const std::string& cha
 }
 
 ConcordanceResult ConcordanceRunner::run(const ConcordanceRequest& request, ConcordanceSession& s) {
-    ConcordanceResult result;
     if (running_) {
+        ConcordanceResult result;
         result.status = ConcordanceRunStatus::Busy;
         return result;
     }
     RunningGuard guard(running_);
     BusyCursor busy(s.host);
+    try {
+        return runConcordance(request, s);
+    } catch (const std::bad_alloc&) {
+        // Whatever the run held is gone with the unwinding; the results of
+        // earlier runs are left as they were (this run's document is not
+        // shown).
+        s.stop.store(false);
+        s.host.progress("", 0);
+        s.host.showMessage(kNotEnoughMemory);
+        ConcordanceResult result;
+        result.status = ConcordanceRunStatus::OutOfMemory;
+        return result;
+    }
+}
+
+ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& request,
+                                                    ConcordanceSession& s) {
+    ConcordanceResult result;
 
     // The filter is checked before anything else happens.
     if (request.filtered) {
@@ -125,6 +144,7 @@ ConcordanceResult ConcordanceRunner::run(const ConcordanceRequest& request, Conc
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;
+    inputs.indexSpillEntries = request.indexSpillEntries;
 
     std::size_t longest = 0;
     int entryCount = 0;

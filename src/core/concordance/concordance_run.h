@@ -52,6 +52,9 @@ struct ConcordanceRequest {
     // the token window; the results are the same either way. Off: every
     // token goes through the window (for cross-checks and benchmarks).
     bool lineSkipping = true;
+    // Index entries held in memory before a run of them is spilled to the
+    // work file (see GeneratorInputs).
+    std::size_t indexSpillEntries = std::size_t{1} << 20;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and
@@ -74,7 +77,11 @@ enum class ConcordanceRunStatus {
     BadFilter,     // "Bad Filter" was shown; nothing was done
     NoScanner,     // the scanner could not be loaded
     CannotWrite,   // the results or work file could not be written
+    OutOfMemory,   // memory ran out; kNotEnoughMemory was shown
 };
+
+// Shown when a run runs out of memory.
+inline constexpr const char* kNotEnoughMemory = "not enough memory for this concordance";
 
 struct ConcordanceResult {
     ConcordanceRunStatus status = ConcordanceRunStatus::Done;
@@ -100,6 +107,8 @@ class ConcordanceRunner {
     bool running() const { return running_; }
 
   private:
+    ConcordanceResult runConcordance(const ConcordanceRequest& request,
+                                     ConcordanceSession& session);
     bool running_ = false;
 };
 

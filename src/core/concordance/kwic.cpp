@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -291,6 +292,10 @@ struct ConcordanceGenerator::RunState {
     std::string workPath;
     int64_t workOffset = 0;  // where the next entry's text starts
     std::string pending;     // work file text not yet written
+    // Index runs spilled to the work file: where each run's entries begin
+    // and how many there are.
+    std::size_t spillEntries = 0;
+    std::vector<std::pair<int64_t, std::size_t>> spilled;
     bool workFailed = false;
     std::size_t* longest = nullptr;
     HtmlEscapes escapes;
@@ -403,6 +408,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         return GeneratorStatus::NoSuchFile;
     }
     r.workPath = inputs.workFile;
+    r.spillEntries = std::max<std::size_t>(inputs.indexSpillEntries, 1);
     r.work.reset(std::fopen(inputs.workFile.c_str(), "wb"));
     if (!r.work) {
         run_.reset();
@@ -417,6 +423,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         scanKeys();
     }
     stop_.store(false);
+    if (r.indexMode && !r.spilled.empty() && !entries_.empty()) spillIndexRun();
     if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
     r.reader.reset();
@@ -570,6 +577,27 @@ void ConcordanceGenerator::recordEntry(ConcordanceEntry entry, std::size_t begin
     r.workOffset += static_cast<int64_t>(length);
     entries_.push_back(entry);
     if (r.pending.size() >= kWorkChunk) flushWork();
+    if (r.indexMode && entries_.size() >= r.spillEntries) spillIndexRun();
+}
+
+void ConcordanceGenerator::spillIndexRun() {
+    RunState& r = *run_;
+    if (!flushWork()) return;
+    r.pending.clear();
+    // By group, keeping the order in which they were found.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const ConcordanceEntry& a, const ConcordanceEntry& b) {
+                         return a.group < b.group;
+                     });
+    const std::size_t bytes = entries_.size() * sizeof(ConcordanceEntry);
+    if (std::fwrite(entries_.data(), 1, bytes, r.work.get()) != bytes) {
+        r.workFailed = true;
+        stop_.store(true);
+        return;
+    }
+    r.spilled.emplace_back(r.workOffset, entries_.size());
+    r.workOffset += static_cast<int64_t>(bytes);
+    entries_.clear();
 }
 
 int ConcordanceGenerator::letterNumbers(int from, int to, bool backward, uint32_t* numbers) const {
@@ -1074,6 +1102,8 @@ class OutputBuffer {
 bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
     FilePtr work(std::fopen(run_->workPath.c_str(), "rb"));
     if (!work) return entries_.empty();
+    if (run_->indexMode && !run_->spilled.empty())
+        return writeSpilledIndexOutput(out, entryCount, work.get());
     return run_->indexMode ? writeIndexOutput(out, entryCount, work.get())
                            : writeKwicOrLineOutput(out, entryCount, work.get());
 }
@@ -1158,6 +1188,139 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
         i = end;
     }
     return true;
+}
+
+namespace {
+
+// Reads the spilled index runs back in output order: by group, and within a
+// group run by run, each run in the order it was written.
+class RunMerger {
+  public:
+    RunMerger(std::FILE* work, const std::vector<std::pair<int64_t, std::size_t>>& runs)
+        : fd_(fileno(work)) {
+        for (const auto& [offset, count] : runs) runs_.push_back(Run{offset, count, {}, 0});
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            if (!fill(runs_[k])) return;
+            if (!runs_[k].buffer.empty()) heap_.push_back(k);
+        }
+        std::make_heap(heap_.begin(), heap_.end(), later());
+    }
+    bool failed() const { return failed_; }
+    // False at the end or when the work file cannot be read.
+    bool next(ConcordanceEntry& e) {
+        if (failed_ || heap_.empty()) return false;
+        std::pop_heap(heap_.begin(), heap_.end(), later());
+        Run& run = runs_[heap_.back()];
+        e = run.buffer[run.at++];
+        if (run.at == run.buffer.size() && !fill(run)) return false;
+        if (run.buffer.empty()) {
+            heap_.pop_back();
+        } else {
+            std::push_heap(heap_.begin(), heap_.end(), later());
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kBufferEntries = 2048;
+    struct Run {
+        int64_t offset;  // of the next entry not yet buffered
+        std::size_t left;
+        std::vector<ConcordanceEntry> buffer;
+        std::size_t at;
+    };
+    bool fill(Run& run) {
+        const std::size_t n = std::min(run.left, kBufferEntries);
+        run.buffer.resize(n);
+        run.at = 0;
+        const std::size_t want = n * sizeof(ConcordanceEntry);
+        std::size_t got = 0;
+        auto* data = reinterpret_cast<char*>(run.buffer.data());
+        while (got < want) {
+            const ssize_t m = pread(fd_, data + got, want - got,
+                                    static_cast<off_t>(run.offset + static_cast<int64_t>(got)));
+            if (m <= 0) {
+                failed_ = true;
+                run.buffer.clear();
+                return false;
+            }
+            got += static_cast<std::size_t>(m);
+        }
+        run.offset += static_cast<int64_t>(want);
+        run.left -= n;
+        return true;
+    }
+    // The heap's order: the smallest group first, then the earliest run.
+    bool laterThan(std::size_t a, std::size_t b) const {
+        const int32_t ga = runs_[a].buffer[runs_[a].at].group;
+        const int32_t gb = runs_[b].buffer[runs_[b].at].group;
+        if (ga != gb) return ga > gb;
+        return a > b;
+    }
+    struct Later {
+        const RunMerger* merger;
+        bool operator()(std::size_t a, std::size_t b) const { return merger->laterThan(a, b); }
+    };
+    Later later() const { return Later{this}; }
+    int fd_;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> heap_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entryCount,
+                                                   std::FILE* workFile) {
+    const RunState& r = *run_;
+    EntryReader work(workFile);
+    const bool merge = !(r.kind == ConcordanceKind::Line && r.settings.repeated);
+    std::string_view citation, context;
+    std::string citationText;
+    // The headings' counts, when shown, from a first pass over the runs.
+    std::map<int32_t, int> counts;
+    if (r.settings.occFreq) {
+        RunMerger pass(workFile, r.spilled);
+        ConcordanceEntry e;
+        bool first = true;
+        int32_t group = 0;
+        std::string last;
+        while (pass.next(e)) {
+            const bool sameGroup = !first && e.group == group;
+            int& count = counts[e.group];
+            ++count;
+            if (merge) {
+                if (!work.read(e, citation, context)) return false;
+                if (sameGroup && citation == last) --count;
+                last.assign(citation);
+            }
+            first = false;
+            group = e.group;
+        }
+        if (pass.failed()) return false;
+    }
+    RunMerger entries(workFile, r.spilled);
+    ConcordanceEntry e;
+    bool first = true;
+    int32_t group = 0;
+    std::optional<IndexLine> index;
+    while (entries.next(e)) {
+        if (first || e.group != group) {
+            writeHeading(out, e.group, first, counts[e.group]);
+            index.emplace(r.settings.refSep, r.settings.width, merge);
+            group = e.group;
+            first = false;
+        }
+        if (stopped()) return true;
+        if (!r.settings.citRefs) {
+            ++entryCount;
+            continue;
+        }
+        if (!work.read(e, citation, context)) return false;
+        citationText.assign(citation);
+        if (index->add(citationText, out)) ++entryCount;
+    }
+    return !entries.failed();
 }
 
 }  // namespace vrb

@@ -80,6 +80,10 @@ struct GeneratorInputs {
     std::string workFile;                  // the scratch file for entry texts
     // Pass over lines that cannot hold a key (see ConcordanceRequest).
     bool lineSkipping = true;
+    // Index entries held in memory before they are sorted by group and
+    // spilled to the work file as one run; the runs are merged for the
+    // output, so that memory stays bounded however many entries there are.
+    std::size_t indexSpillEntries = std::size_t{1} << 20;
 };
 
 // One found occurrence. KWIC entries keep their sort order in a compact
@@ -128,7 +132,8 @@ class ConcordanceGenerator {
                         bool indexMode, int& entryCount, std::size_t& longestCitation,
                         std::ostream& out);
 
-    // Entries of the last run, in output order (for tests and front ends).
+    // Entries of the last run, in output order (for tests and front ends);
+    // empty after an index run whose entries were spilled to the work file.
     // A Line entry stands for 1 + repeats occurrences.
     const std::vector<ConcordanceEntry>& entries() const { return entries_; }
 
@@ -172,6 +177,10 @@ class ConcordanceGenerator {
     bool writeOutput(std::ostream& out, int& entryCount);
     bool writeKwicOrLineOutput(std::ostream& out, int& entryCount, std::FILE* work);
     bool writeIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);
+    // Index entries: sorts the entries in memory by group and appends them
+    // to the work file as one run.
+    void spillIndexRun();
+    bool writeSpilledIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);
     std::string heading(int32_t group) const;
     void writeHeading(std::ostream& out, int32_t group, bool first, int count) const;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <new>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -113,6 +114,37 @@ TEST_F(ConcordanceTest, IndexGroupsAreSeparatedByTwoBreaks) {
     request.indexMode = true;
     EXPECT_EQ(run(), "love<BR></BR>\n1:3,1:7,<BR></BR>\n<BR></BR>\nhate<BR></BR>\n1:5,");
     EXPECT_EQ(result.summary, " 2 keys, 3 referencies");
+}
+
+// Index entries spilled to the work file in sorted runs and merged back
+// give the same document as entries kept in memory.
+TEST_F(ConcordanceTest, SpilledIndexRunsMergeToTheSameOutput) {
+    project.files = {fixture("conc_bible.txt")};
+    request.keyText = "love the of god and let";
+    request.indexMode = true;
+    request.options.wordlistWidth = "20";
+    struct Case {
+        ConcordanceKind kind;
+        bool repeated, occFreq, citRefs;
+    };
+    for (const Case c : {Case{ConcordanceKind::Kwic, false, false, true},
+                         Case{ConcordanceKind::Kwic, false, true, true},
+                         Case{ConcordanceKind::Line, true, true, true},
+                         Case{ConcordanceKind::Kwic, false, true, false}}) {
+        request.kind = c.kind;
+        request.options.repeated = c.repeated;
+        request.options.occFreq = c.occFreq;
+        request.options.citRefs = c.citRefs;
+        request.indexSpillEntries = std::size_t{1} << 20;
+        const std::string inMemory = run();
+        const std::string summary = result.summary;
+        ASSERT_NE(inMemory.find("god"), std::string::npos);
+        for (std::size_t spill : {1, 2, 7}) {
+            request.indexSpillEntries = spill;
+            EXPECT_EQ(run(), inMemory) << spill << " " << c.occFreq << " " << c.citRefs;
+            EXPECT_EQ(result.summary, summary) << spill;
+        }
+    }
 }
 
 TEST(IndexLine, BreaksOnceTheWidthIsExceeded) {
@@ -420,6 +452,30 @@ TEST_F(ConcordanceTest, StopDuringTheScanWritesWhatWasFoundAndASecondRunIsRefuse
     EXPECT_EQ(result.status, ConcordanceRunStatus::Done);
     EXPECT_EQ(result.summary, " 1 key, 1 reference");  // Gen 1 2, and no STOPPED
     EXPECT_FALSE(runner.running());
+}
+
+TEST_F(ConcordanceTest, RunningOutOfMemorySaysSoAndTheNextRunWorks) {
+    project.files = {fixture("conc_bible.txt")};
+    request.keyText = "love";
+    request.modifier = "word";
+    request.indexMode = true;
+    request.lineSkipping = false;
+    CallbackHost h;
+    int words = 0;
+    h.onYield = [&] {
+        if (++words == 30) throw std::bad_alloc();
+    };
+    ConcordanceSession session{project, scanner, automaton, filter, keysTable, h, stop};
+    result = runner.run(request, session);
+    EXPECT_EQ(result.status, ConcordanceRunStatus::OutOfMemory);
+    EXPECT_EQ(h.messages, std::vector<std::string>{kNotEnoughMemory});
+    EXPECT_FALSE(runner.running());
+    EXPECT_FALSE(stop.load());
+
+    h.onYield = nullptr;
+    result = runner.run(request, session);
+    EXPECT_EQ(result.status, ConcordanceRunStatus::Done);
+    EXPECT_EQ(result.summary, " 1 key, 5 referencies");
 }
 
 TEST_F(ConcordanceTest, BadInputNeitherCrashesNorHangs) {
