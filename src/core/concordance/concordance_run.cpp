@@ -122,6 +122,8 @@ ConcordanceResult ConcordanceRunner::run(const ConcordanceRequest& request, Conc
     inputs.automaton = &s.automaton;
     inputs.files.files = s.project.files;
     inputs.files.directory = request.projectDirectory;
+    inputs.files.transcodeCodePage =
+        request.options.transcode ? s.project.rules.fontencoding : 0;
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;

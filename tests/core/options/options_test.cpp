@@ -43,7 +43,7 @@ TEST_F(OptionsFile, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(o.refSep, ",");
     EXPECT_EQ(o.sepWordlist, ", ");
     EXPECT_EQ(wordlistWidthValue(o.wordlistWidth), 80);
-    ASSERT_EQ(optionSpecs().size(), 12u);
+    ASSERT_EQ(optionSpecs().size(), 13u);
     EXPECT_STREQ(optionSpecs()[0].key, "/options/Kdot");
     EXPECT_STREQ(optionSpecs()[11].key, "/options/WordlistWidth");
 }
