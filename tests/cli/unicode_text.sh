@@ -8,7 +8,11 @@ expect_rc "new with Transcode" 0
 run wordlist ru.vrb --option Transcode=1
 expect_rc "wordlist with Transcode" 0
 expect_has "the words decode as windows-1251" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
-run wordlist ru.vrb
+run kwic ru.vrb --keywords -o ru.htm --option Transcode=1
+expect_has "the concordance reads the text transcoded too" "$(iconv -f windows-1251 -t utf-8 ru.htm)" "Мир дом"
+run new off.vrb ru.txt --alphabet Russian --code-page 1251
+run wordlist off.vrb
+expect_rc "wordlist without Transcode" 0
 expect_lacks "without Transcode the words are not Cyrillic" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
 
 finish
