@@ -9,7 +9,7 @@ run wordlist ru.vrb --option Transcode=1
 expect_rc "wordlist with Transcode" 0
 expect_has "the words decode as windows-1251" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
 run kwic ru.vrb --keywords -o ru.htm --option Transcode=1
-expect_has "the concordance reads the text transcoded too" "$(iconv -f windows-1251 -t utf-8 ru.htm)" "Мир дом"
+expect_has "the concordance reads the text transcoded too" "$(iconv -f windows-1251 -t utf-8 ru.htm)" "Мир&nbsp;дом"
 run new off.vrb ru.txt --alphabet Russian --code-page 1251
 run wordlist off.vrb
 expect_rc "wordlist without Transcode" 0
