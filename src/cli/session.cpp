@@ -143,7 +143,7 @@ bool Session::loadOptions(const std::vector<std::string>& overrides, std::string
             error =
                 "--option takes Name=Value with one of the names Kdot, Bold, Let, Repeated, "
                 "Whole, Context, RefSep, OccFreq, CitRefs, LeadingZero, SepWordlist, "
-                "WordlistWidth (got '" +
+                "WordlistWidth, Transcode (got '" +
                 o + "')";
             return false;
         }

@@ -156,7 +156,9 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
 
     bool truncated = false;
     if (r.buildvocab) {
-        VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_);
+        VocabularyBuildOptions build;
+        build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
+        VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_, build);
         truncated = built.truncated;
         result.ok = built.ok;
     } else {

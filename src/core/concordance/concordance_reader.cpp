@@ -55,6 +55,7 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     inComment_ = false;
     pending_.clear();
     text_.close();
+    if (text_.transcoding() != files_.transcodeCodePage) text_.setTranscoding(files_.transcodeCodePage);
     inReference_ = false;
     topLevel_ = false;
     followsSpecial_ = false;

@@ -57,6 +57,9 @@ struct ReaderFiles {
     std::vector<std::string> files;
     // Folder against which relative file names are resolved; may be empty.
     std::string directory;
+    // The code page UTF-8 and UTF-16 texts are transcoded into (the
+    // Transcode option), or 0 for none.
+    int transcodeCodePage = 0;
 };
 
 class ConcordanceReader {

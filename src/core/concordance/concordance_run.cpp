@@ -141,6 +141,8 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     inputs.automaton = &s.automaton;
     inputs.files.files = s.project.files;
     inputs.files.directory = request.projectDirectory;
+    inputs.files.transcodeCodePage =
+        request.options.transcode ? s.project.rules.fontencoding : 0;
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;

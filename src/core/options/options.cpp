@@ -14,7 +14,7 @@ namespace vrb {
 
 namespace {
 
-constexpr std::array<OptionSpec, 12> kSpecs{{
+constexpr std::array<OptionSpec, 13> kSpecs{{
     {"Kdot", "/options/Kdot", OptionType::Bool, "0", "Replace Keyword by K. in Context"},
     {"Bold", "/options/Bold", OptionType::Bool, "0", "Bold Keys in Context and in Headings"},
     {"Let", "/options/Let", OptionType::Bool, "0", "Let code2 letters match their code1 partner"},
@@ -34,6 +34,8 @@ constexpr std::array<OptionSpec, 12> kSpecs{{
      "Separates items in the packed layout method of the word list command"},
     {"WordlistWidth", "/options/WordlistWidth", OptionType::String, "80",
      "Width of wordlist in bytes"},
+    {"Transcode", "/options/Transcode", OptionType::Bool, "0",
+     "Transcode UTF-8 and UTF-16 texts into the project's code page"},
 }};
 
 // A whole text that is a decimal number (leading blanks and a sign allowed),
@@ -89,6 +91,7 @@ Options loadOptions(const OptionStore& store) {
     o.leadingZero = readBool(store, "/options/LeadingZero", o.leadingZero);
     o.sepWordlist = store.read("/options/SepWordlist").value_or(o.sepWordlist);
     o.wordlistWidth = store.read("/options/WordlistWidth").value_or(o.wordlistWidth);
+    o.transcode = readBool(store, "/options/Transcode", o.transcode);
     return o;
 }
 
@@ -106,6 +109,7 @@ bool saveOptions(OptionStore& store, const Options& o) {
     store.write("/options/LeadingZero", flag(o.leadingZero));
     store.write("/options/SepWordlist", o.sepWordlist);
     store.write("/options/WordlistWidth", o.wordlistWidth);
+    store.write("/options/Transcode", flag(o.transcode));
     return store.flush();
 }
 

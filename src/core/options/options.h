@@ -1,4 +1,4 @@
-// The twelve options of the word list and concordance commands, their
+// The options of the word list and concordance commands, their
 // defaults, and the store that keeps them between runs.
 //
 // The store is the configuration file that the toolkit keeps for the
@@ -31,6 +31,9 @@ struct Options {
     bool leadingZero = false;  // "Add leading zero to line numbers"
     std::string sepWordlist = ", ";    // separator of the packed word list layout
     std::string wordlistWidth = "80";  // "Width of wordlist in bytes", as typed
+    // "Transcode UTF-8 and UTF-16 texts into the project's code page"; off,
+    // a UTF-8 or UTF-16 character keeps only its low eight bits.
+    bool transcode = false;
 
     bool operator==(const Options&) const = default;
 };
@@ -45,7 +48,7 @@ struct OptionSpec {
     const char* label;         // the label in the Options window
 };
 
-// The twelve options in table order (the order of reading and writing).
+// The thirteen options in table order (the order of reading and writing).
 std::span<const OptionSpec> optionSpecs();
 
 // The width of the word list: the number in text, or 80 when the text is not
@@ -67,7 +70,7 @@ class OptionStore {
 // Context takes its default when not a number and is kept within 0..100.
 Options loadOptions(const OptionStore& store);
 
-// Writes all twelve values in table order (booleans as 0 and 1, Context as a
+// Writes all thirteen values in table order (booleans as 0 and 1, Context as a
 // number, the rest as strings) and flushes the store.
 bool saveOptions(OptionStore& store, const Options& options);
 

@@ -1,11 +1,14 @@
 #include "scan/text_reader.h"
 
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "alphabet/code_pages.h"
 
 namespace vrb {
 
@@ -24,6 +27,87 @@ std::string formatMessage(const char* format, const char* text) {
 }  // namespace
 
 TextReader::TextReader() : buffer_(kBlockSize) {}
+
+TextReader::~TextReader() {
+    setTranscoding(0);
+}
+
+bool TextReader::setTranscoding(int codePage) {
+    if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+    converter_ = nullptr;
+    codePage_ = 0;
+    cache_.clear();
+    if (codePage == 0) return true;
+    // The font mapper's name where it has one ("windows-1251", "koi8-r"),
+    // else the DOS form iconv knows ("CP866").
+    const CodePageRow* row = codePageRowForCodePage(codePage);
+    std::string name = row != nullptr && std::strncmp(row->encodingName, "unknown", 7) != 0
+                           ? std::string(row->encodingName)
+                           : "CP" + std::to_string(codePage);
+    iconv_t cd = iconv_open(name.c_str(), "UTF-32LE");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    converter_ = cd;
+    codePage_ = codePage;
+    cache_.assign(0x10000, -1);
+    return true;
+}
+
+int32_t TextReader::toCodePage(uint32_t code) {
+    if (code < 0x80) return static_cast<int32_t>(code);
+    constexpr int16_t kMissing = 256;
+    if (code < cache_.size() && cache_[code] >= 0) {
+        if (cache_[code] != kMissing) return cache_[code];
+        ++replaced_;
+        return '?';
+    }
+    unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8),
+                           static_cast<unsigned char>(code >> 16),
+                           static_cast<unsigned char>(code >> 24)};
+    char out[8];
+    char* inPtr = reinterpret_cast<char*>(in);
+    size_t inLeft = sizeof in;
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    auto cd = static_cast<iconv_t>(converter_);
+    const size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    const bool single = done != static_cast<size_t>(-1) && inLeft == 0 && outPtr - out == 1;
+    const int16_t byte = single ? static_cast<int16_t>(static_cast<unsigned char>(out[0])) : kMissing;
+    if (code < cache_.size()) cache_[code] = byte;
+    if (byte != kMissing) return byte;
+    ++replaced_;
+    return '?';
+}
+
+bool TextReader::isUtf8Text(const std::string& path) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return false;
+    std::vector<unsigned char> block(kBlockSize);
+    int following = 0;  // continuation bytes still expected
+    bool high = false;
+    size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), file.get())) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char b = block[i];
+            if (following > 0) {
+                if ((b & 0xC0) != 0x80) return false;
+                --following;
+            } else if (b >= 0x80) {
+                high = true;
+                if (b >= 0xC2 && b <= 0xDF) {
+                    following = 1;
+                } else if (b >= 0xE0 && b <= 0xEF) {
+                    following = 2;
+                } else if (b >= 0xF0 && b <= 0xF4) {
+                    following = 3;
+                } else {
+                    return false;
+                }
+            }
+        }
+    }
+    return high && following == 0;
+}
 
 void TextReader::close() {
     file_.reset();
@@ -46,6 +130,7 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     encoding_ = kEncodingSingleByte;
     utf8_ = false;
     unexpected_ = 0;
+    replaced_ = 0;
     path_ = path;
     std::error_code ec;
     // A folder opens on some systems but cannot be read as a text file, and
@@ -76,6 +161,8 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     } else if (got >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         utf8_ = true;
         bufPos_ = 3;
+    } else if (codePage_ != 0 && isUtf8Text(path)) {
+        utf8_ = true;
     }
     exhausted_ = false;
     return 0;
@@ -94,6 +181,23 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
         if (!haveByte()) return false;
         const int32_t second = buffer_[bufPos_++];
         ch = encoding_ == kEncodingUtf16Le ? (second << 8) | lead : (lead << 8) | second;
+        if (codePage_ == 0 || ch < 0x80) return true;
+        uint32_t code = static_cast<uint32_t>(ch);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            // A surrogate pair is one character; a lone surrogate becomes '?'.
+            // An odd byte at the end of the file is dropped, as elsewhere.
+            const int32_t b1 = haveByte() ? buffer_[bufPos_++] : -1;
+            if (b1 >= 0 && haveByte()) {
+                const int32_t b2 = buffer_[bufPos_++];
+                const int32_t low = encoding_ == kEncodingUtf16Le ? (b2 << 8) | b1 : (b1 << 8) | b2;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + static_cast<uint32_t>(low - 0xDC00);
+                } else {
+                    pushedBack_ = toCodePage(static_cast<uint32_t>(low));
+                }
+            }
+        }
+        ch = toCodePage(code);
         return true;
     }
     if (!utf8_ || lead < 0x80) {
@@ -128,7 +232,7 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
         if (!haveByte()) return false;
         code = (code << 6) | (buffer_[bufPos_++] & 0x3Fu);
     }
-    ch = static_cast<int32_t>(code & 0xFF);
+    ch = codePage_ != 0 ? toCodePage(code) : static_cast<int32_t>(code & 0xFF);
     return true;
 }
 

@@ -10,6 +10,14 @@
 // first kMaxLineLength characters are kept (fewer when a very large program
 // leaves less room in the cells).
 //
+// With transcoding on (setTranscoding with a code page), UTF-8 and UTF-16
+// characters are converted into that code page instead (through iconv); a
+// character the code page lacks is stored as '?' and counted (replaced()).
+// A UTF-8 file without a mark is then read as UTF-8 when the whole file is
+// valid UTF-8 and holds at least one byte of 0x80 or more (a text in a
+// single-byte code page is hardly ever that); otherwise it is read as single
+// bytes, as without transcoding.
+//
 // The file is read in large blocks through the reader's own buffer; nothing
 // but the current block and line is held. Not thread-safe.
 #pragma once
@@ -35,6 +43,7 @@ class TextReader {
     static constexpr int kMaxLineLength = 25000;
 
     TextReader();
+    ~TextReader();
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
@@ -65,6 +74,15 @@ class TextReader {
         peekedEnd_ = 0;
     }
 
+    // Transcodes UTF-8 and UTF-16 files into the Windows code page codePage
+    // from the next openTextFile on; 0 turns it off (the default). Returns
+    // false, leaving it off, when the code page has no converter.
+    bool setTranscoding(int codePage);
+    int transcoding() const { return codePage_; }
+    // Characters of the open (or last) file that the code page lacks, read
+    // as '?'.
+    int64_t replaced() const { return replaced_; }
+
     // Closes the file; further reads return 1.
     void close();
 
@@ -89,6 +107,10 @@ class TextReader {
     // Reads one decoded character. False when the file ended before a whole
     // character was read (ch is then 0).
     bool readChar(int32_t& ch, Host& host);
+    // The code page byte for a Unicode code point, or '?' (counted).
+    int32_t toCodePage(uint32_t code);
+    // True when the file at path is valid UTF-8 with a byte of 0x80 or more.
+    static bool isUtf8Text(const std::string& path);
 
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::vector<unsigned char> buffer_;
@@ -102,6 +124,10 @@ class TextReader {
     bool exhausted_ = true;    // no line is left to read
     int32_t pushedBack_ = -1;  // a character read past a CR, or -1
     size_t peekedEnd_ = 0;     // the buffer position after the peeked line's end
+    int codePage_ = 0;         // transcoding target, 0 when off
+    void* converter_ = nullptr;  // iconv_t from UTF-32LE into codePage_
+    std::vector<int16_t> cache_;  // code point -> code page byte, -1 unknown (BMP)
+    int64_t replaced_ = 0;
 };
 
 }  // namespace vrb

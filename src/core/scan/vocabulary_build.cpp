@@ -209,6 +209,10 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     }
 
     TextReader text;
+    if (options.transcodeCodePage != 0 && !text.setTranscoding(options.transcodeCodePage)) {
+        host.showMessage("No converter for code page " + std::to_string(options.transcodeCodePage) +
+                         ": texts are read without transcoding");
+    }
     SymbolReader symbols(automaton, &vocabulary);
     WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
     WordCollector collector;
@@ -254,6 +258,11 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             }
         }
         text.close();
+        if (text.replaced() > 0) {
+            host.showMessage(path + ": " + std::to_string(text.replaced()) +
+                             " characters not in code page " + std::to_string(text.transcoding()) +
+                             " were read as ?");
+        }
         host.progress(std::string(), kGaugeRange);
     }
 

@@ -20,6 +20,11 @@ inline constexpr int64_t kVocabularyLimit = 50000000;
 
 struct VocabularyBuildOptions {
     int64_t limit = kVocabularyLimit;  // tests use a small limit
+    // The code page UTF-8 and UTF-16 texts are transcoded into (the
+    // Transcode option), or 0 for none. A file with characters the code
+    // page lacks shows "<path>: <n> characters not in code page <cp> were
+    // read as ?" when it has been read.
+    int transcodeCodePage = 0;
 };
 
 struct VocabularyBuildResult {

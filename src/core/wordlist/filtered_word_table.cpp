@@ -166,6 +166,7 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
     ReaderFiles files;
     files.files = project.files;
     files.directory = settings.directory;
+    files.transcodeCodePage = bench.options().transcode ? project.rules.fontencoding : 0;
     reader.start(files);
 
     struct Entry {

@@ -84,6 +84,8 @@ Options::Options(MyFrame* main)
     occFreq_ = AddCheck(concordance, c, "Occurrence Frequencies");
     citRefs_ = AddCheck(concordance, c, "with Citations and References");
     leadingZero_ = AddCheck(concordance, c, "Add leading zero to line numbers");
+    transcode_ =
+        AddCheck(concordance, c, "Transcode UTF-8 and UTF-16 texts into the project's code page");
     c->AddSpacer(5);
     concordance->SetSizer(c);
 
@@ -131,6 +133,7 @@ vrb::Options Options::ControlValues() const {
     o.leadingZero = leadingZero_->GetValue();
     o.sepWordlist = FromWx(sepWordlist_->GetValue());
     o.wordlistWidth = FromWx(wordlistWidth_->GetValue());
+    o.transcode = transcode_->GetValue();
     return o;
 }
 
@@ -147,6 +150,7 @@ void Options::SetControls(const vrb::Options& o) {
     leadingZero_->SetValue(o.leadingZero);
     sepWordlist_->ChangeValue(ToWx(o.sepWordlist));
     wordlistWidth_->ChangeValue(ToWx(o.wordlistWidth));
+    transcode_->SetValue(o.transcode);
 }
 
 void Options::OnChanged(wxCommandEvent&) {

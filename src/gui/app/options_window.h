@@ -1,4 +1,4 @@
-// "Options for Commands": the modeless window that edits the twelve options
+// "Options for Commands": the modeless window that edits the options
 // of the main window. Apply copies the controls into the main window (and,
 // with "Save settings", into the options store); Default only fills the
 // controls; Cancel closes without change. Several may be open at once, each
@@ -57,6 +57,7 @@ class Options : public wxFrame {
     wxCheckBox* leadingZero_ = nullptr;
     wxTextCtrl* sepWordlist_ = nullptr;
     wxTextCtrl* wordlistWidth_ = nullptr;
+    wxCheckBox* transcode_ = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -43,7 +43,7 @@ TEST_F(OptionsFile, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(o.refSep, ",");
     EXPECT_EQ(o.sepWordlist, ", ");
     EXPECT_EQ(wordlistWidthValue(o.wordlistWidth), 80);
-    ASSERT_EQ(optionSpecs().size(), 12u);
+    ASSERT_EQ(optionSpecs().size(), 13u);
     EXPECT_STREQ(optionSpecs()[0].key, "/options/Kdot");
     EXPECT_STREQ(optionSpecs()[11].key, "/options/WordlistWidth");
 }
@@ -66,7 +66,7 @@ TEST_F(OptionsFile, SaveWritesTheToolkitsFormatAndReadsBack) {
               "RefSep=\" ; \"\n"
               "OccFreq=0\nCitRefs=1\nLeadingZero=0\n"
               "SepWordlist=\"\\\"a\\\\b\\\"\\t\"\n"
-              "WordlistWidth=132\n");
+              "WordlistWidth=132\nTranscode=0\n");
     IniOptionStore again(path_);
     EXPECT_EQ(loadOptions(again), o);
 
@@ -127,7 +127,7 @@ TEST_F(OptionsFile, KeepsOtherGroupsAndComments) {
               0u);
     EXPECT_NE(text.find("LeadingZero=1\n"), std::string::npos);
     // New entries go to the end of their own group, before the next one.
-    EXPECT_NE(text.find("WordlistWidth=80\n[other]\nk=v\n"), std::string::npos);
+    EXPECT_NE(text.find("WordlistWidth=80\nTranscode=0\n[other]\nk=v\n"), std::string::npos);
 }
 
 TEST(IniEscaping, MatchesTheToolkitsFileConfiguration) {

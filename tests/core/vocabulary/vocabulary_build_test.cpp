@@ -378,3 +378,84 @@ TEST_F(VocabularyBuildTest, AgreesWithAnIndependentCountOnGeneratedText) {
 
 }  // namespace
 }  // namespace vrb
+
+namespace vrb {
+namespace {
+
+// Letters of the upper half: capitals 0xC0..0xDF, small letters 0xE0..0xFF,
+// which holds the Cyrillic of CP1251 and the Greek of CP1253 alike.
+ScanningRules upperHalfRules() {
+    ScanningRules rules;
+    for (int c = 0xC0; c <= 0xDF; ++c) {
+        rules.capital += static_cast<char>(c);
+        rules.smaller += static_cast<char>(c + 0x20);
+        rules.codings += '1';
+    }
+    rules.mergecapitals = true;
+    return rules;
+}
+
+std::string utf16(const std::u16string& text, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+}
+
+TEST_F(VocabularyBuildTest, TranscodeGivesWordsOfTheProjectsCodePage) {
+    const std::map<std::string, int> russian{{"\xE4\xEE\xEC", 1}, {"\xEC\xE8\xF0", 2}};  // дом мир
+    const std::map<std::string, int> greek{{"\xEA\xE1\xE9", 1}, {"\xEB\xEF\xE3\xEF\xF2", 1}};
+    struct Case {
+        std::string text;
+        int codePage;
+        std::map<std::string, int> expected;
+        const char* what;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB4\xD0\xBE\xD0\xBC \xD0\xBC\xD0\xB8\xD1\x80\r\n",
+         1251, russian, "Russian UTF-8 with a mark"},
+        {"\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB4\xD0\xBE\xD0\xBC \xD0\xBC\xD0\xB8\xD1\x80\n", 1251, russian,
+         "Russian UTF-8 without a mark"},
+        {utf16(u"Мир дом мир\r\n", true), 1251, russian, "Russian UTF-16 little-endian"},
+        {utf16(u"Мир дом мир\r\n", false), 1251, russian, "Russian UTF-16 big-endian"},
+        {"\xCE\xBB\xCE\xBF\xCE\xB3\xCE\xBF\xCF\x82 \xCE\x9A\xCE\xB1\xCE\xB9\n", 1253, greek,
+         "Greek UTF-8 (λογος Και)"},
+        // Bytes of CP1251 itself are no valid UTF-8: read as they are.
+        {"\xCC\xE8\xF0 \xE4\xEE\xEC \xEC\xE8\xF0\n", 1251, russian, "CP1251 bytes stay bytes"},
+    };
+    for (const Case& c : cases) {
+        host_ = RecordingHost{};
+        VocabularyBuildOptions options;
+        options.transcodeCodePage = c.codePage;
+        build(upperHalfRules(), {c.text}, options);
+        EXPECT_EQ(entries(), c.expected) << c.what;
+        EXPECT_EQ(host_.messages, std::vector<std::string>{}) << c.what;
+    }
+}
+
+TEST_F(VocabularyBuildTest, CharactersTheCodePageLacksAreCountedOncePerFile) {
+    VocabularyBuildOptions options;
+    options.transcodeCodePage = 1251;
+    // Greek lambda and an emoji (a pair in UTF-16) are not in CP1251.
+    build(upperHalfRules(),
+          {"\xEF\xBB\xBF\xD0\xBC\xD0\xB8\xD1\x80\xCE\xBB \xCE\xBB\xCE\xBB\n",
+           utf16(u"мир \U0001F600\n", true), "\xEF\xBB\xBF\xD0\xBC\xD0\xB8\xD1\x80\n"},
+          options);
+    EXPECT_EQ(entries(), (std::map<std::string, int>{{"\xEC\xE8\xF0", 3}}));
+    EXPECT_EQ(host_.messages,
+              (std::vector<std::string>{
+                  (dir_ / "t1.txt").string() + ": 3 characters not in code page 1251 were read as ?",
+                  (dir_ / "t2.txt").string() + ": 1 characters not in code page 1251 were read as ?"}));
+}
+
+TEST_F(VocabularyBuildTest, WithoutTranscodeUnicodeKeepsTheLowByte) {
+    // Off (the default), "мир" in UTF-8 is 0x3C 0x38 0x40: no letters here.
+    build(upperHalfRules(), {"\xEF\xBB\xBF\xD0\xBC\xD0\xB8\xD1\x80\n"});
+    EXPECT_EQ(entries(), (std::map<std::string, int>{}));
+    EXPECT_EQ(project_.vocabulary.distribution['<'], 1);
+    EXPECT_EQ(project_.vocabulary.distribution['@'], 1);
+}
+
+}  // namespace
+}  // namespace vrb

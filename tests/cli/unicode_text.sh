@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# UTF-8 texts in a CP1251 project: with Transcode they give Cyrillic words.
+source "$(dirname "$0")/testlib.bash"
+
+printf '\xEF\xBB\xBF\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB4\xD0\xBE\xD0\xBC\n' > ru.txt  # "Мир дом", UTF-8
+run new ru.vrb ru.txt --alphabet Russian --code-page 1251 --option Transcode=1
+expect_rc "new with Transcode" 0
+run wordlist ru.vrb --option Transcode=1
+expect_rc "wordlist with Transcode" 0
+expect_has "the words decode as windows-1251" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
+run kwic ru.vrb --keywords -o ru.htm --option Transcode=1
+expect_has "the concordance reads the text transcoded too" "$(iconv -f windows-1251 -t utf-8 ru.htm)" "Мир&nbsp;дом"
+run new off.vrb ru.txt --alphabet Russian --code-page 1251
+run wordlist off.vrb
+expect_rc "wordlist without Transcode" 0
+expect_lacks "without Transcode the words are not Cyrillic" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
+
+finish
