@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "alphabet/code_pages.h"
+#include "alphabet/alphabet_editor_model.h"
 #include "commands.h"
 #include "concordance/concordance_reader.h"
 #include "file_replace.h"
@@ -327,21 +328,6 @@ int runScanner(const Arguments& args, Session& session) {
     return exitStatus(session, true);
 }
 
-// A token's text with control bytes and the blank made visible.
-std::string visible(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 33 || c == 127) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02X", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 int runTokens(const Arguments& args, Session& session) {
     if (!openProjectArgument(args, session)) return kExitFailed;
     Workbench& bench = session.bench();
@@ -356,7 +342,7 @@ int runTokens(const Arguments& args, Session& session) {
         while (true) {
             if (automaton.scanToken(token, value, type) != kScanDone) break;
             if (type == kTokenEndOfLine || type == kTokenEndOfFile) break;
-            std::printf("%d %d %s\n", type, value, visible(token).c_str());
+            std::printf("%d %d %s\n", type, value, visibleBytes(token).c_str());
         }
     }
     return exitStatus(session, true);

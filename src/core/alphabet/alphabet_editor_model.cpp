@@ -39,9 +39,21 @@ std::string* rowOf(AlphabetEditorModel& model, int column) {
     }
 }
 
+ScanningRules rulesFor(const Alphabet& alphabet, bool mergeCapitals) {
+    ScanningRules rules;
+    rules.alphabet = alphabet.name;
+    rules.capital = alphabet.capital;
+    rules.smaller = alphabet.smaller;
+    rules.codings = alphabet.codings;
+    rules.mergecapitals = mergeCapitals;
+    return rules;
+}
+
+}  // namespace
+
 // A byte as the explanation shows it: printable bytes as they are, the rest
 // as \xNN (as `vrb tokens` writes them).
-std::string visible(std::string_view text) {
+std::string visibleBytes(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
         if (c < 33 || c == 127) {
@@ -54,18 +66,6 @@ std::string visible(std::string_view text) {
     }
     return out;
 }
-
-ScanningRules rulesFor(const Alphabet& alphabet, bool mergeCapitals) {
-    ScanningRules rules;
-    rules.alphabet = alphabet.name;
-    rules.capital = alphabet.capital;
-    rules.smaller = alphabet.smaller;
-    rules.codings = alphabet.codings;
-    rules.mergecapitals = mergeCapitals;
-    return rules;
-}
-
-}  // namespace
 
 bool isCodingsCharacter(int ch) {
     if (ch >= '0' && ch <= '6') return true;
@@ -215,11 +215,11 @@ std::string explainSample(const Alphabet& alphabet, const std::string& sample, b
         const int k = symbolOfValue(value);
         if (isLetterType(type) && k >= 1 && k <= scanner.symbolCount()) {
             std::snprintf(line, sizeof line, "  %-6s symbol %d (%s %s), class %c, group %d%s\n",
-                          visible(token).c_str(), k, visible(scanner.capitalForm(k)).c_str(),
-                          visible(scanner.smallForm(k)).c_str(), scanner.classOf(k),
+                          visibleBytes(token).c_str(), k, visibleBytes(scanner.capitalForm(k)).c_str(),
+                          visibleBytes(scanner.smallForm(k)).c_str(), scanner.classOf(k),
                           scanner.group(k), isSmallValue(value) ? ", small" : ", capital");
         } else {
-            std::snprintf(line, sizeof line, "  %-6s no letter (type %d)\n", visible(token).c_str(),
+            std::snprintf(line, sizeof line, "  %-6s no letter (type %d)\n", visibleBytes(token).c_str(),
                           static_cast<int>(type));
         }
         out += line;
@@ -238,7 +238,7 @@ std::string explainSample(const Alphabet& alphabet, const std::string& sample, b
         std::string key;
         builder.readWord(word, type, key);
         if (type != kTokenLetter) break;
-        out += "  " + visible(word) + "  " + key + "\n";
+        out += "  " + visibleBytes(word) + "  " + key + "\n";
         words.push_back(word);
         keys.push_back(key);
     }
@@ -248,7 +248,7 @@ std::string explainSample(const Alphabet& alphabet, const std::string& sample, b
         return compareKeys(keys[a], keys[b]) < 0;
     });
     out += "In alphabetical order:";
-    for (std::size_t i : order) out += " " + visible(words[i]);
+    for (std::size_t i : order) out += " " + visibleBytes(words[i]);
     out += "\n";
     return out;
 }

@@ -7,6 +7,8 @@
 // Rows are bytes of the alphabet's code page, as everywhere in the core.
 #pragma once
 
+#include <string_view>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -105,5 +107,9 @@ EditorCheck acceptEditorAlphabet(const Alphabet& alphabet, AlphabetSet& set, Hos
 // checks gives the first failure's message instead.
 std::string explainSample(const Alphabet& alphabet, const std::string& sample,
                           bool mergeCapitals = true);
+
+// Text with control bytes and the blank shown as \xNN, as the scanning
+// explanation and `vrb tokens` write it.
+std::string visibleBytes(std::string_view text);
 
 }  // namespace vrb
