@@ -35,6 +35,19 @@ expect_has "the new library reads back" "$OUT" "Welsh	Welsh:"
 run alphabet export Roman roman.dat
 run alphabet import roman.dat --into mine.dat
 expect_eq "import merges" "$OUT" "2 alphabets in mine.dat"
+# A Greek alphabet (every letter a byte above 127) exported, read by a strict
+# XML parser, and read back by vrb with the same rows.
+run alphabet export Greek greek.dat
+expect_rc "export Greek" 0
+xml_check() {
+    python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' "$1" 2>&1 && echo well-formed
+}
+expect_eq "an exported file is well-formed XML" "$(xml_check greek.dat)" "well-formed"
+expect_eq "the library is well-formed XML" "$(xml_check "$(dirname "$VRB")/vrb.dat")" "well-formed"
+run alphabet show Greek
+greek_library="$OUT"
+run alphabet show Greek --alphabets greek.dat
+expect_eq "the exported Greek alphabet reads back equal" "$OUT" "$greek_library"
 printf 'not an alphabet file\n' > bad.dat
 run alphabet import bad.dat --into mine.dat
 expect_rc "import of a damaged file" 1

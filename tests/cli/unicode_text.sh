@@ -10,6 +10,13 @@ expect_rc "wordlist with Transcode" 0
 expect_has "the words decode as windows-1251" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
 run kwic ru.vrb --keywords -o ru.htm --option Transcode=1
 expect_has "the concordance reads the text transcoded too" "$(iconv -f windows-1251 -t utf-8 ru.htm)" "Мир&nbsp;дом"
+# A UTF-8 stop list and vrb tokens read through the same conversion.
+printf '\xD0\xB4\xD0\xBE\xD0\xBC\n' > stop.txt  # "дом", UTF-8
+run stoplist ru.vrb stop.txt --option Transcode=1
+expect_rc "stop list with Transcode" 0
+expect_eq "the UTF-8 stop word is matched" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "1 words: мир,"
+run tokens ru.vrb ru.txt --option Transcode=1
+expect_has "tokens shows the letters in the code page" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" " М"
 run new off.vrb ru.txt --alphabet Russian --code-page 1251
 run wordlist off.vrb
 expect_rc "wordlist without Transcode" 0

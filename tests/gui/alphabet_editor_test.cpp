@@ -7,10 +7,7 @@
 // writes code 200 of CP1251 into a key box and shows the codes on hover.
 #include "alphabet/alphabet_editor.h"
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/fontmap.h>
-#include <wx/image.h>
 
 #include <fstream>
 #include <sstream>
@@ -31,6 +28,7 @@ namespace vrb::gui {
 namespace {
 
 using testing::MainWindowTest;
+using testing::Photograph;
 using testing::Pump;
 using testing::ScriptedPrompts;
 using testing::SendCommand;
@@ -46,24 +44,6 @@ int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
-}
-
-// Saves a picture of a shown window for the documentation when the test
-// run asks for one (VRB_SCREENSHOT_DIR).
-void Screenshot(wxWindow* window, const char* name) {
-    const char* dir = std::getenv("VRB_SCREENSHOT_DIR");
-    if (dir == nullptr) return;
-    window->Raise();
-    window->Update();
-    Pump();
-    const wxSize size = window->GetSize();
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    wxClientDC screen(window);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
 class AlphabetEditorTest : public MainWindowTest {
@@ -149,7 +129,7 @@ TEST_F(AlphabetEditorTest, BasedOnRomanFillsTheRowsCountersAndGrid) {
         key.m_keyCode = k.code;
         EXPECT_EQ(CodingsText::Accepts(key), k.passes) << k.code;
     }
-    Screenshot(&e, "alphabet-editor.png");
+    Photograph(e, "alphabet-editor.png");
 }
 
 TEST_F(AlphabetEditorTest, OkShowsTheFirstFailureAndKeepsTheUsersText) {
@@ -374,7 +354,7 @@ TEST_F(AlphabetEditorTest, KeyPadWritesIntoTheTargetInTheProjectsCodePage) {
     pad->Pages()->Button(233)->GetEventHandler()->ProcessEvent(enter);
     EXPECT_EQ(pad->View()->CodesText(), "233  e9");
     EXPECT_EQ(pad->View()->SymbolText(), wxString(wxUniChar(0xE9)));
-    Screenshot(pad, "keypad.png");
+    Photograph(*pad, "keypad.png");
 
     // A registered box that takes the focus becomes the target.
     auto* other = new wxTextCtrl(f, wxID_ANY);

@@ -6,10 +6,18 @@
 #include <wx/notebook.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "alphabet/alphabet_ids.h"
+#include "alphabet/character_pages.h"
+#include "alphabet/encodings.h"
+#include "alphabet/keypad.h"
 #include "app/front_panel.h"
+#include "app/gui_ids.h"
+#include "app/options_window.h"
+#include "app/resource_files.h"
 #include "concordance/concordance_ids.h"
 #include "concordance/concordance_panel.h"
 #include "concordance/html_window.h"
@@ -31,7 +39,9 @@ using testing::SendCommand;
 class ConcordancePageTest : public MainWindowTest {
   protected:
     // A main window with scripted prompts and the project of `text` open.
-    ConcordancePanel* OpenProject(const std::string& text) {
+    ConcordancePanel* OpenProject(
+        const std::string& text,
+        const std::function<void(vrb::Workbench&, vrb::ProjectDescription&)>& adjust = nullptr) {
         MyFrame* f = Open();
         auto prompts = std::make_unique<ScriptedPrompts>();
         prompts_ = prompts.get();
@@ -41,10 +51,12 @@ class ConcordancePageTest : public MainWindowTest {
         std::ofstream(textFile_, std::ios::binary) << text;
         vrb::testing::RecordingHost host;
         vrb::Workbench bench(host);
+        EXPECT_TRUE(bench.loadAlphabetLibrary((ProgramFolder() + "/vrb.dat").ToStdString()));
         vrb::ProjectDescription d = bench.newProjectDescription();
         d.title = "Page";
         d.files = {textFile_.string()};
         d.projectPath = (dir_ / "page.vrb").string();
+        if (adjust) adjust(bench, d);
         EXPECT_TRUE(bench.commitProject(d).ok);
         EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
         OpenProjectFile(*f, wxString(d.projectPath));
@@ -394,6 +406,72 @@ TEST_F(ConcordancePageTest, AMissingFirstFileIsReportedAndThePageStaysUsable) {
     Press(kIdKwic);
     EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 2 citations");
     EXPECT_EQ(p->Results()->Rows().size(), 3u);
+}
+
+// A CP1251 project over a UTF-8 text: the KeyPad, opened from the menu,
+// types Cyrillic letters into the key box as the code page's bytes, and the
+// Options window's Transcode check box decides whether the run reads the
+// UTF-8 text as those letters.
+TEST_F(ConcordancePageTest, KeyPadAndTranscodeInACyrillicProject) {
+    // "Мир дом\nдом и сад\n" in UTF-8, without a byte order mark.
+    const std::string text =
+        "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xB4\xD0\xBE\xD0\xBC\n"
+        "\xD0\xB4\xD0\xBE\xD0\xBC \xD0\xB8 \xD1\x81\xD0\xB0\xD0\xB4\n";
+    // The vocabulary is built with Transcode on, as after the user ticked it
+    // and rebuilt the project.
+    ConcordancePanel* p = OpenProject(text, [](vrb::Workbench& bench, vrb::ProjectDescription& d) {
+        bench.options().transcode = true;
+        const vrb::Alphabet* russian = bench.alphabets().find("Russian");
+        ASSERT_NE(russian, nullptr);
+        d.alphabet = russian->name;
+        d.capital = russian->capital;
+        d.smaller = russian->smaller;
+        d.codings = russian->codings;
+        d.fontencoding = 1251;
+        d.charset = 204;
+    });
+    ASSERT_EQ(frame_->Host().DisplayEncoding(), wxFONTENCODING_CP1251);
+
+    SendCommand(frame_, wxEVT_MENU, kIdKeyPad);
+    KeyPadView1* pad = OpenKeyPad();
+    ASSERT_NE(pad, nullptr);
+    SendCommand(pad->Pages()->Button(200), wxEVT_BUTTON, kIdSymbolButton);
+    EXPECT_EQ(p->KeyBox()->GetValue(), wxString(wxUniChar(0x0418)));  // CYRILLIC CAPITAL I
+    EXPECT_EQ(FromWx(p->KeyBox()->GetValue(), wxFONTENCODING_CP1251), "\xC8");
+    TypeKey("");
+    for (int code : {0xE4, 0xEE, 0xEC}) {  // д о м
+        SendCommand(pad->Pages()->Button(code), wxEVT_BUTTON, kIdSymbolButton);
+    }
+    EXPECT_EQ(FromWx(p->KeyBox()->GetValue(), wxFONTENCODING_CP1251), "\xE4\xEE\xEC");
+
+    // Tick Transcode in the Options window and apply it.
+    SendCommand(frame_, wxEVT_MENU, kIdOptions);
+    Options* options = nullptr;
+    for (wxWindow* child : frame_->GetChildren()) {
+        if (auto* window = dynamic_cast<Options*>(child)) options = window;
+    }
+    ASSERT_NE(options, nullptr);
+    auto setTranscode = [&](bool on) {
+        options->Transcode()->SetValue(on);
+        SendCommand(options->Transcode(), wxEVT_CHECKBOX, options->Transcode()->GetId(), on);
+        SendCommand(options, wxEVT_BUTTON, kIdOptionsApply);
+    };
+    setTranscode(true);
+    ASSERT_TRUE(frame_->CurrentOptions().transcode);
+
+    Press(kIdKwic);
+    EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 2 citations");
+    const std::vector<std::string> rows = ShownRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_NE(rows[1].find("\xCC\xE8\xF0 \xE4\xEE\xEC"), std::string::npos) << rows[1];  // Мир дом
+
+    // Without it the text's letters keep only their low eight bits: no hit.
+    setTranscode(false);
+    Press(kIdKwic);
+    EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 0 citations");
+    pad->Close(true);
+    options->Close(true);
+    Pump();
 }
 
 }  // namespace

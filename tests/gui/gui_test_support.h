@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -48,6 +52,38 @@ inline void SendCommand(wxWindow* target, wxEventType type, int id, bool checked
 }
 
 // A fresh main window whose options file is a temporary file of the test.
+// Saves a picture of a window for the documentation when the run asks for
+// pictures (VRB_SCREENSHOTS_DIR). Without a window manager the picture is
+// read back from the screen: the window goes to the top left corner, is
+// raised and gets time to be mapped and painted; afterwards it is put back
+// and hidden again if it was hidden.
+inline void Photograph(wxTopLevelWindow& window, const char* name) {
+    const char* dir = std::getenv("VRB_SCREENSHOTS_DIR");
+    if (dir == nullptr) return;
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    const bool wasShown = window.IsShown();
+    const wxPoint where = window.GetPosition();
+    window.SetPosition(wxPoint(0, 0));
+    window.Show();
+    window.Raise();
+    window.Refresh();
+    window.Update();
+    for (int i = 0; i < 50; ++i) {
+        Pump();
+        wxMilliSleep(20);
+    }
+    const wxRect r = window.GetScreenRect();
+    wxBitmap bitmap(r.width, r.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    }
+    bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+    window.SetPosition(where);
+    if (!wasShown) window.Hide();
+}
+
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -3,8 +3,6 @@
 // dialog feeding a "Use Keys table" run, and the "Filter" dialog restricting
 // a KWIC to one book. With VRB_SCREENSHOTS_DIR set, each dialog is also
 // photographed into that folder (docs/ holds the pictures).
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/grid.h>
 #include <wx/listbase.h>
 
@@ -28,32 +26,7 @@ using testing::ScriptedPrompts;
 using testing::SendCommand;
 using Words = std::vector<std::string>;
 
-// Shows a dialog for a moment and saves a picture of it when the run asks
-// for pictures.
-void Photograph(wxDialog& dialog, const char* name) {
-    const char* dir = std::getenv("VRB_SCREENSHOTS_DIR");
-    if (dir == nullptr) return;
-    dialog.SetPosition(wxPoint(0, 0));
-    dialog.Show();
-    dialog.Raise();
-    // Without a window manager the picture is read back from the screen:
-    // give the dialog time to be mapped and painted.
-    dialog.Refresh();
-    dialog.Update();
-    for (int i = 0; i < 50; ++i) {
-        Pump();
-        wxMilliSleep(20);
-    }
-    const wxRect r = dialog.GetScreenRect();
-    wxBitmap bitmap(r.width, r.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    }
-    bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
-    dialog.Hide();
-}
+using testing::Photograph;
 
 class SelectionDialogsTest : public MainWindowTest {
   protected:

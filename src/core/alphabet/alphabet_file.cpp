@@ -138,7 +138,7 @@ std::string escapeAlphabetRow(std::string_view row) {
     std::string out;
     out.reserve(row.size());
     for (char c : row) {
-        if (c == '&' || c == '<' || c == '\n' || c == '\r')
+        if (c == '&' || c == '<' || c == '\n' || c == '\r' || static_cast<unsigned char>(c) >= 128)
             appendReference(out, static_cast<unsigned char>(c));
         else
             out += c;

@@ -59,8 +59,11 @@ AlphabetFileResult readAlphabetText(std::string_view text, bool merge, AlphabetS
 std::string escapeAlphabetHint(std::string_view hint);
 
 // Names and rows are written as their bytes, except the few that the reader
-// could not give back: '&', '<', CR and LF become "&#N;". Rows made of
-// letters are therefore written exactly as they are.
+// could not give back ('&', '<', CR and LF) and the bytes 128-255, which
+// become "&#N;". The file holds no encoding declaration, so an XML parser
+// takes it as UTF-8: with every byte of the code page written as a
+// reference the file is plain ASCII and well-formed for any parser, and the
+// reader here turns each reference back into its byte.
 std::string escapeAlphabetRow(std::string_view row);
 
 // The whole file text: the header, then (with saveAll) every alphabet of set

@@ -110,7 +110,8 @@ bool KeywordsDialogModel::exportTo(const std::string& path) const {
 WordFileResult KeywordsDialogModel::importFrom(const std::string& path, ImportMode importMode) {
     const WordFileResult result =
         importKeywords(vocabulary_, path, importMode, bench_.scanner(),
-                       bench_.project().rules.mergecapitals, bench_.automaton(), bench_.host());
+                       bench_.project().rules.mergecapitals, bench_.automaton(), bench_.host(),
+                       bench_.options().transcode ? bench_.project().rules.fontencoding : 0);
     recount();
     return result;
 }
@@ -132,7 +133,8 @@ void KeywordsDialogModel::cancel() {
 
 WordFileResult applyStopList(Workbench& bench, const std::string& path, std::string& summary) {
     return applyStopList(bench.project(), path, bench.scanner(), bench.automaton(), bench.host(),
-                         summary);
+                         summary,
+                         bench.options().transcode ? bench.project().rules.fontencoding : 0);
 }
 
 }  // namespace vrb

@@ -40,17 +40,19 @@ class WordIndex {
 template <typename Apply>
 WordFileResult forEachMatch(const Vocabulary& vocabulary, const std::string& path,
                             const Scanner& scanner, bool mergeCapitals, Automaton& automaton,
-                            Host& host, Apply apply) {
+                            Host& host, int transcodeCodePage, Apply apply) {
     const WordIndex index(vocabulary);
     WordFileResult result;
-    result.read =
-        readWordFile(path, scanner, mergeCapitals, automaton, host, [&](const std::string& word) {
+    result.read = readWordFile(
+        path, scanner, mergeCapitals, automaton, host,
+        [&](const std::string& word) {
             ++result.words;
             const int32_t i = index.find(word);
             if (i < 0 || static_cast<std::size_t>(i) >= vocabulary.selected.size()) return;
             ++result.matched;
             apply(i);
-        });
+        },
+        transcodeCodePage);
     return result;
 }
 
@@ -71,10 +73,14 @@ bool exportKeywords(const Vocabulary& vocabulary, const std::string& path, std::
 
 bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCapitals,
                   Automaton& automaton, Host& host,
-                  const std::function<void(const std::string& word)>& each) {
+                  const std::function<void(const std::string& word)>& each, int transcodeCodePage) {
     BusyCursor busy(host);
     if (!automaton.loadProgram(scanner.program, scanner.classTables, host)) return false;
     TextReader text;
+    if (transcodeCodePage != 0 && !text.setTranscoding(transcodeCodePage)) {
+        host.showMessage("No converter for code page " + std::to_string(transcodeCodePage) +
+                         ": texts are read without transcoding");
+    }
     if (text.openTextFile(path, host) != 0) return false;
 
     // Words of a keyword file or stop list must leave the project's letter
@@ -89,26 +95,33 @@ bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCap
         if (isEndOfInput(type)) break;
         if (!word.empty()) each(word);
     }
+    if (text.replaced() > 0) {
+        host.showMessage(path + ": " + std::to_string(text.replaced()) +
+                         " characters not in code page " + std::to_string(text.transcoding()) +
+                         " were read as ?");
+    }
     text.close();
     return true;
 }
 
 WordFileResult importKeywords(Vocabulary& vocabulary, const std::string& path, ImportMode mode,
                               const Scanner& scanner, bool mergeCapitals, Automaton& automaton,
-                              Host& host) {
+                              Host& host, int transcodeCodePage) {
     if (mode == ImportMode::kReplace) clearWorkingMarks(vocabulary);
     const MarkMode markMode = mode == ImportMode::kRemove ? MarkMode::kRemove : MarkMode::kAdd;
     return forEachMatch(vocabulary, path, scanner, mergeCapitals, automaton, host,
+                        transcodeCodePage,
                         [&](int32_t i) { applyMarkMode(vocabulary.selected[i], markMode); });
 }
 
 WordFileResult applyStopList(Project& project, const std::string& path, Scanner& scanner,
-                             Automaton& automaton, Host& host, std::string& summary) {
+                             Automaton& automaton, Host& host, std::string& summary,
+                             int transcodeCodePage) {
     if (!buildScanner(project.rules, host, scanner)) return {};
     Vocabulary& vocabulary = project.vocabulary;
     const WordFileResult result =
         forEachMatch(vocabulary, path, scanner, project.rules.mergecapitals, automaton, host,
-                     [&](int32_t i) { vocabulary.selected[i] = 0; });
+                     transcodeCodePage, [&](int32_t i) { vocabulary.selected[i] = 0; });
     rebuildKeywordSelection(vocabulary);
     summary = keywordSelectionSummary(vocabulary);
     return result;

@@ -46,10 +46,14 @@ bool exportKeywords(const Vocabulary& vocabulary, const std::string& path,
 // project; it is loaded into automaton first. mergeCapitals is the project's
 // capital option. False (after "Cannot open file %s" from the text reader,
 // or the automaton's own message when the program does not load) when no
-// word could be read.
+// word could be read. With transcodeCodePage (the Transcode option) a UTF-8
+// or UTF-16 file is read into that code page as the vocabulary build reads
+// texts, and characters the code page lacks are reported once, with their
+// count, in the same message.
 bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCapitals,
                   Automaton& automaton, Host& host,
-                  const std::function<void(const std::string& word)>& each);
+                  const std::function<void(const std::string& word)>& each,
+                  int transcodeCodePage = 0);
 
 // What an import or stop list did.
 struct WordFileResult {
@@ -63,7 +67,7 @@ struct WordFileResult {
 // every matched word, Remove clears it. The keyword bit is not touched.
 WordFileResult importKeywords(Vocabulary& vocabulary, const std::string& path, ImportMode mode,
                               const Scanner& scanner, bool mergeCapitals, Automaton& automaton,
-                              Host& host);
+                              Host& host, int transcodeCodePage = 0);
 
 // Tools > "Apply a Stop List": generates the scanner from the project's
 // rules into scanner, loads it, sets the flag of every matched word to 0,
@@ -72,6 +76,7 @@ WordFileResult importKeywords(Vocabulary& vocabulary, const std::string& path, I
 // scanner that cannot be generated leaves everything as it was (read false,
 // summary unchanged).
 WordFileResult applyStopList(Project& project, const std::string& path, Scanner& scanner,
-                             Automaton& automaton, Host& host, std::string& summary);
+                             Automaton& automaton, Host& host, std::string& summary,
+                             int transcodeCodePage = 0);
 
 }  // namespace vrb

@@ -30,6 +30,7 @@ class Options : public wxFrame {
 
     wxButton* ApplyButton() const { return apply_; }
     wxCheckBox* SaveSettings() const { return saveSettings_; }
+    wxCheckBox* Transcode() const { return transcode_; }
 
   private:
     void OnChanged(wxCommandEvent& event);

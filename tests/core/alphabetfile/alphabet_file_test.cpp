@@ -116,8 +116,8 @@ TEST(SaveAlphabetFile, Escaping) {
          " \"&#38;'&#60;>"},
         {"controls and line ends", std::string("\t\r\n\0", 4), "&#9;&#13;&#10;&#0;",
          std::string("\t&#13;&#10;\0", 12)},
-        {"bytes of the code page stay raw in rows", "\xC4\xE9\xFF", "&#196;&#233;&#255;",
-         "\xC4\xE9\xFF"},
+        {"bytes of the code page become references", "\xC4\xE9\xFF", "&#196;&#233;&#255;",
+         "&#196;&#233;&#255;"},
         {"printable ASCII stands for itself", "Az09#;^~", "Az09#;^~", "Az09#;^~"},
     };
     for (const Case& c : cases) {
