@@ -142,7 +142,7 @@ ProfileChartLayout layoutProfileChart(const ProfileChart& c, draw::Canvas& m, do
     l.maxFrequencyLog = decadesAbove(maxFrequency);
     const double yLabel = m.measure(power(static_cast<int>(l.maxFrequencyLog)), kFont).width;
     l.left = 16 + kFont + 8 + yLabel + 6;
-    l.right = width - 20;
+    l.right = width - 12 - m.measure(power(static_cast<int>(l.maxRankLog)), kFont).width / 2;
     l.top = 12 + 3 * (kFont + 6) + 8;
     l.bottom = height - (12 + kFont + 8 + kFont + 8);
     return l;
@@ -184,13 +184,27 @@ void drawProfileChart(const ProfileChart& c, const ProfileChartLayout& l, draw::
                Anchor::Middle, 0, Shape{"empty", ""});
         return;
     }
-    // The fitted line across the ranks.
+    // The fitted line across the ranks, inside the plot area.
     if (c.fitted) {
-        const double lastRank = static_cast<double>(c.steps.back().lastRank);
-        auto fy = [&](double r) { return std::pow(10.0, c.intercept + c.slope * std::log10(r)); };
-        const double y1 = std::clamp(yOf(fy(1)), l.top - 1e3, l.bottom + 1e3);
-        const double y2 = std::clamp(yOf(fy(lastRank)), l.top - 1e3, l.bottom + 1e3);
-        g.line(xOf(1), y1, xOf(lastRank), y2, kFit, 1.5, Shape{"fit", slopeText(c)});
+        double lo = 0;
+        double hi = std::log10(static_cast<double>(c.steps.back().lastRank));
+        if (c.slope != 0) {
+            const double xa = -c.intercept / c.slope;
+            const double xb = (l.maxFrequencyLog - c.intercept) / c.slope;
+            lo = std::max(lo, std::min(xa, xb));
+            hi = std::min(hi, std::max(xa, xb));
+        } else if (c.intercept < 0 || c.intercept > l.maxFrequencyLog) {
+            hi = lo - 1;
+        }
+        if (lo < hi) {
+            auto at = [&](double x) {
+                return std::pair<double, double>{xOf(std::pow(10.0, x)),
+                                                 yOf(std::pow(10.0, c.intercept + c.slope * x))};
+            };
+            const auto [x1, y1] = at(lo);
+            const auto [x2, y2] = at(hi);
+            g.line(x1, y1, x2, y2, kFit, 1.5, Shape{"fit", slopeText(c)});
+        }
     }
     // One point per frequency, its step across the ranks that share it.
     for (const ProfileStep& s : c.steps) {

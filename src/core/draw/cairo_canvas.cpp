@@ -3,7 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+
+#include "draw/svg_canvas.h"
 
 namespace vrb::draw {
 
@@ -111,6 +114,37 @@ std::string CairoCanvas::png() {
     if (cairo_surface_write_to_png_stream(s_->surface, appendPng, &bytes) != CAIRO_STATUS_SUCCESS)
         return std::string();
     return bytes;
+}
+
+PictureFormat pictureFormat(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return PictureFormat::None;
+    std::string ext = path.substr(dot + 1);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext == "svg") return PictureFormat::Svg;
+    if (ext == "png") return PictureFormat::Png;
+    return PictureFormat::None;
+}
+
+std::string renderPicture(PictureFormat format,
+                          const std::function<PictureSize(Canvas& measure)>& layout,
+                          const std::function<void(Canvas&)>& draw) {
+    if (format == PictureFormat::Svg) {
+        SvgCanvas measure(1, 1);
+        const PictureSize size = layout(measure);
+        SvgCanvas canvas(size.width, size.height);
+        draw(canvas);
+        return canvas.document();
+    }
+    if (format == PictureFormat::Png) {
+        CairoCanvas measure(1, 1);
+        const PictureSize size = layout(measure);
+        CairoCanvas canvas(size.width, size.height);
+        draw(canvas);
+        return canvas.png();
+    }
+    return std::string();
 }
 
 }  // namespace vrb::draw

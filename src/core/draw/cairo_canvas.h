@@ -3,6 +3,7 @@
 // that only the programs that write PNG files link Cairo.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,5 +37,23 @@ class CairoCanvas : public Canvas {
     struct State;
     std::unique_ptr<State> s_;
 };
+
+enum class PictureFormat { None, Svg, Png };
+
+// The format a file name asks for by its extension (.svg, .png, any case).
+PictureFormat pictureFormat(const std::string& path);
+
+struct PictureSize {
+    double width = 0;
+    double height = 0;
+};
+
+// Draws a picture into the bytes of an SVG or PNG file: layout measures
+// with a canvas of the format's own text measure and returns the size; draw
+// then draws on a canvas of that size. One drawing function serves both
+// formats (and the screen). Empty for PictureFormat::None or a Cairo failure.
+std::string renderPicture(PictureFormat format,
+                          const std::function<PictureSize(Canvas& measure)>& layout,
+                          const std::function<void(Canvas&)>& draw);
 
 }  // namespace vrb::draw
