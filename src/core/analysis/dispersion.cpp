@@ -431,11 +431,47 @@ double bandLabelDepth(const Dispersion& d, Canvas& c) {
 
 }  // namespace
 
-std::string hitDescription(const Dispersion& d, const DispersionHit& hit) {
-    std::string citation = draw::codePageToUtf8(hit.citation, d.codePage);
+std::string hitDescriptionBytes(const DispersionHit& hit) {
     const std::string line = "line " + std::to_string(hit.line);
-    if (citation.empty() || citation == " ") return line;
-    return citation + " (" + line + ")";
+    if (hit.citation.find_first_not_of(' ') == std::string::npos) return line;
+    return hit.citation + " (" + line + ")";
+}
+
+std::string hitDescription(const Dispersion& d, const DispersionHit& hit) {
+    return draw::codePageToUtf8(hitDescriptionBytes(hit), d.codePage);
+}
+
+long resultRowOfHit(const ResultRows& rows, const Dispersion& d, std::size_t hit) {
+    if (hit >= d.hits.size()) return -1;
+    const DispersionHit& h = d.hits[hit];
+    // The group's heading row, and the hit's place among its group's hits.
+    std::size_t heading = 0;
+    bool first = true;
+    for (int32_t r = 0; r < h.row; ++r) {
+        const int64_t total = d.rows[static_cast<std::size_t>(r)].total;
+        if (total == 0) continue;
+        heading += (first ? 0 : 1) + 1 + static_cast<std::size_t>(total);
+        first = false;
+    }
+    if (!first) ++heading;  // the blank row before this group
+    std::size_t ordinal = 0;
+    for (std::size_t i = 0; i < hit; ++i)
+        if (d.hits[i].row == h.row) ++ordinal;
+    const auto begins = [&](std::size_t row) {
+        if (row >= rows.size()) return false;
+        const std::string text = rows.text(row, row);
+        return h.citation.empty() ||
+               (text.compare(0, h.citation.size(), h.citation) == 0 &&
+                text.size() > h.citation.size() &&
+                (text[h.citation.size()] == ' ' || text[h.citation.size()] == '\n'));
+    };
+    const std::size_t expected = heading + 1 + ordinal;
+    if (begins(expected)) return static_cast<long>(expected);
+    if (h.citation.empty()) return -1;
+    const std::size_t end = heading + 1 + static_cast<std::size_t>(d.rows[h.row].total);
+    for (std::size_t row = heading + 1; row < end && row < rows.size(); ++row)
+        if (begins(row)) return static_cast<long>(row);
+    return -1;
 }
 
 int DispersionLayout::hitAt(double x, double y, double tolerance) const {

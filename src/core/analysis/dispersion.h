@@ -33,6 +33,7 @@
 namespace vrb {
 
 class Pages;
+class ResultRows;
 
 struct DispersionBand {
     std::string label;      // the letter's value, or the file's name (code-page bytes)
@@ -140,7 +141,17 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& layout, draw::C
 // Shown in a plot without hits.
 inline constexpr const char* kNoHits = "No hits: the keys do not occur in the text";
 
-// What a pointer over a hit tells: "CITATION (line N)" or "line N".
+// What a pointer over a hit tells: "CITATION (line N)" or "line N", in
+// the project's code page (hitDescriptionBytes) or in UTF-8.
+std::string hitDescriptionBytes(const DispersionHit& hit);
 std::string hitDescription(const Dispersion& d, const DispersionHit& hit);
+
+// The row of a results document (rows as the Concordance page shows them)
+// that lists the hit, when the document is the KWIC or Line concordance of
+// the same request: groups in row order, each after one blank row but the
+// first, its heading and its entries. When the entries are not in the order
+// they occur (a sorted KWIC), the first entry of the hit's group with the
+// hit's citation. -1 when the document does not list it.
+long resultRowOfHit(const ResultRows& rows, const Dispersion& d, std::size_t hit);
 
 }  // namespace vrb

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <set>
 
 #include "analysis/dispersion.h"
 #include "core/wordlist_run/run_fixture.h"
@@ -174,6 +175,37 @@ TEST_F(DispersionTest, FilteredPassagesHaveNoWordsAndRequestsWithoutWordsRunNoth
     pages.selection.filtered = false;
     pages.concordancePage.keyText = ";;";
     EXPECT_EQ(runDispersion(pages).status, DispersionRunStatus::NothingToRun);
+}
+
+// A click on a mark shows the entry: every hit finds its own row of the KWIC
+// results, which begins with its citation and holds its word.
+TEST_F(DispersionTest, EachHitFindsItsEntryInTheKwicResults) {
+    open();
+    for (KwicSortOrder order : {KwicSortOrder::AsItOccurs, KwicSortOrder::RightContext}) {
+        pages.concordancePage.sortOrder = order;
+        const Dispersion d = run("deep love", "Keys", "word");
+        ASSERT_EQ(pages.runConcordance(ConcordanceKind::Kwic).status, ConcordanceRunStatus::Done);
+        ResultRows rows;
+        ASSERT_TRUE(rows.read(pages.scratch().concordanceResults));
+        std::set<long> seen;
+        for (std::size_t i = 0; i < d.hits.size(); ++i) {
+            SCOPED_TRACE(i);
+            const long row = resultRowOfHit(rows, d, i);
+            ASSERT_GE(row, 0);
+            const std::string text = rows.text(static_cast<std::size_t>(row), static_cast<std::size_t>(row));
+            EXPECT_EQ(text.rfind(d.hits[i].citation + " ", 0), 0u) << text;
+            EXPECT_NE(text.find(d.rows[static_cast<std::size_t>(d.hits[i].row)].label), std::string::npos);
+            seen.insert(row);
+        }
+        // In the order of the text every hit has a row of its own.
+        if (order == KwicSortOrder::AsItOccurs) {
+            EXPECT_EQ(seen.size(), d.hits.size());
+        }
+    }
+    // A document of another request does not list them.
+    const Dispersion other = run("light");
+    ResultRows empty;
+    EXPECT_EQ(resultRowOfHit(empty, other, 0), -1);
 }
 
 // ---- The picture ----
