@@ -74,7 +74,8 @@ class PlotViewTest : public MainWindowTest {
     void Photograph(const char* name) {
         const char* dir = std::getenv("VRB_SCREENSHOTS_DIR");
         if (dir == nullptr) return;
-        frame_->SetPosition(wxPoint(0, 0));
+        frame_->SetSize(wxRect(0, 0, 1000, 720));
+        frame_->Layout();
         frame_->Raise();
         frame_->Refresh();
         frame_->Update();
@@ -149,24 +150,37 @@ TEST_F(PlotViewTest, ChartFollowsTheStatisticsAndKeepsSaveOnTheTextPages) {
     EXPECT_FALSE(s->Chart()->HasChart());
 }
 
-// The pictures of both views on the King James Bible, for docs/.
-TEST_F(PlotViewTest, PicturesOfThePlotAndTheChart) {
-    if (std::getenv("VRB_SCREENSHOTS_DIR") == nullptr) GTEST_SKIP() << "no VRB_SCREENSHOTS_DIR";
-    const std::filesystem::path makeKjv =
-        std::filesystem::path(__FILE__).parent_path() / "../../scripts/make-kjv";
-    const std::string kjv = (dir_ / "kjv.txt").string();
-    ASSERT_EQ(std::system((makeKjv.string() + " " + kjv).c_str()), 0);
-    std::ifstream in(kjv, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    MyFrame* f = OpenProject(text);
+// The pictures of both views on the King James Bible (scripts/make-kjv's
+// text, named by VRB_KJV_TEXT), for docs/ (docs/plot-screenshots.sh runs
+// each in a process of its own: without a window manager a later picture
+// can keep the pixels of an earlier one).
+class PlotPictureTest : public PlotViewTest {
+  protected:
+    MyFrame* OpenKjv() {
+        const char* kjv = std::getenv("VRB_KJV_TEXT");
+        if (std::getenv("VRB_SCREENSHOTS_DIR") == nullptr || kjv == nullptr) return nullptr;
+        std::ifstream in(kjv, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        return OpenProject(text);
+    }
+};
+
+TEST_F(PlotPictureTest, Plot) {
+    MyFrame* f = OpenKjv();
+    if (f == nullptr) GTEST_SKIP() << "no VRB_SCREENSHOTS_DIR or VRB_KJV_TEXT";
     panel_->KeyBox()->SetValue("love faith hope");
     SendCommand(panel_, wxEVT_BUTTON, kIdKwic);
     ShowPlotPage();
     ASSERT_NE(panel_->Plot()->Shown(), nullptr);
     EXPECT_EQ(panel_->Plot()->Shown()->bands.size(), 66u);
     Photograph("page-plot.png");
+}
 
-    f->Front()->Notebook()->SetSelection(2);
+TEST_F(PlotPictureTest, Chart) {
+    MyFrame* f = OpenKjv();
+    if (f == nullptr) GTEST_SKIP() << "no VRB_SCREENSHOTS_DIR or VRB_KJV_TEXT";
+    f->Front()->Notebook()->SetSelection(FrontPanel::kStatisticsPage);
     StatisticsPanel* s = f->Front()->Statistics();
     s->BuildStatistics();
     s->SubPages()->SetSelection(StatisticsPanel::kChartPage);
