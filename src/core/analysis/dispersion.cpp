@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "concordance/keys.h"
+#include "concordance/line_skipping.h"
 #include "concordance/references.h"
 #include "pages/pages.h"
 #include "wordlist/filtered_word_table.h"
@@ -28,11 +29,51 @@ struct WordPlace {
     int32_t citation = 0;  // the reader's citation number
 };
 
+// MatchingForm::appendLetter with the small forms of letter values kept at
+// hand: the scan calls it for every letter of the corpus.
+class FormCache {
+  public:
+    explicit FormCache(const MatchingForm& form) : form_(form) {}
+    void append(std::string& out, int32_t type, int32_t value, std::string_view text) {
+        if (type == kTokenClass0) return;
+        if (form_.exact()) {
+            out.append(text);
+            return;
+        }
+        if (value >= 0 && value < kValues) {
+            const auto v = static_cast<std::size_t>(value);
+            if (state_[v] == kUnknown) {
+                const int k = form_.symbolOf(value);
+                state_[v] = k == 0 ? kText : kSymbol;
+                if (k != 0) small_[v] = form_.scanner().smallForm(k);
+                if (k != 0 && small_[v].size() == 1) state_[v] = kByte;
+            }
+            if (state_[v] == kByte) {
+                out.push_back(small_[v][0]);
+                return;
+            }
+            if (state_[v] == kSymbol) {
+                out += small_[v];
+                return;
+            }
+        }
+        form_.appendLetter(out, type, value, text);
+    }
+
+  private:
+    static constexpr int32_t kValues = 1 << 13;
+    enum : uint8_t { kUnknown, kText, kSymbol, kByte };
+    const MatchingForm& form_;
+    std::vector<uint8_t> state_ = std::vector<uint8_t>(kValues, kUnknown);
+    std::vector<std::string> small_ = std::vector<std::string>(kValues);
+};
+
 // One run of keys during the scan.
 struct RunScan {
     RunScan(const Scanner& scanner, bool exact, bool mapVariants)
-        : form(scanner, exact, mapVariants) {}
+        : form(scanner, exact, mapVariants), cache(form) {}
     MatchingForm form;
+    FormCache cache;
     KeySet keys;
     KeyChoice choice = KeyChoice::Keys;
     int firstRow = 0;
@@ -130,6 +171,21 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
     refs.startReferences(*in.rules, rs);
     const std::string startValue = level ? refs.value(level) : std::string();
     ConcordanceReader reader(*in.automaton, *in.rules, refs, host);
+    // Every word counts, so no line that holds a letter may be passed over;
+    // but a plan lets the reader cut plain lines straight from their
+    // characters, which is most of the speed of a scan. The plan is made for
+    // a stand-in key and then every letter marks its line as one to read.
+    // Without the filter only: its verdict must be seen on every line.
+    if (!(in.filter && in.filter->filtered)) {
+        const MatchingForm plain(*in.scanner, true, false);
+        LineSkipping plan;
+        if (makeLineSkipping(*in.automaton, plain, prepareKeySet({"x"}, Modifier::Anywhere),
+                             KeyChoice::Keys, 0, 0, plan)) {
+            for (std::size_t c = 0; c < plan.kind.size(); ++c)
+                if (plan.letter[c]) plan.kind[c] |= LineSkipping::kMulti;
+            reader.setLineSkipping(std::move(plan));
+        }
+    }
     if (!reader.start(in.files)) return DispersionStatus::NoSuchFile;
 
     std::vector<DispersionBand> letterBands;
@@ -205,6 +261,7 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
     WordPlace place;
     int64_t words = 0;
     int32_t lastFile = -1;
+    int32_t lastCitation = -1;
     while (true) {
         reader.read(token);
         if (refs.stopRequested() || (in.stop && in.stop->load(std::memory_order_relaxed))) {
@@ -216,11 +273,15 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
             if (!inWord || !continuesWord(previousType, type)) {
                 if (inWord) endWord(place);
                 inWord = true;
-                // A new word: its bands and place.
+                // A new word: its bands and place. The letter's value can
+                // only have changed with the citation, which holds it.
                 if (level) {
-                    const std::string& v = refs.value(level);
-                    if (letterBands.empty() || letterBands.back().label != v) {
-                        letterBands.push_back(DispersionBand{v, words, 0});
+                    if (letterBands.empty() || token.citation != lastCitation) {
+                        lastCitation = token.citation;
+                        const std::string& v = refs.value(level);
+                        if (letterBands.empty() || letterBands.back().label != v) {
+                            letterBands.push_back(DispersionBand{v, words, 0});
+                        }
                     }
                     ++letterBands.back().words;
                 }
@@ -242,7 +303,7 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
                 place.citation = token.citation;
                 if ((words & 0xFFFF) == 0) host.yield();
             }
-            for (auto& s : scans) s->form.appendLetter(s->word, type, token.value, token.text);
+            for (auto& s : scans) s->cache.append(s->word, type, token.value, token.text);
             previousType = type;
             continue;
         }
