@@ -141,6 +141,40 @@ TEST_F(DispersionTest, HitsEqualTheKwicEntriesForEveryKeyChoice) {
     }
 }
 
+TEST_F(DispersionTest, KeywordsAndKeysTableRowsAreRowsOfTheirOwn) {
+    open();
+    // Keywords in the selection row's order (decreasing frequency): one row each.
+    Vocabulary& v = bench.project().vocabulary;
+    v.selection.words = {"deep", "love"};
+    v.selection.frequencies = {3, 3 - 1};
+    v.selection.positions = {0, 1};
+    pages.selection.wordOrder = 3;
+    pages.concordancePage.keyWords = true;
+    DispersionRunResult r = runDispersion(pages);
+    ASSERT_EQ(r.status, DispersionRunStatus::Done);
+    ASSERT_EQ(r.dispersion.rows.size(), 2u);
+    EXPECT_EQ(r.dispersion.rows[0].label, "deep");
+    EXPECT_EQ(r.dispersion.rows[0].total, 3);
+    EXPECT_EQ(r.dispersion.rows[1].label, "love");
+    EXPECT_EQ(r.dispersion.rows[1].total, 3);  // whole words: love Love love
+    EXPECT_EQ(static_cast<int>(r.dispersion.hits.size()),
+              pages.runConcordance(ConcordanceKind::Kwic).entryCount);
+
+    // A keys table: each row runs, with its own Key Choice; the key box joins it.
+    pages.concordancePage.keyWords = false;
+    pages.concordancePage.useKeysTable = true;
+    bench.keysTable().addKeysTableRow("Phrase", "word", "the deep");
+    pages.concordancePage.keyText = "here";
+    r = runDispersion(pages);
+    ASSERT_EQ(r.dispersion.rows.size(), 2u);
+    EXPECT_EQ(r.dispersion.rows[0].label, "the deep");
+    EXPECT_EQ(r.dispersion.rows[0].total, 3);
+    EXPECT_EQ(r.dispersion.rows[1].label, "here");
+    EXPECT_EQ(r.dispersion.rows[1].total, 1);
+    EXPECT_EQ(static_cast<int>(r.dispersion.hits.size()),
+              pages.runConcordance(ConcordanceKind::Kwic).entryCount);
+}
+
 TEST_F(DispersionTest, FilesAreTheBandsWithoutAReferenceLevel) {
     ProjectDescription desc = bench.newProjectDescription();
     desc.files = {write("one.txt", "love and war\nlove\n"), write("two.txt", "peace and love\n")};
