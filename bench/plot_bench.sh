@@ -84,7 +84,7 @@ AWK
 measure() {
     local name=$1
     shift
-    /usr/bin/time -f '%e %M' -o "$work/$name.time" "$@" > "$work/$name.out" 2> "$work/$name.err"
+    /usr/bin/time -f '%e %M %U %S' -o "$work/$name.time" "$@" > "$work/$name.out" 2> "$work/$name.err"
     tail -1 "$work/$name.time" >> "$work/$name.times"
 }
 median() { sort -n -k1,1 "$1" | awk '{ a[NR] = $0 } END { print a[int((NR + 1) / 2)] }'; }
@@ -115,9 +115,12 @@ hits=$(awk -F'\t' 'NR > 1 { s += $3 } END { print s }' "$work/table.out")
 echo "hits: $hits in $(($(wc -l < "$work/table.out") - 1)) bands; the SVG holds $marks marks"
 
 table_s=$(median "$work/table.times" | cut -d' ' -f1)
-printf '%-12s %8s %9s %14s\n' "" "wall s" "peak MB" "time / table"
+# CPU seconds (user + system) beside the wall clock: on a shared machine
+# the wall clock also counts the time other work held the cores.
+printf '%-12s %8s %8s %9s %14s\n' "" "wall s" "cpu s" "peak MB" "wall / table"
 for name in svg png table python awk; do
-    read -r s kb < <(median "$work/$name.times")
-    printf '%-12s %8.2f %9.1f %14.2f\n' "$name" "$s" "$(echo "$kb / 1024" | bc -l)" \
-        "$(echo "$s / $table_s" | bc -l)"
+    read -r s kb u y < <(median "$work/$name.times")
+    printf '%-12s %8.2f %8.2f %9.1f %14.2f\n' "$name" "$s" "$(echo "$u + $y" | bc -l)" \
+        "$(echo "$kb / 1024" | bc -l)" "$(echo "$s / $table_s" | bc -l)"
 done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -261,8 +261,8 @@ wxString ConcordancePanel::ReferenceField() const {
 // ---- the run ----
 
 void ConcordancePanel::RunConcordance(vrb::ConcordanceKind kind) {
-    // A press let through by the running scan starts nothing.
-    if (pages_.concordanceRunning()) return;
+    // A press let through by the running scan (or by a plot's) starts nothing.
+    if (pages_.concordanceRunning() || pages_.bench().operationRunning()) return;
     vrb::BusyCursor busy(host_);
     const int rowsBefore = pages_.bench().keysTable().size();
 
