@@ -460,7 +460,8 @@ using draw::Shape;
 constexpr double kMargin = 12;
 constexpr double kFontSize = 12;
 constexpr double kLabelSize = 10;
-constexpr double kRowHeight = 34;
+constexpr double kRowHeight = 46;
+constexpr double kCountSize = 9;  // the counts under the marks
 constexpr double kTitleHeight = 26;
 constexpr Colour kInk{0x20, 0x20, 0x20};
 constexpr Colour kMarkColour{0x1f, 0x4e, 0x9a};
@@ -620,6 +621,17 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
                                     countText(row.counts[b], "hit", "hits") + ", " + rateText(rate)};
             c.rect(x0, top, std::max(x1 - x0, 0.0), h, fill, shape);
         }
+        // The count of each band under its marks, where it fits.
+        for (std::size_t b = 0; b < d.bands.size(); ++b) {
+            if (row.counts[b] == 0) continue;
+            const double x0 = xOf(d.bands[b].firstWord);
+            const double x1 = xOf(d.bands[b].firstWord + d.bands[b].words);
+            const std::string n = std::to_string(row.counts[b]);
+            if (c.measure(n, kCountSize).width + 4 > x1 - x0) continue;
+            c.text((x0 + x1) / 2, top + h - 3, n, kCountSize, kInk, Anchor::Middle, 0,
+                   Shape{"band-count", draw::codePageToUtf8(d.bands[b].label, d.codePage) + ": " +
+                                           rateText(d.perMillion(r, b))});
+        }
         c.text(l.plotLeft - 10, top + h / 2 + kFontSize * 0.35, key, kFontSize, kInk, Anchor::End,
                0, Shape{"key", ""});
         c.text(l.plotRight + 10, top + h / 2 + kFontSize * 0.35,
@@ -638,7 +650,7 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
     for (std::size_t i = 0; i < d.hits.size(); ++i) {
         const DispersionHit& h = d.hits[i];
         const double top = l.rowTop + static_cast<double>(h.row) * l.rowHeight + 5;
-        c.line(l.hitX[i], top, l.hitX[i], top + l.rowHeight - 10, kMarkColour, 1,
+        c.line(l.hitX[i], top, l.hitX[i], top + l.rowHeight - 10 - kCountSize - 3, kMarkColour, 1,
                Shape{"hit", hitDescription(d, h)});
     }
 

@@ -248,6 +248,7 @@ struct Marks {
     int hits = 0;
     std::vector<std::string> hitTitles;
     std::vector<std::string> bandLabels;
+    std::vector<std::string> bandCounts;
     std::vector<std::string> texts;
 };
 
@@ -262,6 +263,8 @@ Marks readSvg(const std::string& svg) {
     }
     for (pugi::xpath_node n : doc.select_nodes("//*[@class='band-label']"))
         m.bandLabels.push_back(n.node().text().get());
+    for (pugi::xpath_node n : doc.select_nodes("//*[@class='band-count']"))
+        m.bandCounts.push_back(n.node().text().get());
     for (pugi::xpath_node n : doc.select_nodes("//text")) m.texts.push_back(n.node().text().get());
     return m;
 }
@@ -283,6 +286,8 @@ TEST_F(DispersionTest, TheSvgHoldsOneMarkPerHitAndTheBandLabels) {
     const Marks m = readSvg(svgOf(d));
     EXPECT_EQ(m.hits, 3 + 3);
     EXPECT_EQ(m.bandLabels, (std::vector<std::string>{"Gen", "Exod"}));
+    // Under the marks, each row's count per band: love 2 | 1, the 2 | 1.
+    EXPECT_EQ(m.bandCounts, (std::vector<std::string>{"2", "1", "2", "1"}));
     EXPECT_EQ(m.hitTitles.front(), "Gen 1 1 (line 2)");
     // The marks stand where their words are, left to right along the text.
     const DispersionLayout layout = [&] {
