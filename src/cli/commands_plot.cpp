@@ -20,9 +20,8 @@ namespace vrb::cli {
 namespace {
 
 const std::vector<FlagSpec> kPlotFlags = {
-    {"--choice", 1},    {"--modifier", 1}, {"--exact", 0},  {"--keywords", 0},
-    {"--keys-table", 1}, {"--reference", 1}, {"--filter", 1}, {"-o", 1},
-    {"--table", 0},     {"--width", 1}};
+    {"--choice", 1},    {"--modifier", 1}, {"--exact", 0}, {"--keywords", 0}, {"--keys-table", 1},
+    {"--reference", 1}, {"--filter", 1},   {"-o", 1},      {"--table", 0},    {"--width", 1}};
 
 const char* const kChoices[] = {"Keys", "anyKey", "Phrase", "Series", "allKeys"};
 const char* const kModifierNames[] = {"prefix", "suffix", "word", "anywhere"};
@@ -71,15 +70,16 @@ int runPlot(const Arguments& args, Session& session) {
         const std::string w = args.value("--width");
         width = std::strtod(w.c_str(), &end);
         if (end == w.c_str() || *end != '\0' || width < 200 || width > 20000) {
-            return usageError(spec, "--width takes a number of pixels from 200 to 20000 (got '" +
-                                        w + "')");
+            return usageError(
+                spec, "--width takes a number of pixels from 200 to 20000 (got '" + w + "')");
         }
     }
     const std::string output = args.value("-o");
     const draw::PictureFormat format = draw::pictureFormat(output);
     if (!args.has("-o") && !args.has("--table")) return usageError(spec, "give -o FILE or --table");
     if (args.has("-o") && format == draw::PictureFormat::None) {
-        return usageError(spec, "-o takes a file name ending in .svg or .png (got '" + output + "')");
+        return usageError(spec,
+                          "-o takes a file name ending in .svg or .png (got '" + output + "')");
     }
     std::string keyText;
     for (std::size_t i = 1; i < args.positional.size(); ++i)

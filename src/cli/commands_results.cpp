@@ -271,9 +271,8 @@ int runLine(const Arguments& args, Session& session) {
     return runConcordanceCommand(args, session, ConcordanceKind::Line);
 }
 
-const std::vector<FlagSpec> kStatsFlags = {
-    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"--page", 1}, {"-o", 1},
-    {"--chart", 1}};
+const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"--reference", 1},
+                                           {"--page", 1},   {"-o", 1},       {"--chart", 1}};
 
 int runStats(const Arguments& args, Session& session) {
     const CommandSpec& spec = resultCommands()[3].spec;
@@ -284,8 +283,8 @@ int runStats(const Arguments& args, Session& session) {
     }
     const std::string chart = args.value("--chart");
     if (args.has("--chart") && draw::pictureFormat(chart) == draw::PictureFormat::None) {
-        return usageError(spec, "--chart takes a file name ending in .svg or .png (got '" + chart +
-                                    "')");
+        return usageError(spec,
+                          "--chart takes a file name ending in .svg or .png (got '" + chart + "')");
     }
     if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
         return kExitFailed;

@@ -1,6 +1,8 @@
 // The "Plot" page beside the Concordance page's results and the Statistics
 // page's "Chart": what they show, the tooltip of a mark, a click that shows
 // the entry; and their pictures for docs/ when VRB_SCREENSHOTS_DIR is set.
+#include "plot/plot_view.h"
+
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -15,7 +17,6 @@
 #include "concordance/concordance_panel.h"
 #include "concordance/html_window.h"
 #include "gui_test_support.h"
-#include "plot/plot_view.h"
 #include "scripted_prompts.h"
 #include "statistics/statistics_panel.h"
 #include "support/recording_host.h"

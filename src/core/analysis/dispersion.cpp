@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <unordered_map>
 
 #include "concordance/keys.h"
@@ -220,7 +221,8 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
                     if (s.recent.size() == n) {
                         s.phrase.clear();
                         for (auto& w : s.recent) s.phrase.push_back(w.first);
-                        if (matchPhrase(s.keys, s.phrase)) addHit(s.firstRow, s.recent.front().second);
+                        if (matchPhrase(s.keys, s.phrase))
+                            addHit(s.firstRow, s.recent.front().second);
                         s.recent.pop_front();
                     }
                     break;
@@ -485,8 +487,8 @@ std::string rateText(double rate) {
 double bandLabelDepth(const Dispersion& d, Canvas& c) {
     double longest = 0;
     for (const DispersionBand& b : d.bands) {
-        longest = std::max(longest, c.measure(draw::codePageToUtf8(b.label, d.codePage),
-                                              kLabelSize).width);
+        longest = std::max(longest,
+                           c.measure(draw::codePageToUtf8(b.label, d.codePage), kLabelSize).width);
     }
     return std::min(longest, 160.0) + 8;
 }
@@ -558,8 +560,8 @@ DispersionLayout layoutDispersion(const Dispersion& d, Canvas& c, double width) 
     l.source = &d;
     double labelWidth = c.measure("Key", kFontSize).width;
     for (const DispersionRow& r : d.rows) {
-        labelWidth = std::max(labelWidth,
-                              c.measure(draw::codePageToUtf8(r.label, d.codePage), kFontSize).width);
+        labelWidth = std::max(
+            labelWidth, c.measure(draw::codePageToUtf8(r.label, d.codePage), kFontSize).width);
     }
     labelWidth = std::min(labelWidth, width / 4);
     const double countWidth = c.measure("0000000 hits", kFontSize).width;
@@ -603,7 +605,8 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
         const double top = l.rowTop + static_cast<double>(r) * l.rowHeight + 3;
         const double h = l.rowHeight - 6;
         double highest = 0;
-        for (std::size_t b = 0; b < d.bands.size(); ++b) highest = std::max(highest, d.perMillion(r, b));
+        for (std::size_t b = 0; b < d.bands.size(); ++b)
+            highest = std::max(highest, d.perMillion(r, b));
         const std::string key = draw::codePageToUtf8(row.label, d.codePage);
         for (std::size_t b = 0; b < d.bands.size(); ++b) {
             const DispersionBand& band = d.bands[b];
@@ -614,11 +617,13 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
             if (highest > 0 && rate > 0) {
                 // Warmer where the key is denser.
                 const double t = rate / highest;
-                fill = Colour{static_cast<uint8_t>(255 - 20 * t), static_cast<uint8_t>(236 - 90 * t),
-                              static_cast<uint8_t>(200 - 150 * t)};
+                fill =
+                    Colour{static_cast<uint8_t>(255 - 20 * t), static_cast<uint8_t>(236 - 90 * t),
+                           static_cast<uint8_t>(200 - 150 * t)};
             }
             Shape shape{"band", draw::codePageToUtf8(band.label, d.codePage) + ": " + key + " " +
-                                    countText(row.counts[b], "hit", "hits") + ", " + rateText(rate)};
+                                    countText(row.counts[b], "hit", "hits") + ", " +
+                                    rateText(rate)};
             c.rect(x0, top, std::max(x1 - x0, 0.0), h, fill, shape);
         }
         // The count of each band under its marks, where it fits.

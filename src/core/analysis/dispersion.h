@@ -100,7 +100,7 @@ enum class DispersionRunStatus {
     Done,
     NoProject,
     Busy,
-    BadFilter,     // "Bad Filter" was shown
+    BadFilter,  // "Bad Filter" was shown
     NoScanner,
     NothingToRun,  // no key words, keywords or keys-table rows
     NoSuchFile,    // the first file is missing (the message was shown)

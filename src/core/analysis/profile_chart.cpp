@@ -40,7 +40,8 @@ ProfileChart computeProfileChart(const std::vector<int32_t>& frequencies, std::s
     const long double d = n * sxx - sx * sx;
     if (rank >= 2 && d > 1e-12L) {
         chart.slope = static_cast<double>((n * sxy - sx * sy) / d);
-        chart.intercept = static_cast<double>((sy - static_cast<long double>(chart.slope) * sx) / n);
+        chart.intercept =
+            static_cast<double>((sy - static_cast<long double>(chart.slope) * sx) / n);
         chart.fitted = true;
     }
     return chart;
@@ -120,7 +121,8 @@ constexpr Colour kPoint{0x1f, 0x4e, 0x9a};
 constexpr Colour kFit{0xc0, 0x39, 0x2b};
 
 double decadesAbove(int64_t v) {
-    return std::max(1.0, std::ceil(std::log10(static_cast<double>(std::max<int64_t>(v, 1))) - 1e-9));
+    return std::max(1.0,
+                    std::ceil(std::log10(static_cast<double>(std::max<int64_t>(v, 1))) - 1e-9));
 }
 
 std::string power(int e) {

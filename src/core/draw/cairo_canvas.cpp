@@ -33,8 +33,7 @@ CairoCanvas::CairoCanvas(double width, double height) : s_(std::make_unique<Stat
     const int h = std::max(1, static_cast<int>(std::ceil(height)));
     s_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     s_->cr = cairo_create(s_->surface);
-    cairo_select_font_face(s_->cr, kPictureFace, CAIRO_FONT_SLANT_NORMAL,
-                           CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_select_font_face(s_->cr, kPictureFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_source_rgb(s_->cr, 1, 1, 1);
     cairo_paint(s_->cr);
 }

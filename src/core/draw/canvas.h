@@ -53,8 +53,7 @@ class Canvas {
     // at x, y; angle in degrees, counter-clockwise turns negative (-90 reads
     // upwards).
     virtual void text(double x, double y, std::string_view utf8, double size, Colour colour,
-                      Anchor anchor = Anchor::Start, double angle = 0,
-                      const Shape& shape = {}) = 0;
+                      Anchor anchor = Anchor::Start, double angle = 0, const Shape& shape = {}) = 0;
     virtual TextSize measure(std::string_view utf8, double size) = 0;
 };
 

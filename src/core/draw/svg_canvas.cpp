@@ -36,10 +36,18 @@ std::string escapeXml(std::string_view text) {
     for (char ch : text) {
         const auto u = static_cast<unsigned char>(ch);
         switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 if (u < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') break;
                 out += ch;
@@ -72,8 +80,8 @@ void SvgCanvas::line(double x1, double y1, double x2, double y2, Colour colour, 
                      const Shape& shape) {
     open("line", shape);
     body_ += " x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) +
-             "\" y2=\"" + number(y2) + "\" stroke=\"" + colourText(colour) +
-             "\" stroke-width=\"" + number(width) + "\"" + opacity("stroke-opacity", colour);
+             "\" y2=\"" + number(y2) + "\" stroke=\"" + colourText(colour) + "\" stroke-width=\"" +
+             number(width) + "\"" + opacity("stroke-opacity", colour);
     close("line", shape);
 }
 

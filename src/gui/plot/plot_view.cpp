@@ -15,7 +15,8 @@ namespace {
 
 // A context for measuring outside a paint event.
 std::unique_ptr<wxGraphicsContext> MeasuringContext() {
-    return std::unique_ptr<wxGraphicsContext>(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    return std::unique_ptr<wxGraphicsContext>(
+        wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
 }
 
 }  // namespace
@@ -132,8 +133,8 @@ void ChartView::OnPaint(wxPaintEvent&) {
     if (!gc) return;
     WxCanvas canvas(*gc);
     const wxSize size = GetClientSize();
-    const vrb::ProfileChartLayout layout = vrb::layoutProfileChart(
-        *chart_, canvas, std::max(size.x, 320), std::max(size.y, 240));
+    const vrb::ProfileChartLayout layout =
+        vrb::layoutProfileChart(*chart_, canvas, std::max(size.x, 320), std::max(size.y, 240));
     vrb::drawProfileChart(*chart_, layout, canvas);
 }
 

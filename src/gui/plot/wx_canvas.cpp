@@ -40,8 +40,8 @@ void WxCanvas::rect(double x, double y, double w, double h, vrb::draw::Colour fi
     gc_.DrawRectangle(x, y, w, h);
 }
 
-void WxCanvas::frame(double x, double y, double w, double h, vrb::draw::Colour stroke,
-                     double width, const vrb::draw::Shape&) {
+void WxCanvas::frame(double x, double y, double w, double h, vrb::draw::Colour stroke, double width,
+                     const vrb::draw::Shape&) {
     gc_.SetPen(gc_.CreatePen(wxGraphicsPenInfo(ToColour(stroke)).Width(width)));
     gc_.SetBrush(*wxTRANSPARENT_BRUSH);
     gc_.DrawRectangle(x, y, w, h);

@@ -4,8 +4,8 @@
 #include <wx/utils.h>
 
 #include "alphabet/encodings.h"
-#include "app/gui_host.h"
 #include "analysis/profile_chart.h"
+#include "app/gui_host.h"
 #include "pages/pages.h"
 #include "plot/plot_view.h"
 #include "statistics/letter_frequencies_panel.h"

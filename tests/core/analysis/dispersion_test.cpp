@@ -1,12 +1,13 @@
 // Dispersion of keys over the bands of a text: the counts, the bands, the
 // agreement with the KWIC concordance, and the picture's content.
+#include "analysis/dispersion.h"
+
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <map>
+#include <pugixml.hpp>
 #include <set>
 
-#include "analysis/dispersion.h"
 #include "core/wordlist_run/run_fixture.h"
 #include "draw/cairo_canvas.h"
 #include "draw/svg_canvas.h"
@@ -127,7 +128,7 @@ TEST_F(DispersionTest, RowsFollowTheKeyChoice) {
 TEST_F(DispersionTest, HitsEqualTheKwicEntriesForEveryKeyChoice) {
     open(std::string(kText) + "(( love in a comment )) lo-\nve the deep and love\n");
     const std::pair<const char*, const char*> requests[] = {
-        {"love", "Keys"},      {"love deep the", "Keys"}, {"lov de", "anyKey"},
+        {"love", "Keys"},       {"love deep the", "Keys"}, {"lov de", "anyKey"},
         {"the deep", "Phrase"}, {"the love", "allKeys"},   {"love deep", "Series"},
     };
     for (const auto& [keys, choice] : requests) {
@@ -226,9 +227,11 @@ TEST_F(DispersionTest, EachHitFindsItsEntryInTheKwicResults) {
             SCOPED_TRACE(i);
             const long row = resultRowOfHit(rows, d, i);
             ASSERT_GE(row, 0);
-            const std::string text = rows.text(static_cast<std::size_t>(row), static_cast<std::size_t>(row));
+            const std::string text =
+                rows.text(static_cast<std::size_t>(row), static_cast<std::size_t>(row));
             EXPECT_EQ(text.rfind(d.hits[i].citation + " ", 0), 0u) << text;
-            EXPECT_NE(text.find(d.rows[static_cast<std::size_t>(d.hits[i].row)].label), std::string::npos);
+            EXPECT_NE(text.find(d.rows[static_cast<std::size_t>(d.hits[i].row)].label),
+                      std::string::npos);
             seen.insert(row);
         }
         // In the order of the text every hit has a row of its own.

@@ -1,11 +1,12 @@
 // The frequency profile as a chart: steps by rank, hapax share, the fitted
 // slope against a plain computation, and the picture's content.
+#include "analysis/profile_chart.h"
+
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <cmath>
+#include <pugixml.hpp>
 
-#include "analysis/profile_chart.h"
 #include "draw/cairo_canvas.h"
 
 namespace vrb::testing {
@@ -73,8 +74,7 @@ TEST(ProfileChart, TheSvgHasAPointPerFrequencyTheFitAndTheLegend) {
     EXPECT_EQ(countClass(doc, "fit"), 1);
     EXPECT_STREQ(doc.select_node("//*[@class='hapax']").node().text().get(),
                  "hapax legomena 3 of 6 words (50.0%)");
-    EXPECT_STREQ(doc.select_node("//*[@class='slope']").node().text().get(),
-                 slopeText(c).c_str());
+    EXPECT_STREQ(doc.select_node("//*[@class='slope']").node().text().get(), slopeText(c).c_str());
     EXPECT_STREQ(doc.select_node("//*[@class='title']").node().text().get(),
                  "Rank and frequency of 6 words");
 }
