@@ -1,8 +1,10 @@
 #include "plot/plot_view.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
+#include <cmath>
 #include <memory>
 
 #include "alphabet/encodings.h"
@@ -41,6 +43,7 @@ void PlotView::SetDispersion(const vrb::Dispersion& d) {
 void PlotView::Clear() {
     dispersion_.reset();
     layout_ = vrb::DispersionLayout();
+    picture_ = wxNullBitmap;
     SetVirtualSize(1, 1);
     UnsetToolTip();
     Refresh();
@@ -53,7 +56,22 @@ void PlotView::Relayout() {
     WxCanvas measure(*gc);
     const double width = std::max(600, GetClientSize().x);
     layout_ = vrb::layoutDispersion(*dispersion_, measure, width);
-    SetVirtualSize(static_cast<int>(layout_.width), static_cast<int>(layout_.height));
+    const wxSize size(static_cast<int>(std::ceil(layout_.width)),
+                      static_cast<int>(std::ceil(layout_.height)));
+    // Drawn once into a picture: a common key has hundreds of thousands of
+    // marks, too many to draw again at every paint.
+    picture_ = wxBitmap(size);
+    {
+        wxMemoryDC memory(picture_);
+        memory.SetBackground(*wxWHITE_BRUSH);
+        memory.Clear();
+        std::unique_ptr<wxGraphicsContext> context(wxGraphicsContext::Create(memory));
+        if (context) {
+            WxCanvas canvas(*context);
+            vrb::drawDispersion(*dispersion_, layout_, canvas);
+        }
+    }
+    SetVirtualSize(size);
     Refresh();
 }
 
@@ -62,11 +80,7 @@ void PlotView::OnPaint(wxPaintEvent&) {
     DoPrepareDC(dc);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
-    if (!dispersion_) return;
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (!gc) return;
-    WxCanvas canvas(*gc);
-    vrb::drawDispersion(*dispersion_, layout_, canvas);
+    if (dispersion_ && picture_.IsOk()) dc.DrawBitmap(picture_, 0, 0);
 }
 
 void PlotView::OnSize(wxSizeEvent& event) {

@@ -5,6 +5,7 @@
 // write.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/scrolwin.h>
 #include <wx/window.h>
 
@@ -48,6 +49,7 @@ class PlotView : public wxScrolledCanvas {
     GuiHost& host_;
     std::optional<vrb::Dispersion> dispersion_;
     vrb::DispersionLayout layout_;
+    wxBitmap picture_;  // the plot as drawn for layout_
     std::function<void(std::size_t)> clicked_;
     int tipHit_ = -1;
 };
