@@ -114,6 +114,9 @@ TEST_F(PlotViewTest, PlotShowsTheHitsTellsTheirCitationAndAClickShowsTheEntry) {
     const wxPoint onMark(static_cast<int>(l.hitX[1] + 0.5), y);
     EXPECT_EQ(panel_->Plot()->TipAt(onMark), "Song 1 1 (line 5)");
     EXPECT_EQ(panel_->Plot()->TipAt(wxPoint(onMark.x, y + static_cast<int>(l.rowHeight))), "");
+    // Between the marks, the band's count and rate (1 of Gen's 19 words).
+    EXPECT_EQ(panel_->Plot()->TipAt(wxPoint(static_cast<int>(l.plotLeft) + 2, y)),
+              "Gen: love 1 hit, 52631.6 per million words");
 
     // A click there shows the results (the KWIC is made for it) with the entry selected.
     wxMouseEvent click(wxEVT_LEFT_DOWN);

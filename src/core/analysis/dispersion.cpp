@@ -505,6 +505,13 @@ std::string hitDescription(const Dispersion& d, const DispersionHit& hit) {
     return draw::codePageToUtf8(hitDescriptionBytes(hit), d.codePage);
 }
 
+std::string bandDescriptionBytes(const Dispersion& d, std::size_t row, std::size_t band) {
+    if (row >= d.rows.size() || band >= d.bands.size()) return std::string();
+    return d.bands[band].label + ": " + d.rows[row].label + " " +
+           countText(d.rows[row].counts[band], "hit", "hits") + ", " +
+           rateText(d.perMillion(row, band));
+}
+
 long resultRowOfHit(const ResultRows& rows, const Dispersion& d, std::size_t hit) {
     if (hit >= d.hits.size()) return -1;
     const DispersionHit& h = d.hits[hit];
@@ -553,6 +560,22 @@ int DispersionLayout::hitAt(double x, double y, double tolerance) const {
         }
     }
     return best;
+}
+
+bool DispersionLayout::bandAt(double x, double y, std::size_t& row, std::size_t& band) const {
+    if (!source || rowHeight <= 0 || y < rowTop || x < plotLeft || x >= plotRight) return false;
+    const auto r = static_cast<std::size_t>((y - rowTop) / rowHeight);
+    if (r >= source->rows.size() || source->bands.empty()) return false;
+    const double word = (x - plotLeft) / (plotRight - plotLeft) *
+                        static_cast<double>(std::max<int64_t>(source->words, 1));
+    // The last band that begins at or before the word.
+    const auto it = std::upper_bound(
+        source->bands.begin(), source->bands.end(), word,
+        [](double w, const DispersionBand& b) { return w < static_cast<double>(b.firstWord); });
+    if (it == source->bands.begin()) return false;
+    row = r;
+    band = static_cast<std::size_t>(it - source->bands.begin()) - 1;
+    return true;
 }
 
 DispersionLayout layoutDispersion(const Dispersion& d, Canvas& c, double width) {
@@ -621,9 +644,7 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
                     Colour{static_cast<uint8_t>(255 - 20 * t), static_cast<uint8_t>(236 - 90 * t),
                            static_cast<uint8_t>(200 - 150 * t)};
             }
-            Shape shape{"band", draw::codePageToUtf8(band.label, d.codePage) + ": " + key + " " +
-                                    countText(row.counts[b], "hit", "hits") + ", " +
-                                    rateText(rate)};
+            Shape shape{"band", draw::codePageToUtf8(bandDescriptionBytes(d, r, b), d.codePage)};
             c.rect(x0, top, std::max(x1 - x0, 0.0), h, fill, shape);
         }
         // The count of each band under its marks, where it fits.

@@ -130,6 +130,8 @@ struct DispersionLayout {
 
     // The hit whose mark is nearest to (x, y) within tolerance pixels, or -1.
     int hitAt(double x, double y, double tolerance = 3) const;
+    // The row and band under (x, y); false outside the rows.
+    bool bandAt(double x, double y, std::size_t& row, std::size_t& band) const;
     const Dispersion* source = nullptr;
 };
 
@@ -145,6 +147,9 @@ inline constexpr const char* kNoHits = "No hits: the keys do not occur in the te
 // the project's code page (hitDescriptionBytes) or in UTF-8.
 std::string hitDescriptionBytes(const DispersionHit& hit);
 std::string hitDescription(const Dispersion& d, const DispersionHit& hit);
+// What a pointer over a band of a row tells, in the project's code page:
+// "BAND: KEY N hits, R per million words".
+std::string bandDescriptionBytes(const Dispersion& d, std::size_t row, std::size_t band);
 
 // The row of a results document (rows as the Concordance page shows them)
 // that lists the hit, when the document is the KWIC or Line concordance of

@@ -95,22 +95,27 @@ int PlotView::HitAt(const wxPoint& logical) const {
 }
 
 wxString PlotView::TipAt(const wxPoint& logical) const {
+    if (!dispersion_) return wxString();
     const int hit = HitAt(logical);
-    if (hit < 0) return wxString();
-    return ToWx(vrb::hitDescriptionBytes(dispersion_->hits[static_cast<std::size_t>(hit)]),
-                host_.DisplayEncoding());
+    if (hit >= 0) {
+        return ToWx(vrb::hitDescriptionBytes(dispersion_->hits[static_cast<std::size_t>(hit)]),
+                    host_.DisplayEncoding());
+    }
+    // Between the marks: the band's count and rate.
+    std::size_t row = 0, band = 0;
+    if (!layout_.bandAt(logical.x, logical.y, row, band)) return wxString();
+    return ToWx(vrb::bandDescriptionBytes(*dispersion_, row, band), host_.DisplayEncoding());
 }
 
 void PlotView::OnMotion(wxMouseEvent& event) {
     event.Skip();
-    const wxPoint logical = CalcUnscrolledPosition(event.GetPosition());
-    const int hit = HitAt(logical);
-    if (hit == tipHit_) return;
-    tipHit_ = hit;
-    if (hit < 0) {
+    const wxString tip = TipAt(CalcUnscrolledPosition(event.GetPosition()));
+    if (tip == tip_) return;
+    tip_ = tip;
+    if (tip.empty()) {
         UnsetToolTip();
     } else {
-        SetToolTip(TipAt(logical));
+        SetToolTip(tip);
     }
 }
 

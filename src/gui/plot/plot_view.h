@@ -34,7 +34,8 @@ class PlotView : public wxScrolledCanvas {
     // Called with the hit's number when a mark is clicked.
     void OnHitClicked(std::function<void(std::size_t)> callback) { clicked_ = std::move(callback); }
     // What hovering over a point of the picture (logical coordinates) shows:
-    // the hit's citation and line, or "" away from the marks.
+    // the hit's citation and line; between the marks the band's count and
+    // rate; "" outside the rows.
     wxString TipAt(const wxPoint& logical) const;
     // The hit under a point, or -1.
     int HitAt(const wxPoint& logical) const;
@@ -51,7 +52,7 @@ class PlotView : public wxScrolledCanvas {
     vrb::DispersionLayout layout_;
     wxBitmap picture_;  // the plot as drawn for layout_
     std::function<void(std::size_t)> clicked_;
-    int tipHit_ = -1;
+    wxString tip_;  // the tooltip shown
 };
 
 class ChartView : public wxWindow {

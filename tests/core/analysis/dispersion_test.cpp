@@ -308,6 +308,13 @@ TEST_F(DispersionTest, TheSvgHoldsOneMarkPerHitAndTheBandLabels) {
     EXPECT_EQ(layout.hitAt(layout.hitX[1], y0), -1);
     EXPECT_EQ(layout.hitAt(layout.hitX[0], y0), 0);
     EXPECT_EQ(layout.hitAt(layout.hitX[0], y0 + 3 * layout.rowHeight), -1);
+    // Between the marks, the band under the pointer.
+    std::size_t row = 9, band = 9;
+    ASSERT_TRUE(layout.bandAt(layout.plotRight - 1, y0 + layout.rowHeight, row, band));
+    EXPECT_EQ(row, 1u);
+    EXPECT_EQ(band, 1u);
+    EXPECT_EQ(bandDescriptionBytes(d, row, band), "Exod: the 1 hit, 200000.0 per million words");
+    EXPECT_FALSE(layout.bandAt(layout.plotLeft - 1, y0, row, band));
 }
 
 TEST_F(DispersionTest, KeysWithoutHitsGiveAPictureThatSaysSo) {
