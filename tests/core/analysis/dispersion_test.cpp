@@ -13,6 +13,12 @@
 #include "draw/svg_canvas.h"
 #include "pages/pages.h"
 
+// Cairo's text keeps fontconfig's caches for the life of the process; the
+// leak checker of the sanitizer build is not to count them.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace vrb::testing {
 namespace {
 
