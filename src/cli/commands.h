@@ -24,6 +24,7 @@ struct Command {
 std::vector<Command> projectCommands();
 std::vector<Command> resultCommands();
 std::vector<Command> alphabetCommands();
+std::vector<Command> plotCommands();
 
 // Opens the project named by the first positional argument; prints why not
 // and returns false when it cannot be read.
@@ -41,6 +42,12 @@ std::vector<std::string> projectInputs(const Arguments& args, Session& session,
 // 0 when ok and nothing went wrong on the way (no message was shown, no
 // step failed), else 1.
 int exitStatus(Session& session, bool ok);
+
+// Writes a picture's bytes over path (replaced only when complete); says
+// why not on stderr.
+bool writePicture(const std::string& path, const std::string& bytes, Session& session);
+// Writes the chart of the Statistics page's source to path (.svg or .png).
+bool writeProfileChart(const std::string& path, Session& session);
 
 // Reports a usage error of a command and returns kExitUsage.
 int usageError(const CommandSpec& spec, const std::string& error);

@@ -11,6 +11,7 @@
 #include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
+#include "draw/cairo_canvas.h"
 #include "select/filter_table.h"
 #include "output/conversions.h"
 #include "output/save_results.h"
@@ -270,8 +271,8 @@ int runLine(const Arguments& args, Session& session) {
     return runConcordanceCommand(args, session, ConcordanceKind::Line);
 }
 
-const std::vector<FlagSpec> kStatsFlags = {
-    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"--page", 1}, {"-o", 1}};
+const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"--reference", 1},
+                                           {"--page", 1},   {"-o", 1},       {"--chart", 1}};
 
 int runStats(const Arguments& args, Session& session) {
     const CommandSpec& spec = resultCommands()[3].spec;
@@ -280,7 +281,15 @@ int runStats(const Arguments& args, Session& session) {
     if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
         return usageError(spec, error);
     }
+    const std::string chart = args.value("--chart");
+    if (args.has("--chart") && draw::pictureFormat(chart) == draw::PictureFormat::None) {
+        return usageError(spec,
+                          "--chart takes a file name ending in .svg or .png (got '" + chart + "')");
+    }
     if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
+        return kExitFailed;
+    }
+    if (args.has("--chart") && !outputAllowed(chart, projectInputs(args, session))) {
         return kExitFailed;
     }
     if (args.has("-o")) {
@@ -299,6 +308,7 @@ int runStats(const Arguments& args, Session& session) {
         return exitStatus(session, false);
     }
     const StatisticsTexts& s = session.pages.statistics();
+    const bool charted = !args.has("--chart") || writeProfileChart(chart, session);
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         const RtfSettings rtf = rtfSettings(session);
@@ -324,7 +334,7 @@ int runStats(const Arguments& args, Session& session) {
             one(StatsPage::Project, targets[1].path);
             one(StatsPage::Letters, targets[2].path);
         }
-        return exitStatus(session, ok);
+        return exitStatus(session, ok && charted);
     }
     if (which == StatsPage::All || which == StatsPage::Profile) {
         std::printf("%s\n%s", s.profileHeading.c_str(), s.profileText.c_str());
@@ -337,7 +347,7 @@ int runStats(const Arguments& args, Session& session) {
     if (which == StatsPage::All || which == StatsPage::Letters) {
         std::printf("%s", letterFrequencyText(session.pages.letterGrids()).c_str());
     }
-    return exitStatus(session, true);
+    return exitStatus(session, charted);
 }
 
 int runRun(const Arguments& args, Session& session) {
@@ -428,7 +438,7 @@ std::vector<Command> resultCommands() {
          runLine},
         {{"stats",
           "stats PROJECT.vrb [--source all|keywords] [--filter EXPR] [--reference LETTERS] "
-          "[--page profile|project|letters] [-o FILE]",
+          "[--page profile|project|letters] [-o FILE] [--chart FILE.svg|FILE.png]",
           "Writes the statistics: the word frequency profile, the project statistics (types,\n"
           "tokens, ratios, Yule's k) and the letter frequencies; all three unless --page names\n"
           "one. With -o and no --page three files are written, FILE's name with 1, 2 and 3\n"
@@ -438,7 +448,11 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      only the passages the reference filter selects\n"
           "  --reference LETTERS the reference letters the filter tests\n"
           "  --page P           profile, project or letters\n"
-          "  -o FILE            save as .txt, .htm or .rtf",
+          "  -o FILE            save as .txt, .htm or .rtf\n"
+          "  --chart FILE       also draws the profile as a picture (SVG or PNG by the\n"
+          "                     extension): the words ranked by frequency on log-log axes,\n"
+          "                     the least-squares slope and the share of words that occur\n"
+          "                     once",
           kStatsFlags, 1, 1},
          runStats},
         {{"run", "run SCRIPT.xrb [page settings]",

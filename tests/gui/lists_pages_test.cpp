@@ -229,8 +229,10 @@ TEST_F(ListsPagesTest, StatisticsFillsTheThreeSubPages) {
     MyFrame* f = OpenProject();
     EXPECT_EQ(statistics_->ProfileHeading()->GetLabelText(), "Word Frequency Profile");
     EXPECT_EQ(statistics_->StatisticsHeading()->GetLabelText(), " ");
-    EXPECT_EQ(statistics_->SubPages()->GetPageCount(), 3u);
+    // The three text pages, then the picture of the profile.
+    EXPECT_EQ(statistics_->SubPages()->GetPageCount(), 4u);
     EXPECT_EQ(statistics_->SubPages()->GetPageText(2), "Letter Frequencies");
+    EXPECT_EQ(statistics_->SubPages()->GetPageText(3), "Chart");
     for (int id : {kIdStatisticsAll, kIdStatisticsKeyWords, kIdStatisticsButton})
         EXPECT_NE(statistics_->FindWindow(id), nullptr) << id;
     LetterFrequencies* letters = statistics_->Letters();

@@ -12,6 +12,7 @@
 #include "concordance/html_window.h"
 #include "concordance/my_field.h"
 #include "pages/pages.h"
+#include "plot/plot_view.h"
 
 namespace vrb::gui {
 
@@ -125,14 +126,21 @@ void ConcordancePanel::BuildControls() {
     statusRow->Add(gauge_, 0, centre, 5);
     statusRow->Add(reference_, 0, centre | wxRIGHT, 5);
 
-    results_ = new HtmlWindow(this, host_);
+    // The results and, beside them, the picture of where the keys stand.
+    resultsBook_ = new wxNotebook(this, wxID_ANY);
+    results_ = new HtmlWindow(resultsBook_, host_);
+    plot_ = new PlotView(resultsBook_, host_);
+    resultsBook_->AddPage(results_, "Results", true);
+    resultsBook_->AddPage(plot_, "Plot");
+    plot_->OnHitClicked([this](std::size_t hit) { ShowHitEntry(hit); });
+    resultsBook_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &ConcordancePanel::OnResultsPage, this);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(keyRow, 0, wxEXPAND | wxTOP, 5);
     sizer->Add(modifierRow, 0, wxEXPAND | wxTOP, 5);
     sizer->Add(buttonRow, 0, wxEXPAND | wxTOP, 5);
     sizer->Add(statusRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 5);
-    sizer->Add(results_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    sizer->Add(resultsBook_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     SetSizer(sizer);
 
     Bind(wxEVT_CHECKBOX, &ConcordancePanel::OnExact, this, kIdExact);
@@ -170,6 +178,7 @@ std::string ConcordancePanel::ToBytes(const wxString& text) const {
 void ConcordancePanel::Reset() {
     pages_.resetConcordancePage();
     results_->ShowEmptyPage();
+    plot_->Clear();
     gauge_->SetValue(0);
     gauge_->Hide();
     ShowModel();
@@ -177,6 +186,7 @@ void ConcordancePanel::Reset() {
 
 void ConcordancePanel::RefreshDisplays(const wxFont& display, const wxFont&) {
     results_->ShowEmptyPage();
+    plot_->Clear();
     keyBox_->ChangeValue(wxEmptyString);
     pages_.concordancePage.keyText.clear();
     modeLabel_->SetLabel(pages_.modeLabel());
@@ -251,8 +261,8 @@ wxString ConcordancePanel::ReferenceField() const {
 // ---- the run ----
 
 void ConcordancePanel::RunConcordance(vrb::ConcordanceKind kind) {
-    // A press let through by the running scan starts nothing.
-    if (pages_.concordanceRunning()) return;
+    // A press let through by the running scan (or by a plot's) starts nothing.
+    if (pages_.concordanceRunning() || pages_.bench().operationRunning()) return;
     vrb::BusyCursor busy(host_);
     const int rowsBefore = pages_.bench().keysTable().size();
 
@@ -275,6 +285,39 @@ void ConcordancePanel::RunConcordance(vrb::ConcordanceKind kind) {
     gauge_->Hide();
     stop_->Disable();
     Layout();
+    if (resultsBook_->GetSelection() == 1) RunPlot();
+}
+
+void ConcordancePanel::RunPlot() {
+    if (pages_.concordanceRunning()) return;
+    vrb::BusyCursor busy(host_);
+    const vrb::DispersionRunResult r = vrb::runDispersion(pages_);
+    if (r.status == vrb::DispersionRunStatus::Done) {
+        plot_->SetDispersion(r.dispersion);
+    } else if (r.status != vrb::DispersionRunStatus::Busy) {
+        plot_->Clear();
+    }
+}
+
+void ConcordancePanel::ShowHitEntry(std::size_t hit) {
+    const vrb::Dispersion* d = plot_->Shown();
+    if (d == nullptr || hit >= d->hits.size()) return;
+    resultsBook_->ChangeSelection(0);
+    long row = vrb::resultRowOfHit(results_->Rows(), *d, hit);
+    if (row < 0) {
+        RunConcordance(vrb::ConcordanceKind::Kwic);
+        row = vrb::resultRowOfHit(results_->Rows(), *d, hit);
+    }
+    if (row < 0) return;
+    const auto r = static_cast<std::size_t>(row);
+    results_->SelectRows(r, r);
+    results_->ScrollToRow(r > 3 ? r - 3 : 0);
+    results_->SetFocus();
+}
+
+void ConcordancePanel::OnResultsPage(wxBookCtrlEvent& event) {
+    // Not skipped: the main window's notebook must not take it for its own.
+    if (event.GetSelection() == 1) RunPlot();
 }
 
 void ConcordancePanel::ShowResults() {

@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/font.h>
 #include <wx/gauge.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
@@ -30,6 +31,7 @@ namespace vrb::gui {
 class GuiHost;
 class HtmlWindow;
 class MyField;
+class PlotView;
 
 class ConcordancePanel : public wxPanel {
   public:
@@ -60,6 +62,13 @@ class ConcordancePanel : public wxPanel {
     void CopySelection();
     void SelectAll();
 
+    // The "Plot" page beside the results: the dispersion of the page's keys
+    // (the request the Kwic button would run), drawn afresh.
+    void RunPlot();
+    // A click on a mark: the "Results" page with the hit's entry selected
+    // (the KWIC is made first when the results do not list it).
+    void ShowHitEntry(std::size_t hit);
+
     // The row-count label beside "Use Keys table" (the menu's Import and
     // Clear change the table): "%d", "" or a blank, as the caller says.
     void ShowKeysTableCount(const std::string& text);
@@ -88,6 +97,9 @@ class ConcordancePanel : public wxPanel {
     wxGauge* Gauge() const { return gauge_; }
     MyField* Reference() const { return reference_; }
     HtmlWindow* Results() const { return results_; }
+    // "Results" (page 0) and "Plot" (page 1).
+    wxNotebook* ResultsBook() const { return resultsBook_; }
+    PlotView* Plot() const { return plot_; }
 
   private:
     void BuildControls();
@@ -113,6 +125,7 @@ class ConcordancePanel : public wxPanel {
     void OnKwicSortOrder(wxCommandEvent& event);
     void OnReference(wxCommandEvent& event);
     void OnKeyCellSize(wxSizeEvent& event);
+    void OnResultsPage(wxBookCtrlEvent& event);
 
     vrb::Pages& pages_;
     GuiHost& host_;
@@ -141,6 +154,8 @@ class ConcordancePanel : public wxPanel {
     wxGauge* gauge_ = nullptr;
     MyField* reference_ = nullptr;
     HtmlWindow* results_ = nullptr;
+    wxNotebook* resultsBook_ = nullptr;
+    PlotView* plot_ = nullptr;
 };
 
 }  // namespace vrb::gui

@@ -4,8 +4,10 @@
 #include <wx/utils.h>
 
 #include "alphabet/encodings.h"
+#include "analysis/profile_chart.h"
 #include "app/gui_host.h"
 #include "pages/pages.h"
+#include "plot/plot_view.h"
 #include "statistics/letter_frequencies_panel.h"
 #include "statistics/statistics_ids.h"
 
@@ -47,6 +49,8 @@ StatisticsPanel::StatisticsPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& h
                        "Project Statistics");
     letters_ = new LetterFrequencies(subPages_, pages_, host_);
     subPages_->AddPage(letters_, "Letter Frequencies");
+    chart_ = new ChartView(subPages_);
+    subPages_->AddPage(chart_, "Chart");
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
@@ -68,6 +72,7 @@ StatisticsPanel::StatisticsPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& h
 
 void StatisticsPanel::Reset() {
     pages_.resetStatisticsPage();
+    chart_->Clear();
     ShowResults();
     ShowModel();
 }
@@ -77,6 +82,7 @@ void StatisticsPanel::RefreshDisplays(const wxFont& display, const wxFont& small
     statisticsText_->SetFont(small);
     letters_->SetFonts(display, small);
     pages_.clearStatisticsDisplays();
+    chart_->Clear();
     ShowResults();
 }
 
@@ -97,6 +103,12 @@ void StatisticsPanel::BuildStatistics() {
     // After "Bad Filter" (or with another run going) the sub-pages keep their contents.
     if (pages_.runStatistics().status != vrb::PageRunStatus::Done) return;
     ShowResults();
+    ShowChart();
+}
+
+void StatisticsPanel::ShowChart() {
+    const vrb::ProfileChartRunResult r = vrb::runProfileChart(pages_);
+    if (r.status == vrb::PageRunStatus::Done) chart_->SetChart(r.chart);
 }
 
 void StatisticsPanel::ShowResults() {
@@ -128,6 +140,11 @@ void StatisticsPanel::OnStatistics(wxCommandEvent&) {
 
 void StatisticsPanel::OnSubPage(wxBookCtrlEvent& event) {
     // Not skipped: the main window's notebook must not take it for its own.
+    // The chart is no page of the model: Save and Print keep to the last text page.
+    if (event.GetSelection() == kChartPage) {
+        if (!chart_->HasChart() && !pages_.statistics().profileText.empty()) ShowChart();
+        return;
+    }
     pages_.statisticsSubPage = static_cast<vrb::StatisticsSubPage>(event.GetSelection());
 }
 

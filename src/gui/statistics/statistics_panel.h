@@ -19,6 +19,7 @@ class Pages;
 
 namespace vrb::gui {
 
+class ChartView;
 class GuiHost;
 class LetterFrequencies;
 
@@ -54,6 +55,10 @@ class StatisticsPanel : public wxPanel {
     wxStaticText* StatisticsHeading() const { return statisticsHeading_; }
     wxTextCtrl* StatisticsText() const { return statisticsText_; }
     LetterFrequencies* Letters() const { return letters_; }
+    // The "Chart" sub-page (after the three of the model) and its drawing.
+    ChartView* Chart() const { return chart_; }
+    static constexpr int kChartPage = 3;
+    void ShowChart();
 
   private:
     // Headings, texts and grids from the model's results.
@@ -74,6 +79,7 @@ class StatisticsPanel : public wxPanel {
     wxStaticText* statisticsHeading_ = nullptr;
     wxTextCtrl* statisticsText_ = nullptr;
     LetterFrequencies* letters_ = nullptr;
+    ChartView* chart_ = nullptr;
 };
 
 }  // namespace vrb::gui
