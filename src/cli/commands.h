@@ -24,6 +24,7 @@ struct Command {
 std::vector<Command> projectCommands();
 std::vector<Command> resultCommands();
 std::vector<Command> alphabetCommands();
+std::vector<Command> collocateCommands();
 
 // Opens the project named by the first positional argument; prints why not
 // and returns false when it cannot be read.

@@ -20,6 +20,7 @@ std::vector<Command> allCommands() {
     std::vector<Command> all = vrb::cli::projectCommands();
     for (Command& c : vrb::cli::resultCommands()) all.push_back(std::move(c));
     for (Command& c : vrb::cli::alphabetCommands()) all.push_back(std::move(c));
+    for (Command& c : vrb::cli::collocateCommands()) all.push_back(std::move(c));
     return all;
 }
 
