@@ -248,12 +248,15 @@ double collocateT(int64_t count, double expected) {
 double collocateLogLikelihood(int64_t count, int64_t nodeFrequency, int64_t frequency, int span,
                               int64_t tokens) {
     if (tokens <= 0) return 0;
-    const double n = static_cast<double>(tokens);
     const double w = static_cast<double>(nodeFrequency) * span;
+    const double f = static_cast<double>(frequency);
     const double o11 = static_cast<double>(count);
-    const double o12 = w - o11;
-    const double o21 = static_cast<double>(frequency) - o11;
-    const double o22 = n - w - static_cast<double>(frequency) + o11;
+    // Windows that overlap can count a word more often than it occurs, or
+    // more window places than the text has: such a cell counts as 0.
+    const double o12 = std::max(0.0, w - o11);
+    const double o21 = std::max(0.0, f - o11);
+    const double o22 = std::max(0.0, static_cast<double>(tokens) - w - f + o11);
+    const double n = o11 + o12 + o21 + o22;
     const double r1 = o11 + o12, r2 = o21 + o22;
     const double c1 = o11 + o21, c2 = o12 + o22;
     return 2 * (g2Term(o11, r1 * c1 / n) + g2Term(o12, r1 * c2 / n) + g2Term(o21, r2 * c1 / n) +

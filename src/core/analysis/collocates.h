@@ -20,7 +20,9 @@
 //     in a window      | O          | W - O
 //     outside windows  | f(c) - O   | N - W - f(c) + O
 //        with W = f(n) (L + R) the window places and E_ij = row_i col_j / N
-//        (so that E_11 = E); a cell below 1 adds nothing.
+//        (so that E_11 = E); a cell of 0 adds nothing. Overlapping windows
+//        can make a cell negative (a word counted more often than it
+//        occurs): it counts as 0, and N is then the sum of the cells.
 //
 // This file also holds the word stream that the cluster count shares.
 #pragma once
