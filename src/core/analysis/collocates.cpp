@@ -10,6 +10,7 @@
 #include "concordance/references.h"
 #include "file_replace.h"
 #include "output/escape_html.h"
+#include "pages/pages.h"
 
 namespace vrb {
 
@@ -481,10 +482,33 @@ std::string collocatesHtml(const CollocateResult& result, const std::string& key
 }
 
 void collocatePairKey(const std::vector<std::string>& keyWords, const std::string& collocate,
-                      std::string& keyText, std::string& keyChoice, std::string& modifier) {
-    keyText = (keyWords.empty() ? std::string() : keyWords.front() + " ") + collocate;
-    keyChoice = "allKeys";
-    modifier = "word";
+                      bool exact, ConcordancePage& page) {
+    page.keyText = (keyWords.empty() ? std::string() : keyWords.front() + " ") + collocate;
+    page.keyChoice = "allKeys";
+    page.modifier = "word";
+    page.exact = exact;
+    page.savedExact = exact;
+    page.keyWords = false;
+    page.useKeysTable = false;
+    page.indexMode = false;
+}
+
+AnalysisText analysisText(Pages& pages) {
+    AnalysisText t;
+    t.projectDirectory = pages.projectDirectory();
+    t.citationTemplate = pages.concordancePage.citationTemplate;
+    t.filtered = pages.selection.filtered;
+    t.filterText = pages.selection.filterText;
+    const Options& o = pages.bench().options();
+    t.let = o.let;
+    t.transcode = o.transcode;
+    t.leadingZero = o.leadingZero;
+    return t;
+}
+
+AnalysisSession analysisSession(Pages& pages, std::atomic<bool>* stop) {
+    Workbench& b = pages.bench();
+    return AnalysisSession{b.project(), b.scanner(), b.automaton(), b.filters(), b.host(), stop};
 }
 
 std::string writeAnalysisFile(const std::string& path, const std::string& text) {

@@ -42,6 +42,9 @@
 
 namespace vrb {
 
+struct ConcordancePage;
+class Pages;
+
 // What a count borrows from the workbench for its run. Everything must
 // outlive the run.
 struct AnalysisSession {
@@ -185,11 +188,33 @@ std::string collocatesTsv(const std::vector<CollocateRow>& rows);
 std::string collocatesHtml(const CollocateResult& result, const std::string& keyText,
                            const std::string& charset);
 
-// The KWIC request that shows the node with one collocate: both words on
-// one physical line, as Key Choice "allKeys" with Modifier "word". Writes the
-// key text, Key Choice and Modifier to the fields given.
+// The KWIC request that shows the node with one collocate: the node's
+// first key word and the collocate on one physical line, as Key Choice
+// "allKeys" with Modifier "word", from the key box (not the keys table or
+// the keywords), Exact as the count had it.
 void collocatePairKey(const std::vector<std::string>& keyWords, const std::string& collocate,
-                      std::string& keyText, std::string& keyChoice, std::string& modifier);
+                      bool exact, ConcordancePage& page);
+
+// How the text is seen from the desktop's pages: the "Reference" field, the
+// selection row's filter, the options and the project's folder.
+AnalysisText analysisText(Pages& pages);
+AnalysisSession analysisSession(Pages& pages, std::atomic<bool>* stop);
+
+// The sort of a table whose column headings are clicked: the same column
+// again turns the order round; a new one starts A to Z for words and
+// largest first for numbers.
+struct TableSort {
+    int column = 1;
+    bool ascending = false;
+    void click(int clicked, bool wordColumn) {
+        if (clicked == column) {
+            ascending = !ascending;
+        } else {
+            column = clicked;
+            ascending = wordColumn;
+        }
+    }
+};
 
 // The head of an HTML result document: title and the META line with charset.
 std::string analysisHtmlHead(const std::string& title, const std::string& charset);
