@@ -11,7 +11,9 @@ namespace vrb::gui {
 namespace {
 
 wxSpinCtrl* Spin(wxWindow* parent, int min, int max, int value, const wxString& tip) {
-    auto* s = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
+    // Wide enough for the field and both buttons of the toolkit's spin box.
+    const int width = max > 99 ? 150 : 120;
+    auto* s = new wxSpinCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(width, -1),
                              wxSP_ARROW_KEYS, min, max, value);
     s->SetToolTip(tip);
     return s;
