@@ -1,6 +1,7 @@
 #include "analysis/collocates.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -17,7 +18,8 @@ namespace vrb {
 namespace {
 
 uint64_t hashForm(const std::string& s) {
-    // FNV-1a: words are short, and this is cheap per byte.
+    // FNV-1a: words are short, and this is cheap per byte; the high half
+    // is kept beside the slot so that most probes compare no text.
     uint64_t h = 1469598103934665603ull;
     for (unsigned char c : s) {
         h ^= c;
@@ -25,6 +27,36 @@ uint64_t hashForm(const std::string& s) {
     }
     return h ^ (h >> 29);
 }
+
+// The comparison form of one-character letter tokens, remembered per
+// character with the type and value it was made for.
+struct FoldCache {
+    struct Entry {
+        int32_t type = -1;
+        int32_t value = 0;
+        std::string form;
+    };
+    std::array<Entry, 256> entries;
+
+    void append(const MatchingForm& matching, std::string& word, const TokenRecord& t) {
+        if (t.text.size() != 1) {
+            matching.appendLetter(word, t.type, t.value, t.text);
+            return;
+        }
+        Entry& e = entries[static_cast<unsigned char>(t.text[0])];
+        if (e.type != t.type || e.value != t.value) {
+            e.type = t.type;
+            e.value = t.value;
+            e.form.clear();
+            matching.appendLetter(e.form, t.type, t.value, t.text);
+        }
+        if (e.form.size() == 1) {
+            word.push_back(e.form[0]);
+        } else {
+            word.append(e.form);
+        }
+    }
+};
 
 bool isTemplateLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -62,38 +94,41 @@ int32_t WordStream::find(const std::string& form) const {
     const uint64_t h = hashForm(form);
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const int32_t slot = table_[i];
-        if (slot == 0) return -1;
-        if (hashes_[static_cast<std::size_t>(slot - 1)] == h &&
-            words_[static_cast<std::size_t>(slot - 1)] == form)
-            return slot - 1;
+        const Slot& slot = table_[i];
+        if (slot.id == 0) return -1;
+        if (slot.tag == static_cast<uint32_t>(h >> 32) &&
+            words_[static_cast<std::size_t>(slot.id - 1)] == form)
+            return slot.id - 1;
     }
 }
 
 int32_t WordStream::intern(const std::string& form, uint64_t h) {
+    const auto tag = static_cast<uint32_t>(h >> 32);
+    std::size_t mask = table_.size() - 1;
+    if (!table_.empty()) {
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& slot = table_[i];
+            if (slot.id == 0) break;
+            if (slot.tag == tag && words_[static_cast<std::size_t>(slot.id - 1)] == form)
+                return slot.id - 1;
+        }
+    }
     if ((words_.size() + 1) * 2 > table_.size()) {
         // Grow to keep the table at most half full.
-        std::vector<int32_t> bigger(std::max<std::size_t>(table_.size() * 2, 1024), 0);
-        const std::size_t mask = bigger.size() - 1;
+        std::vector<Slot> bigger(std::max<std::size_t>(table_.size() * 2, 1024));
+        mask = bigger.size() - 1;
         for (std::size_t w = 0; w < words_.size(); ++w) {
             std::size_t i = hashes_[w] & mask;
-            while (bigger[i] != 0) i = (i + 1) & mask;
-            bigger[i] = static_cast<int32_t>(w + 1);
+            while (bigger[i].id != 0) i = (i + 1) & mask;
+            bigger[i] = {static_cast<uint32_t>(hashes_[w] >> 32), static_cast<int32_t>(w + 1)};
         }
         table_.swap(bigger);
     }
-    const std::size_t mask = table_.size() - 1;
     std::size_t i = h & mask;
-    while (true) {
-        const int32_t slot = table_[i];
-        if (slot == 0) break;
-        const auto w = static_cast<std::size_t>(slot - 1);
-        if (hashes_[w] == h && words_[w] == form) return slot - 1;
-        i = (i + 1) & mask;
-    }
+    while (table_[i].id != 0) i = (i + 1) & mask;
     words_.push_back(form);
     hashes_.push_back(h);
-    table_[i] = static_cast<int32_t>(words_.size());
+    table_[i] = {tag, static_cast<int32_t>(words_.size())};
     return static_cast<int32_t>(words_.size() - 1);
 }
 
@@ -165,6 +200,7 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text,
     if (!reader.start(files)) return AnalysisStatus::NoSuchFile;
 
     TokenRecord t;
+    FoldCache fold;
     std::string word;
     StreamWord current;
     bool inWord = false;
@@ -211,7 +247,7 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text,
                 current.segment = segment;
                 current.topLevel = top != 0 ? topNumber : -1;
             }
-            form.appendLetter(word, t.type, t.value, t.text);
+            fold.append(form, word, t);
             previousType = t.type;
             continue;
         }

@@ -111,8 +111,12 @@ class WordStream {
 
   private:
     int32_t intern(const std::string& form, uint64_t hash);
+    struct Slot {
+        uint32_t tag = 0;  // the high half of the word's hash
+        int32_t id = 0;    // word number + 1; 0: empty
+    };
     std::vector<std::string> words_;
-    std::vector<int32_t> table_;  // open addressing: word number + 1, 0 empty
+    std::vector<Slot> table_;  // open addressing
     std::vector<uint64_t> hashes_;
     std::vector<std::string> topValues_;
     int64_t count_ = 0;

@@ -88,7 +88,10 @@ wxString CollocatesView::ToText(const std::string& bytes) const {
 }
 
 void CollocatesView::Count() {
-    if (running_ || !pages_.bench().hasProject()) return;
+    // One long operation at a time: the count uses the workbench's scanner.
+    if (running_ || !pages_.bench().hasProject() || pages_.concordanceRunning()) return;
+    vrb::OperationGuard operation(pages_.bench());
+    if (!operation.held()) return;
     running_ = true;
     vrb::CollocateRequest request;
     request.keyText = FromWx(key_->GetValue(), host_.DisplayEncoding());
@@ -184,7 +187,10 @@ wxString ClustersView::ToText(const std::string& bytes) const {
 }
 
 void ClustersView::Count() {
-    if (running_ || !pages_.bench().hasProject()) return;
+    // One long operation at a time: the count uses the workbench's scanner.
+    if (running_ || !pages_.bench().hasProject() || pages_.concordanceRunning()) return;
+    vrb::OperationGuard operation(pages_.bench());
+    if (!operation.held()) return;
     running_ = true;
     vrb::ClusterRequest request;
     request.keyText = FromWx(key_->GetValue(), host_.DisplayEncoding());
