@@ -10,8 +10,9 @@
 #            apostrophes (letters of the project's alphabet) lower-cased,
 #            collections.Counter of all words, a sliding window per file
 #   awk      mawk: the same, line by line, with a ring of the last 5 words
-# Wall time and peak resident memory come from /usr/bin/time; the table
-# shows the median of the rounds. The peers' tables must equal vrb's in
+# Wall time, CPU time (user + system) and peak resident memory come from
+# /usr/bin/time; the table shows the median of the rounds. On a machine
+# shared with other work the CPU time is the steadier figure. The peers' tables must equal vrb's in
 # their counts (collocate, co-occurrences, frequency) before any time is
 # reported.
 #
@@ -109,21 +110,24 @@ cmp <(tail -n +2 "$work/vrb.tsv" | sort) <(tail -n +2 "$work/python.tsv" | sort)
     { echo "vrb and python disagree on a measure" >&2; exit 1; }
 echo "counts agree: $(($(wc -l < "$work/vrb.tsv") - 1)) collocates of $key" >&2
 
-declare -A wall mem
+declare -A wall cpu mem
 for ((r = 1; r <= rounds; r++)); do
     for tool in vrb python awk; do
-        /usr/bin/time -f "%e %M" -o "$work/time" bash -c "$(declare -f run_$tool); vrb='$vrb' work='$work' key='$key' text='$text' run_$tool"
-        read -r s k < "$work/time"
+        /usr/bin/time -f "%e %U %S %M" -o "$work/time" bash -c "$(declare -f run_$tool); vrb='$vrb' work='$work' key='$key' text='$text' run_$tool"
+        read -r s u y k < "$work/time"
         wall[$tool]+="$s "
+        cpu[$tool]+="$(awk -v u="$u" -v y="$y" 'BEGIN {print u + y}') "
         mem[$tool]+="$k "
     done
 done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-printf '| tool | wall s (median of %d) | peak MB | time / vrb |\n|---|---:|---:|---:|\n' "$rounds"
+printf '| tool | wall s (median of %d) | cpu s | peak MB | time / vrb |\n|---|---:|---:|---:|---:|\n' "$rounds"
 base=$(echo "${wall[vrb]}" | median)
 for tool in vrb python awk; do
     s=$(echo "${wall[$tool]}" | median)
+    c=$(echo "${cpu[$tool]}" | median)
     k=$(echo "${mem[$tool]}" | median)
-    awk -v t="$tool" -v s="$s" -v k="$k" -v b="$base" \
-        'BEGIN {printf "| %s | %.2f | %.1f | %.2f |\n", t, s, k / 1024, s / b}'
+    awk -v t="$tool" -v s="$s" -v c="$c" -v k="$k" -v b="$base" \
+        'BEGIN {printf "| %s | %.2f | %.2f | %.1f | %.2f |\n", t, s, c, k / 1024, s / b}'
 done

@@ -15,16 +15,31 @@ namespace vrb::cli {
 
 namespace {
 
-const std::vector<FlagSpec> kCollocateFlags = {
-    {"--left", 1},     {"--right", 1},    {"--window", 1},   {"--min", 1},
-    {"--modifier", 1}, {"--exact", 0},    {"--stop-at-references", 0},
-    {"--sort", 1},     {"--ascending", 0}, {"--reference", 1}, {"--filter", 1},
-    {"--format", 1},   {"-o", 1}};
+const std::vector<FlagSpec> kCollocateFlags = {{"--left", 1},
+                                               {"--right", 1},
+                                               {"--window", 1},
+                                               {"--min", 1},
+                                               {"--modifier", 1},
+                                               {"--exact", 0},
+                                               {"--stop-at-references", 0},
+                                               {"--sort", 1},
+                                               {"--ascending", 0},
+                                               {"--reference", 1},
+                                               {"--filter", 1},
+                                               {"--format", 1},
+                                               {"-o", 1}};
 
-const std::vector<FlagSpec> kClusterFlags = {
-    {"--n", 1},        {"--min", 1},      {"--modifier", 1},  {"--exact", 0},
-    {"--stop-at-references", 0},          {"--sort", 1},      {"--ascending", 0},
-    {"--reference", 1}, {"--filter", 1},  {"--format", 1},    {"-o", 1}};
+const std::vector<FlagSpec> kClusterFlags = {{"--n", 1},
+                                             {"--min", 1},
+                                             {"--modifier", 1},
+                                             {"--exact", 0},
+                                             {"--stop-at-references", 0},
+                                             {"--sort", 1},
+                                             {"--ascending", 0},
+                                             {"--reference", 1},
+                                             {"--filter", 1},
+                                             {"--format", 1},
+                                             {"-o", 1}};
 
 bool integerFlag(const Arguments& args, const char* flag, int64_t& out, std::string& error) {
     if (!args.has(flag)) return true;
@@ -82,10 +97,9 @@ bool modifierFlag(const Arguments& args, std::string& modifier, std::string& err
 // The text settings shared by both commands: the "Reference" field (default:
 // the project's reference letters, as the desktop puts them there on an
 // open), the filter and the options. Call after the project is open.
-bool textSettings(const Arguments& args, Session& session, AnalysisText& text,
-                  std::string& error) {
-    std::string t = args.has("--reference") ? args.value("--reference")
-                                            : session.pages.referenceLetters();
+bool textSettings(const Arguments& args, Session& session, AnalysisText& text, std::string& error) {
+    std::string t =
+        args.has("--reference") ? args.value("--reference") : session.pages.referenceLetters();
     std::string checked;
     if (!referenceFieldText(t, checked)) {
         error = "--reference takes letters and # $ % @ ~ (got '" + t + "')";
@@ -213,7 +227,8 @@ int runCollocates(const Arguments& args, Session& session) {
     std::string error;
     int window = -1;
     bool html = false;
-    if (!intFlag(args, "--window", window, error) || !intFlag(args, "--left", request.left, error) ||
+    if (!intFlag(args, "--window", window, error) ||
+        !intFlag(args, "--left", request.left, error) ||
         !intFlag(args, "--right", request.right, error) ||
         !integerFlag(args, "--min", request.minimumCount, error) ||
         !modifierFlag(args, request.modifier, error) || !htmlFormat(args, html, error)) {

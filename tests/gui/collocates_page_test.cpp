@@ -117,7 +117,8 @@ TEST_F(CollocatesPageTest, CountSortAndMakeTheKwicOfAPair) {
     const vrb::CollocateResult expected = vrb::countCollocates(request, session);
     ASSERT_EQ(v->List()->GetItemCount(), static_cast<int>(expected.rows.size()));
     ASSERT_GT(expected.rows.size(), 3u);
-    EXPECT_EQ(v->List()->GetItemText(0, 1), wxString::Format("%lld", (long long)expected.rows[0].count));
+    EXPECT_EQ(v->List()->GetItemText(0, 1),
+              wxString::Format("%lld", (long long)expected.rows[0].count));
 
     // A click on "Collocate" sorts A to Z, a second click Z to A.
     wxListEvent click(wxEVT_LIST_COL_CLICK, v->List()->GetId());
@@ -158,7 +159,8 @@ TEST_F(CollocatesPageTest, MessagesShowInTheStatusLine) {
     v->Right()->SetValue(1);
     v->Minimum()->SetValue(50);
     v->Count();
-    EXPECT_EQ(v->Status()->GetLabel(), "No collocate occurs 50 times or more; the highest count is 1");
+    EXPECT_EQ(v->Status()->GetLabel(),
+              "No collocate occurs 50 times or more; the highest count is 1");
     v->KeyBox()->ChangeValue("zebra");
     v->Count();
     EXPECT_EQ(v->Status()->GetLabel(), "\"zebra\" does not occur in the text");

@@ -106,11 +106,13 @@ ClusterResult countClusters(const ClusterRequest& request, AnalysisSession& s) {
             lastKey[static_cast<std::size_t>(held)] = key;
             ++held;
             if (held < n) return;
-            if (keyed && std::none_of(lastKey.begin(), lastKey.begin() + n, [](bool b) { return b; }))
+            if (keyed &&
+                std::none_of(lastKey.begin(), lastKey.begin() + n, [](bool b) { return b; }))
                 return;
             Gram g;
             g.fill(-1);
-            for (int i = 0; i < n; ++i) g[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i)].id;
+            for (int i = 0; i < n; ++i)
+                g[static_cast<std::size_t>(i)] = last[static_cast<std::size_t>(i)].id;
             // The range unit of the cluster's first word.
             const StreamWord& first = last[0];
             const int64_t unit = first.topLevel >= 0 ? first.topLevel : first.file;
@@ -121,8 +123,8 @@ ClusterResult countClusters(const ClusterRequest& request, AnalysisSession& s) {
             ++c.frequency;
             if (c.lastUnit != unit) {
                 c.lastUnit = unit;
-                const uint64_t pair = (static_cast<uint64_t>(c.number) << 32) |
-                                      static_cast<uint32_t>(unit);
+                const uint64_t pair =
+                    (static_cast<uint64_t>(c.number) << 32) | static_cast<uint32_t>(unit);
                 if (seen.insert(pair).second) ++c.range;
             }
         });

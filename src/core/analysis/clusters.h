@@ -25,8 +25,8 @@ inline constexpr int kMinClusterWords = 2;
 inline constexpr int kMaxClusterWords = 5;
 
 struct ClusterRequest {
-    int words = 3;                   // n
-    std::string keyText;             // "" for every cluster
+    int words = 3;                  // n
+    std::string keyText;            // "" for every cluster
     std::string modifier = "word";  // how a word matches a key word
     int64_t minimumFrequency = 1;
     bool stopAtReferences = false;
@@ -45,10 +45,10 @@ extern const char* const kClusterHeadings[kClusterColumns];
 
 struct ClusterResult {
     AnalysisStatus status = AnalysisStatus::Done;
-    std::string message;  // why nothing is shown; "" when all is well
+    std::string message;           // why nothing is shown; "" when all is well
     std::vector<ClusterRow> rows;  // by frequency, highest first, then by cluster
     int64_t tokens = 0;
-    int64_t highestFrequency = 0;  // before the minimum was applied
+    int64_t highestFrequency = 0;   // before the minimum was applied
     bool rangeByReference = false;  // range counts top-level references, not files
     bool stopped = false;
 };

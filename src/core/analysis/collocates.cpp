@@ -58,7 +58,9 @@ struct FoldCache {
     }
 };
 
-bool isTemplateLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isTemplateLetter(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 
 std::string trimBlanks(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -132,8 +134,7 @@ int32_t WordStream::intern(const std::string& form, uint64_t h) {
     return static_cast<int32_t>(words_.size() - 1);
 }
 
-AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text,
-                                bool stopAtReferences,
+AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text, bool stopAtReferences,
                                 const std::function<void(const StreamWord&)>& sink) {
     words_.clear();
     table_.clear();
@@ -254,8 +255,7 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text,
         if (inWord) emit();
         if (t.type == kTokenEndOfAllFiles) break;
         if (t.type == References::kEndOfLineMarker) {
-            if ((s.stop && s.stop->load(std::memory_order_relaxed)) ||
-                references.stopRequested()) {
+            if ((s.stop && s.stop->load(std::memory_order_relaxed)) || references.stopRequested()) {
                 stopped_ = true;
                 break;
             }
@@ -414,8 +414,8 @@ CollocateResult countCollocates(const CollocateRequest& request, AnalysisSession
         const double e = collocateExpected(result.nodeCount, row.frequency, span, result.tokens);
         row.mi = collocateMI(row.count, e);
         row.t = collocateT(row.count, e);
-        row.logLikelihood = collocateLogLikelihood(row.count, result.nodeCount, row.frequency,
-                                                   span, result.tokens);
+        row.logLikelihood =
+            collocateLogLikelihood(row.count, result.nodeCount, row.frequency, span, result.tokens);
         result.rows.push_back(std::move(row));
     }
     if (result.rows.empty()) {

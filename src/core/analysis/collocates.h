@@ -63,10 +63,10 @@ struct AnalysisText {
     std::string citationTemplate;  // the "Reference" field; its letters set the boundaries
     bool filtered = false;         // the reference filter is switched on
     std::string filterText;
-    bool exact = false;         // compare words as they stand, capitals apart
-    bool let = false;           // the Let option (variant letters as their partner)
-    bool transcode = false;     // the Transcode option
-    bool leadingZero = false;   // only for the filter's view of the line counter
+    bool exact = false;        // compare words as they stand, capitals apart
+    bool let = false;          // the Let option (variant letters as their partner)
+    bool transcode = false;    // the Transcode option
+    bool leadingZero = false;  // only for the filter's view of the line counter
 };
 
 // One word of the text as the counts see it.
@@ -127,18 +127,18 @@ class WordStream {
 inline constexpr int kMaxCollocateWindow = 50;
 
 struct CollocateRequest {
-    std::string keyText;          // the key: any of its words is the node
+    std::string keyText;            // the key: any of its words is the node
     std::string modifier = "word";  // how a word of the text matches a key word
-    int left = 5;                 // L: words to the left
-    int right = 5;                // R: words to the right
-    int64_t minimumCount = 1;     // collocates seen fewer times in the windows are left out
+    int left = 5;                   // L: words to the left
+    int right = 5;                  // R: words to the right
+    int64_t minimumCount = 1;       // collocates seen fewer times in the windows are left out
     bool stopAtReferences = false;
     AnalysisText text;
 };
 
 struct CollocateRow {
-    std::string word;    // comparison form
-    int64_t count = 0;   // O: times in the node's windows
+    std::string word;       // comparison form
+    int64_t count = 0;      // O: times in the node's windows
     int64_t frequency = 0;  // f(c)
     double mi = 0;
     double t = 0;
@@ -153,11 +153,11 @@ extern const char* const kCollocateHeadings[kCollocateColumns];
 
 struct CollocateResult {
     AnalysisStatus status = AnalysisStatus::Done;
-    std::string message;   // why nothing (or not everything) is shown; "" when all is well
+    std::string message;  // why nothing (or not everything) is shown; "" when all is well
     std::vector<CollocateRow> rows;  // sorted by count, highest first, then by word
-    int64_t tokens = 0;       // N
-    int64_t nodeCount = 0;    // f(n)
-    int64_t highestCount = 0; // the highest O before the minimum was applied
+    int64_t tokens = 0;              // N
+    int64_t nodeCount = 0;           // f(n)
+    int64_t highestCount = 0;        // the highest O before the minimum was applied
     bool stopped = false;
     std::vector<std::string> keyWords;  // the node's key words
 };

@@ -53,9 +53,8 @@ CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& hos
     status_ = new wxStaticText(this, wxID_ANY, " ");
     list_ = new TableList(this, wxID_ANY);
     for (int c = 0; c < vrb::kCollocateColumns; ++c) {
-        list_->AppendColumn(vrb::kCollocateHeadings[c], c == 0 ? wxLIST_FORMAT_LEFT
-                                                               : wxLIST_FORMAT_RIGHT,
-                            c == 0 ? 110 : 95);
+        list_->AppendColumn(vrb::kCollocateHeadings[c],
+                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, c == 0 ? 110 : 95);
     }
     list_->cell = [this](long row, long column) {
         return ToText(vrb::collocateCell(result_.rows[static_cast<std::size_t>(row)],
@@ -114,8 +113,8 @@ void CollocatesView::Count() {
 void CollocatesView::ShowRows() {
     wxString status = ToText(result_.message);
     if (status.empty() && !result_.rows.empty()) {
-        status = wxString::Format("%zu collocates; key %lld times in %lld words", result_.rows.size(),
-                                  static_cast<long long>(result_.nodeCount),
+        status = wxString::Format("%zu collocates; key %lld times in %lld words",
+                                  result_.rows.size(), static_cast<long long>(result_.nodeCount),
                                   static_cast<long long>(result_.tokens));
     }
     status_->SetLabel(status.empty() ? wxString(" ") : status);
@@ -133,8 +132,8 @@ void CollocatesView::SortBy(int column) {
 
 void CollocatesView::ShowPair(long row) {
     if (row < 0 || static_cast<std::size_t>(row) >= result_.rows.size()) return;
-    vrb::collocatePairKey(result_.keyWords, result_.rows[static_cast<std::size_t>(row)].word,
-                          false, pages_.concordancePage);
+    vrb::collocatePairKey(result_.keyWords, result_.rows[static_cast<std::size_t>(row)].word, false,
+                          pages_.concordancePage);
     if (pairKwic_) pairKwic_();
 }
 
@@ -145,8 +144,8 @@ ClustersView::ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     key_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(160, -1),
                           wxTE_PROCESS_ENTER);
     key_->SetToolTip("Key: only clusters holding it (empty: every cluster)");
-    words_ = Spin(this, vrb::kMinClusterWords, vrb::kMaxClusterWords, 3,
-                  "Words in a cluster (2 to 5)");
+    words_ =
+        Spin(this, vrb::kMinClusterWords, vrb::kMaxClusterWords, 3, "Words in a cluster (2 to 5)");
     minimum_ = Spin(this, 1, 1000000, 2, "Leave out clusters seen fewer times");
     stopAtReferences_ = new wxCheckBox(this, wxID_ANY, "Stop at references");
     stopAtReferences_->SetToolTip(
@@ -203,8 +202,7 @@ void ClustersView::Count() {
     result_ = vrb::countClusters(request, session);
     host_.ClearProgressControls();
     host_.progressDone();
-    vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column),
-                      sort_.ascending);
+    vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column), sort_.ascending);
     ShowRows();
     running_ = false;
 }
@@ -224,8 +222,7 @@ void ClustersView::ShowRows() {
 void ClustersView::SortBy(int column) {
     if (column < 0 || column >= vrb::kClusterColumns) return;
     sort_.click(column, column == 0);
-    vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column),
-                      sort_.ascending);
+    vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column), sort_.ascending);
     list_->Refresh();
 }
 

@@ -4,6 +4,8 @@
 // n-grams counted by brute force, and the measures written out from their
 // textbook definitions. The core reads the same texts through the
 // concordance reader.
+#include "analysis/collocates.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -12,7 +14,6 @@
 #include <set>
 
 #include "analysis/clusters.h"
-#include "analysis/collocates.h"
 #include "core/concordance/concordance_test_support.h"
 
 namespace vrb::testing {
@@ -50,7 +51,8 @@ std::vector<SimpleWord> simpleWords(const std::vector<std::string>& texts) {
         std::string word;
         auto flush = [&]() {
             if (!word.empty())
-                words.push_back({word, static_cast<int>(f), values['B'], values['B'] + values['V']});
+                words.push_back(
+                    {word, static_cast<int>(f), values['B'], values['B'] + values['V']});
             word.clear();
         };
         for (std::size_t i = 0; i < t.size(); ++i) {
@@ -101,12 +103,12 @@ TEST_F(CollocatesTest, MeasuresEqualAnIndependentCount) {
         bool stopAtReferences;
     };
     const Case cases[] = {
-        {"cat", 1, 1, false},   // neighbours only
-        {"cat", 3, 2, false},   // windows overlap around "cat ... cat"
-        {"cat", 0, 4, false},   // right only
-        {"dog", 5, 0, false},   // left only, windows stop at the file's start
-        {"cat", 4, 4, true},    // windows stop at every verse
-        {"the", 50, 50, false}, // the widest window: whole files
+        {"cat", 1, 1, false},    // neighbours only
+        {"cat", 3, 2, false},    // windows overlap around "cat ... cat"
+        {"cat", 0, 4, false},    // right only
+        {"dog", 5, 0, false},    // left only, windows stop at the file's start
+        {"cat", 4, 4, true},     // windows stop at every verse
+        {"the", 50, 50, false},  // the widest window: whole files
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.left) + "/" +
@@ -296,8 +298,8 @@ TEST_F(CollocatesTest, ClustersEqualAnIndependentCount) {
         const char* citationTemplate;  // "" : range over files
     };
     const Case cases[] = {
-        {2, "", false, "BV"},   {3, "", false, "BV"}, {2, "", true, "BV"},
-        {3, "cat", false, "BV"}, {5, "", false, ""},  {4, "dog", true, "BV"},
+        {2, "", false, "BV"},    {3, "", false, "BV"}, {2, "", true, "BV"},
+        {3, "cat", false, "BV"}, {5, "", false, ""},   {4, "dog", true, "BV"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n) + " '" + c.key + "' " + c.citationTemplate +
@@ -384,10 +386,9 @@ TEST_F(CollocatesTest, ClusterRequestsOutOfRangeAndMinimumAboveEveryCount) {
     ASSERT_FALSE(r.rows.empty());
     for (const ClusterRow& row : r.rows) EXPECT_GE(row.frequency, 3);
     sortClusters(r.rows, ClusterColumn::Cluster, true);
-    EXPECT_TRUE(std::is_sorted(r.rows.begin(), r.rows.end(),
-                               [](const ClusterRow& a, const ClusterRow& b) {
-                                   return a.cluster < b.cluster;
-                               }));
+    EXPECT_TRUE(std::is_sorted(
+        r.rows.begin(), r.rows.end(),
+        [](const ClusterRow& a, const ClusterRow& b) { return a.cluster < b.cluster; }));
 }
 
 }  // namespace
