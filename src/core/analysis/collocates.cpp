@@ -212,6 +212,7 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text, bo
     int64_t segment = -1;
     int32_t topNumber = -1;
     std::string lastTopValue;
+    bool leftOut = false;
 
     auto emit = [&]() {
         inWord = false;
@@ -228,9 +229,11 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text, bo
                 if (inWord) emit();
                 inWord = true;
                 word.clear();
-                if (t.file != lastFile || (stopAtReferences && t.citation != lastCitation)) {
+                if (t.file != lastFile || (stopAtReferences && t.citation != lastCitation) ||
+                    leftOut) {
                     ++segment;
                 }
+                leftOut = false;
                 lastFile = t.file;
                 lastCitation = t.citation;
                 if (top != 0 && t.citation != lastTopCitation) {
@@ -253,6 +256,9 @@ AnalysisStatus WordStream::read(AnalysisSession& s, const AnalysisText& text, bo
             continue;
         }
         if (inWord) emit();
+        // Text the reference filter leaves out stands between the words
+        // before and after it: they are not neighbours.
+        if (text.filtered && !references.selected()) leftOut = true;
         if (t.type == kTokenEndOfAllFiles) break;
         if (t.type == References::kEndOfLineMarker) {
             if ((s.stop && s.stop->load(std::memory_order_relaxed)) || references.stopRequested()) {

@@ -5,9 +5,9 @@
 // each occurrence is counted. Words are read through the concordance reader,
 // so comments, joins, end hyphens, references and the reference filter mean
 // here what they mean in a KWIC concordance; a window never reaches into
-// another file, and with `stopAtReferences` not across a reference boundary
-// either (a change of the value of any reference letter of the citation
-// template).
+// another file, nor across text that the reference filter leaves out, and
+// with `stopAtReferences` not across a reference boundary either (a change
+// of the value of any reference letter of the citation template).
 //
 // The measures, with N the words of the text, f(n) the node's frequency
 // (all its occurrences), f(c) the collocate's frequency, O the times c stands
@@ -74,7 +74,8 @@ struct StreamWord {
     int32_t id = 0;         // the word's number in the stream's dictionary (from 0)
     int32_t file = 0;       // file number from 0
     int32_t line = 0;       // physical line of its first letter
-    int64_t segment = 0;    // grows at every new file and, when asked, every reference change
+    int64_t segment = 0;    // grows at every new file, after text the filter leaves out and,
+                            // when asked, at every reference change
     int32_t topLevel = -1;  // the top-level reference's number (see WordStream), -1: files
 };
 

@@ -273,6 +273,29 @@ TEST_F(CollocatesTest, FilterLeavesOutUnselectedPassages) {
     EXPECT_EQ(counts, (std::map<std::string, int64_t>{{"the", 1}, {"sat", 2}, {"and", 2}}));
 }
 
+TEST_F(CollocatesTest, WordsOnEitherSideOfALeftOutPassageAreNoNeighbours) {
+    // Verse 2 of book One left out: "matter" ends verse 1 and "a" begins
+    // verse 3; with verse 2 gone they must not count as neighbours.
+    CollocateRequest request;
+    request.keyText = "matter";
+    request.left = 0;
+    request.right = 1;
+    request.text = text();
+    request.text.filtered = true;
+    request.text.filterText = "V!=2";
+    AnalysisSession s = session();
+    CollocateResult r = countCollocates(request, s);
+    ASSERT_EQ(r.status, AnalysisStatus::Done) << r.message;
+    EXPECT_EQ(r.nodeCount, 1);
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(r.message, "No word stands within the window of \"matter\"");
+    // Without the filter, "matter" is followed by the "the" of verse 2.
+    request.text.filtered = false;
+    r = countCollocates(request, s);
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].word, "the");
+}
+
 TEST_F(CollocatesTest, OutputsEscapeAndCarryTheCharset) {
     CollocateResult result;
     result.nodeCount = 2;
