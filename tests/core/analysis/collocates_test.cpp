@@ -296,6 +296,27 @@ TEST_F(CollocatesTest, WordsOnEitherSideOfALeftOutPassageAreNoNeighbours) {
     EXPECT_EQ(r.rows[0].word, "the");
 }
 
+TEST_F(CollocatesTest, StopEndsTheCountAtTheNextLineEnd) {
+    // The Stop flag already set: the count ends at the first line end with
+    // what it has. The end hyphen joins the first two lines, so that is the
+    // end of the second: 15 words, 3 cats (those of the comment are none).
+    stop = true;
+    CollocateRequest request;
+    request.keyText = "cat";
+    request.text = text();
+    AnalysisSession s = session();
+    const CollocateResult r = countCollocates(request, s);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(r.tokens, 15);
+    EXPECT_EQ(r.nodeCount, 3);
+    ClusterRequest clusters;
+    clusters.words = 2;
+    clusters.text = text();
+    const ClusterResult c = countClusters(clusters, s);
+    EXPECT_TRUE(c.stopped);
+    EXPECT_EQ(c.tokens, 15);
+}
+
 TEST_F(CollocatesTest, OutputsEscapeAndCarryTheCharset) {
     CollocateResult result;
     result.nodeCount = 2;
