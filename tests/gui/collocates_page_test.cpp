@@ -108,6 +108,9 @@ TEST_F(CollocatesPageTest, CountSortAndMakeTheKwicOfAPair) {
     v->Left()->SetValue(2);
     v->Right()->SetValue(2);
     v->Count();
+    // After the count Stop is off again and the other pages take input.
+    EXPECT_FALSE(v->StopButton()->IsEnabled());
+    EXPECT_TRUE(f->Front()->Concordance()->IsEnabled());
     // The same table as the core's: the view adds nothing of its own.
     vrb::CollocateRequest request;
     request.keyText = "love";

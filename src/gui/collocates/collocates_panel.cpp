@@ -2,6 +2,8 @@
 
 #include <wx/sizer.h>
 
+#include <vector>
+
 #include "alphabet/encodings.h"
 #include "app/gui_host.h"
 #include "pages/pages.h"
@@ -24,6 +26,37 @@ void AddLabelled(wxWindow* parent, wxSizer* row, const wxString& label, wxWindow
     row->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
 }
+
+// While a count runs: its Stop button is enabled and the main notebook's
+// other pages are disabled (their buttons would start a run on the same
+// scanner while the count lets events through). Undone when it ends.
+class CountScope {
+  public:
+    CountScope(wxWindow* view, wxButton* stop, std::atomic<bool>& flag) : stop_(stop) {
+        flag = false;
+        stop_->Enable();
+        wxWindow* page = view->GetParent() ? view->GetParent()->GetParent() : nullptr;
+        main_ = page ? dynamic_cast<wxNotebook*>(page->GetParent()) : nullptr;
+        if (main_ == nullptr) return;
+        for (size_t i = 0; i < main_->GetPageCount(); ++i) {
+            if (main_->GetPage(i) != page && main_->GetPage(i)->IsEnabled()) {
+                main_->GetPage(i)->Disable();
+                disabled_.push_back(main_->GetPage(i));
+            }
+        }
+    }
+    ~CountScope() {
+        for (wxWindow* w : disabled_) w->Enable();
+        stop_->Disable();
+    }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+
+  private:
+    wxButton* stop_;
+    wxNotebook* main_ = nullptr;
+    std::vector<wxWindow*> disabled_;
+};
 
 }  // namespace
 
@@ -50,11 +83,14 @@ CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& hos
     stopAtReferences_->SetToolTip(
         "A window does not reach across a change of a reference letter of the Reference field");
     auto* count = new wxButton(this, wxID_ANY, "Count");
+    stop_ = new wxButton(this, wxID_ANY, "Stop");
+    stop_->Disable();
     status_ = new wxStaticText(this, wxID_ANY, " ");
     list_ = new TableList(this, wxID_ANY);
     for (int c = 0; c < vrb::kCollocateColumns; ++c) {
         list_->AppendColumn(vrb::kCollocateHeadings[c],
-                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, c == 0 ? 110 : 95);
+                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT,
+                            c == 0 ? 110 : (c == 1 || c == 5 ? 125 : 90));
     }
     list_->cell = [this](long row, long column) {
         return ToText(vrb::collocateCell(result_.rows[static_cast<std::size_t>(row)],
@@ -64,6 +100,7 @@ CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& hos
     auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
     AddLabelled(this, keyRow, "Key", key_);
     keyRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    keyRow->Add(stop_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     keyRow->Add(stopAtReferences_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     auto* settings = new wxBoxSizer(wxHORIZONTAL);
     AddLabelled(this, settings, "L", left_);
@@ -77,6 +114,7 @@ CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& hos
     SetSizer(sizer);
 
     count->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Count(); });
+    stop_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stopFlag_ = true; });
     key_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Count(); });
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { ShowPair(e.GetIndex()); });
@@ -99,7 +137,8 @@ void CollocatesView::Count() {
     request.minimumCount = minimum_->GetValue();
     request.stopAtReferences = stopAtReferences_->GetValue();
     request.text = vrb::analysisText(pages_);
-    vrb::AnalysisSession session = vrb::analysisSession(pages_, nullptr);
+    vrb::AnalysisSession session = vrb::analysisSession(pages_, &stopFlag_);
+    CountScope scope(this, stop_, stopFlag_);
     host_.SetProgressControls(status_, nullptr);
     result_ = vrb::countCollocates(request, session);
     host_.ClearProgressControls();
@@ -117,6 +156,7 @@ void CollocatesView::ShowRows() {
                                   result_.rows.size(), static_cast<long long>(result_.nodeCount),
                                   static_cast<long long>(result_.tokens));
     }
+    if (result_.stopped) status += " STOPPED";
     status_->SetLabel(status.empty() ? wxString(" ") : status);
     list_->SetItemCount(static_cast<long>(result_.rows.size()));
     list_->Refresh();
@@ -151,6 +191,8 @@ ClustersView::ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     stopAtReferences_->SetToolTip(
         "A cluster does not reach across a change of a reference letter of the Reference field");
     auto* count = new wxButton(this, wxID_ANY, "Count");
+    stop_ = new wxButton(this, wxID_ANY, "Stop");
+    stop_->Disable();
     status_ = new wxStaticText(this, wxID_ANY, " ");
     list_ = new TableList(this, wxID_ANY);
     for (int c = 0; c < vrb::kClusterColumns; ++c) {
@@ -165,6 +207,7 @@ ClustersView::ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
     AddLabelled(this, keyRow, "Key", key_);
     keyRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    keyRow->Add(stop_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
     keyRow->Add(stopAtReferences_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     auto* settings = new wxBoxSizer(wxHORIZONTAL);
     AddLabelled(this, settings, "n", words_);
@@ -177,6 +220,7 @@ ClustersView::ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     SetSizer(sizer);
 
     count->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Count(); });
+    stop_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stopFlag_ = true; });
     key_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Count(); });
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
 }
@@ -197,7 +241,8 @@ void ClustersView::Count() {
     request.minimumFrequency = minimum_->GetValue();
     request.stopAtReferences = stopAtReferences_->GetValue();
     request.text = vrb::analysisText(pages_);
-    vrb::AnalysisSession session = vrb::analysisSession(pages_, nullptr);
+    vrb::AnalysisSession session = vrb::analysisSession(pages_, &stopFlag_);
+    CountScope scope(this, stop_, stopFlag_);
     host_.SetProgressControls(status_, nullptr);
     result_ = vrb::countClusters(request, session);
     host_.ClearProgressControls();
@@ -214,6 +259,7 @@ void ClustersView::ShowRows() {
                                   static_cast<long long>(result_.tokens),
                                   result_.rangeByReference ? "top-level references" : "files");
     }
+    if (result_.stopped) status += " STOPPED";
     status_->SetLabel(status.empty() ? wxString(" ") : status);
     list_->SetItemCount(static_cast<long>(result_.rows.size()));
     list_->Refresh();

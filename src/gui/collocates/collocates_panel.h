@@ -55,6 +55,7 @@ class CollocatesView : public wxPanel {
     wxSpinCtrl* Right() const { return right_; }
     wxSpinCtrl* Minimum() const { return minimum_; }
     wxCheckBox* StopAtReferences() const { return stopAtReferences_; }
+    wxButton* StopButton() const { return stop_; }
     wxStaticText* Status() const { return status_; }
     TableList* List() const { return list_; }
     const vrb::CollocateResult& Result() const { return result_; }
@@ -71,6 +72,8 @@ class CollocatesView : public wxPanel {
     wxSpinCtrl* right_;
     wxSpinCtrl* minimum_;
     wxCheckBox* stopAtReferences_;
+    wxButton* stop_;
+    std::atomic<bool> stopFlag_{false};
     wxStaticText* status_;
     TableList* list_;
     vrb::CollocateResult result_;
@@ -89,6 +92,7 @@ class ClustersView : public wxPanel {
     wxSpinCtrl* Words() const { return words_; }
     wxSpinCtrl* Minimum() const { return minimum_; }
     wxCheckBox* StopAtReferences() const { return stopAtReferences_; }
+    wxButton* StopButton() const { return stop_; }
     wxStaticText* Status() const { return status_; }
     TableList* List() const { return list_; }
     const vrb::ClusterResult& Result() const { return result_; }
@@ -103,6 +107,8 @@ class ClustersView : public wxPanel {
     wxSpinCtrl* words_;
     wxSpinCtrl* minimum_;
     wxCheckBox* stopAtReferences_;
+    wxButton* stop_;
+    std::atomic<bool> stopFlag_{false};
     wxStaticText* status_;
     TableList* list_;
     vrb::ClusterResult result_;
