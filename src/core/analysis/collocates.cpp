@@ -497,7 +497,7 @@ std::string collocatesTsv(const std::vector<CollocateRow>& rows) {
 }
 
 std::string analysisHtmlHead(const std::string& title, const std::string& charset) {
-    return "<HTML>\n<HEAD>\n<TITLE>" + escapeHtml(title) +
+    return "<HTML>\n<HEAD>\n<TITLE>" + title +
            "</TITLE>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + charset +
            "\">\n</HEAD>\n<BODY>\n";
 }

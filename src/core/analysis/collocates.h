@@ -221,7 +221,8 @@ struct TableSort {
     }
 };
 
-// The head of an HTML result document: title and the META line with charset.
+// The head of an HTML result document: title (markup, not escaped) and the
+// META line with charset.
 std::string analysisHtmlHead(const std::string& title, const std::string& charset);
 
 // Writes text over path by safe replacement; "" or the reason it failed.

@@ -326,6 +326,7 @@ TEST_F(CollocatesTest, OutputsEscapeAndCarryTheCharset) {
               "Collocate\tCo-occurrences\tFrequency\tMI\tt-score\tLog-likelihood\n"
               "a<b\t2\t3\t1.500\t0.250\t4.125\n");
     const std::string html = collocatesHtml(result, "x&y", "windows-1251");
+    EXPECT_EQ(html.rfind("<HTML>\n<HEAD>\n<TITLE>vrb collocates</TITLE>\n", 0), 0u);
     EXPECT_NE(html.find("charset=windows-1251\""), std::string::npos);
     EXPECT_NE(html.find("<TD>a&#60;b</TD>"), std::string::npos);
     EXPECT_NE(html.find("<B>x&#38;y</B>"), std::string::npos);
