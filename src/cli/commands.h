@@ -25,6 +25,7 @@ std::vector<Command> projectCommands();
 std::vector<Command> resultCommands();
 std::vector<Command> alphabetCommands();
 std::vector<Command> plotCommands();
+std::vector<Command> collocateCommands();
 
 // Opens the project named by the first positional argument; prints why not
 // and returns false when it cannot be read.

@@ -21,6 +21,7 @@ std::vector<Command> allCommands() {
     for (Command& c : vrb::cli::resultCommands()) all.push_back(std::move(c));
     for (Command& c : vrb::cli::alphabetCommands()) all.push_back(std::move(c));
     for (Command& c : vrb::cli::plotCommands()) all.push_back(std::move(c));
+    for (Command& c : vrb::cli::collocateCommands()) all.push_back(std::move(c));
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "collocates/collocates_panel.h"
 #include "concordance/concordance_panel.h"
 #include "statistics/statistics_panel.h"
 #include "wordlist/wordlist_panel.h"
@@ -18,6 +19,13 @@ FrontPanel::FrontPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     notebook_->AddPage(concordance_, "Concordance", true);
     notebook_->AddPage(wordlist_, "Word List");
     notebook_->AddPage(statistics_, "Statistics");
+    notebook_->AddPage(new CollocatesPanel(notebook_, pages, host,
+                                           [this] {
+                                               notebook_->SetSelection(kConcordancePage);
+                                               concordance_->ShowModel();
+                                               concordance_->RunConcordance(ConcordanceKind::Kwic);
+                                           }),
+                       "Collocates");
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
