@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "app/front_panel.h"
@@ -187,6 +188,64 @@ TEST_F(CollocatesPageTest, ClustersCountAndSort) {
     v->Count();
     EXPECT_EQ(v->List()->GetItemCount(), 6);
     Photograph(f, "clusters-view.png");
+}
+
+std::string ReadBack(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// File > Save on this page writes the shown table: tab-separated text for
+// ".txt", an HTML document for ".htm", nothing for another extension. A
+// project opened afterwards starts with empty tables.
+TEST_F(CollocatesPageTest, SaveWritesTheShownTableAndOpeningClearsIt) {
+    MyFrame* f = OpenProject();
+    CollocatesPanel* page = Page(f);
+    CollocatesView* v = page->Collocates();
+    v->KeyBox()->ChangeValue("love");
+    v->Left()->SetValue(2);
+    v->Right()->SetValue(2);
+    v->Count();
+    ASSERT_GT(v->List()->GetItemCount(), 3);
+
+    const auto txt = dir_ / "love.txt";
+    script_->files.push_back(wxString(txt.string()));
+    SendCommand(f, wxEVT_MENU, wxID_SAVE);
+    const std::string table = ReadBack(txt);
+    EXPECT_EQ(table.rfind("Collocate\t", 0), 0u) << table;
+    // "Many waters cannot quench love, neither can": "quench" once beside it.
+    EXPECT_NE(table.find("\nquench\t1\t1\t"), std::string::npos) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), v->List()->GetItemCount() + 1);
+
+    const auto htm = dir_ / "love.htm";
+    script_->files.push_back(wxString(htm.string()));
+    SendCommand(f, wxEVT_MENU, wxID_SAVE);
+    const std::string html = ReadBack(htm);
+    EXPECT_NE(html.find("charset=windows-1252"), std::string::npos) << html;
+    EXPECT_NE(html.find("quench"), std::string::npos) << html;
+
+    const auto rtf = dir_ / "love.rtf";
+    script_->files.push_back(wxString(rtf.string()));
+    SendCommand(f, wxEVT_MENU, wxID_SAVE);
+    EXPECT_FALSE(std::filesystem::exists(rtf));
+    ASSERT_FALSE(script_->messages.empty());
+    EXPECT_EQ(script_->messages.back(), "File extension not allowed");
+
+    // The Clusters view shown: its table is saved.
+    page->Views()->SetSelection(1);
+    ClustersView* c = page->Clusters();
+    c->Words()->SetValue(2);
+    c->Minimum()->SetValue(2);
+    c->Count();
+    const auto clusters = dir_ / "clusters.txt";
+    script_->files.push_back(wxString(clusters.string()));
+    SendCommand(f, wxEVT_MENU, wxID_SAVE);
+    EXPECT_NE(ReadBack(clusters).find("\nand the\t2\t1"), std::string::npos) << ReadBack(clusters);
+
+    script_->files.push_back(wxString((dir_ / "bible" / "books.vrb").string()));
+    SendCommand(f, wxEVT_MENU, wxID_OPEN);
+    EXPECT_EQ(v->List()->GetItemCount(), 0);
+    EXPECT_EQ(c->List()->GetItemCount(), 0);
 }
 
 }  // namespace

@@ -19,13 +19,12 @@ FrontPanel::FrontPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
     notebook_->AddPage(concordance_, "Concordance", true);
     notebook_->AddPage(wordlist_, "Word List");
     notebook_->AddPage(statistics_, "Statistics");
-    notebook_->AddPage(new CollocatesPanel(notebook_, pages, host,
-                                           [this] {
-                                               notebook_->SetSelection(kConcordancePage);
-                                               concordance_->ShowModel();
-                                               concordance_->RunConcordance(ConcordanceKind::Kwic);
-                                           }),
-                       "Collocates");
+    collocates_ = new CollocatesPanel(notebook_, pages, host, [this] {
+        notebook_->SetSelection(kConcordancePage);
+        concordance_->ShowModel();
+        concordance_->RunConcordance(ConcordanceKind::Kwic);
+    });
+    notebook_->AddPage(collocates_, "Collocates");
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(notebook_, 1, wxEXPAND);
@@ -36,6 +35,7 @@ void FrontPanel::ResetPages() {
     wordlist_->Reset();
     statistics_->Reset();
     concordance_->Reset();
+    collocates_->Reset();
 }
 
 }  // namespace vrb::gui

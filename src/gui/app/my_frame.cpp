@@ -16,6 +16,8 @@
 #include <algorithm>
 
 #include "app/front_panel.h"
+#include "collocates/collocates_panel.h"
+#include "file_replace.h"
 #include "app/gui_ids.h"
 #include "app/legals.h"
 #include "app/options_window.h"
@@ -386,7 +388,37 @@ vrb::PageSettings MyFrame::PrintPageSettings() {
     return page;
 }
 
+bool MyFrame::CollocatesShown() const {
+    return frontPanel_->Notebook()->GetSelection() == FrontPanel::kCollocatesPage;
+}
+
+// The Collocates page saves its shown table as the command line writes it:
+// HTML for ".htm", tab-separated text for ".txt".
+void MyFrame::SaveCollocates() {
+    if (frontPanel_->Collocates()->Document(false).empty()) return;
+    const wxString path = host_.UserPrompts().ChooseFile(
+        this, "Choose a file", wxEmptyString, wxEmptyString,
+        "Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+    if (path.empty()) return;
+    const wxString ext = wxFileName(path).GetExt().Lower();
+    if (ext != "htm" && ext != "html" && ext != "txt") {
+        host_.showMessage("File extension not allowed");
+        return;
+    }
+    const wxCharBuffer bytes = path.fn_str();
+    const std::string target = bytes.data() != nullptr ? bytes.data() : "";
+    std::string error;
+    if (!vrb::replaceFile(target, frontPanel_->Collocates()->Document(ext != "txt"), &error)) {
+        wxLogError("Cannot write %s", path);
+    }
+}
+
 void MyFrame::OnSave(wxCommandEvent&) {
+    if (CollocatesShown()) {
+        SaveCollocates();
+        return;
+    }
     const vrb::ScriptPage page = ShownPage();
     // Without results for the page there is nothing to save.
     if (page == vrb::ScriptPage::Concordance && !pages_.hasConcordanceResults()) return;
@@ -417,11 +449,30 @@ wxString MyFrame::PreparePrint() {
 void MyFrame::OnPageSetup(wxCommandEvent&) {
     printing_->PageSetup();
 }
+wxString MyFrame::CollocatesPrintText() {
+    const std::string html = frontPanel_->Collocates()->Document(true);
+    if (html.empty()) return wxString();
+    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
+    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
+    printing_->SetFonts(face, face, kPrintSizes);
+    return ToWx(html, host_.DisplayEncoding());
+}
+
 void MyFrame::OnPreview(wxCommandEvent&) {
+    if (CollocatesShown()) {
+        const wxString text = CollocatesPrintText();
+        if (!text.empty()) printing_->PreviewText(text);
+        return;
+    }
     const wxString document = PreparePrint();
     if (!document.empty()) printing_->PreviewFile(document);
 }
 void MyFrame::OnPrint(wxCommandEvent&) {
+    if (CollocatesShown()) {
+        const wxString text = CollocatesPrintText();
+        if (!text.empty()) printing_->PrintText(text);
+        return;
+    }
     const wxString document = PreparePrint();
     if (!document.empty()) printing_->PrintFile(document);
 }

@@ -171,6 +171,9 @@ class MyFrame : public wxFrame {
     // Gives the printing object the project's face and the print sizes;
     // returns the document to print for the page shown ("" for none).
     wxString PreparePrint();
+    bool CollocatesShown() const;
+    void SaveCollocates();
+    wxString CollocatesPrintText();
 
     // The host comes first: the workbench keeps a reference to it, and the
     // pages one to the workbench.

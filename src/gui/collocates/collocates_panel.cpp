@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "alphabet/code_pages.h"
 #include "alphabet/encodings.h"
 #include "app/gui_host.h"
 #include "pages/pages.h"
@@ -162,6 +163,19 @@ void CollocatesView::ShowRows() {
     list_->Refresh();
 }
 
+void CollocatesView::Reset() {
+    if (running_) return;
+    result_ = vrb::CollocateResult();
+    ShowRows();
+}
+
+std::string CollocatesView::Document(bool html) const {
+    if (result_.rows.empty()) return std::string();
+    if (!html) return vrb::collocatesTsv(result_.rows);
+    return vrb::collocatesHtml(result_, FromWx(key_->GetValue(), host_.DisplayEncoding()),
+                               vrb::charsetName(pages_.bench().project().rules.charset));
+}
+
 void CollocatesView::SortBy(int column) {
     if (column < 0 || column >= vrb::kCollocateColumns) return;
     sort_.click(column, column == 0);
@@ -265,6 +279,18 @@ void ClustersView::ShowRows() {
     list_->Refresh();
 }
 
+void ClustersView::Reset() {
+    if (running_) return;
+    result_ = vrb::ClusterResult();
+    ShowRows();
+}
+
+std::string ClustersView::Document(bool html) const {
+    if (result_.rows.empty()) return std::string();
+    if (!html) return vrb::clustersTsv(result_.rows);
+    return vrb::clustersHtml(result_, vrb::charsetName(pages_.bench().project().rules.charset));
+}
+
 void ClustersView::SortBy(int column) {
     if (column < 0 || column >= vrb::kClusterColumns) return;
     sort_.click(column, column == 0);
@@ -285,6 +311,16 @@ CollocatesPanel::CollocatesPanel(wxWindow* parent, vrb::Pages& pages, GuiHost& h
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(views_, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+void CollocatesPanel::Reset() {
+    collocates_->Reset();
+    clusters_->Reset();
+}
+
+std::string CollocatesPanel::Document(bool html) const {
+    return views_->GetCurrentPage() == clusters_ ? clusters_->Document(html)
+                                                 : collocates_->Document(html);
 }
 
 }  // namespace vrb::gui

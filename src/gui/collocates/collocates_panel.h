@@ -47,6 +47,11 @@ class CollocatesView : public wxPanel {
 
     void Count();
     void SortBy(int column);
+    // Forgets the counted rows (another project was opened).
+    void Reset();
+    // The rows as the command line writes them: an HTML document in the
+    // project's charset, or tab-separated text; empty without rows.
+    std::string Document(bool html) const;
     // Makes the Concordance page's request for the node and the row's word.
     void ShowPair(long row);
 
@@ -87,6 +92,8 @@ class ClustersView : public wxPanel {
 
     void Count();
     void SortBy(int column);
+    void Reset();
+    std::string Document(bool html) const;
 
     wxTextCtrl* KeyBox() const { return key_; }
     wxSpinCtrl* Words() const { return words_; }
@@ -123,6 +130,9 @@ class CollocatesPanel : public wxPanel {
                     std::function<void()> pairKwic);
 
     wxNotebook* Views() const { return views_; }
+    void Reset();
+    // The shown view's rows for Save and Print (see CollocatesView::Document).
+    std::string Document(bool html) const;
     CollocatesView* Collocates() const { return collocates_; }
     ClustersView* Clusters() const { return clusters_; }
 
