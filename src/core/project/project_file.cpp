@@ -528,6 +528,17 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
         vocabulary.positions.clear();
         vocabulary.selected.clear();
         vocabulary.selection.clear();
+        // One entry a line: the stated count, but never more than the lines
+        // there are, sizes the lists once.
+        const auto expected = static_cast<std::size_t>(
+            std::clamp<int64_t>(vocabulary.vocabcount, 0, static_cast<int64_t>(lines.size())));
+        vocabulary.words.reserve(expected);
+        vocabulary.frequencies.reserve(expected);
+        vocabulary.positions.reserve(expected);
+        vocabulary.selected.reserve(expected);
+        vocabulary.selection.words.reserve(expected);
+        vocabulary.selection.frequencies.reserve(expected);
+        vocabulary.selection.positions.reserve(expected);
         in.nextTag();
         int32_t i = 0;
         while (in.tag() == "e") {
@@ -552,7 +563,7 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
 
     if (in.tag() != "/vrb") {
         host.showMessage("Bad datafile at line " + std::to_string(in.lineCount()) + ". Found " +
-                         in.tag() + " unexpectedly.");
+                         std::string(in.tag()) + " unexpectedly.");
         return ReadProjectStatus::Damaged;
     }
     return host.messages == 0 ? ReadProjectStatus::Success : ReadProjectStatus::ReadWithWarnings;

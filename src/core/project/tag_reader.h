@@ -42,7 +42,8 @@ class TagReader {
     void beginTags();
     void beginTagsAt(std::size_t lineIndex);
 
-    const std::string& tag() const { return tag_; }
+    // The current tag's name; it points into the lines.
+    std::string_view tag() const { return tag_; }
     const std::string& content() const { return content_; }
     int lineCount() const { return lineCount_; }
 
@@ -77,7 +78,7 @@ class TagReader {
     std::string_view line_;
     std::size_t pos_ = 0;
     bool atEnd_ = false;
-    std::string tag_;
+    std::string_view tag_;
     std::string content_;
     bool contentStale_ = false;
 };

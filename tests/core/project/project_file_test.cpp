@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "project/project.h"
+#include "project/tag_reader.h"
 #include "project_test_support.h"
 #include "support/recording_host.h"
 
@@ -406,6 +407,32 @@ TEST(ProjectFileRead, AcceptsCrLfAndCrLineEnds) {
         RecordingHost host;
         EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::Success);
         expectSameProject(p, sampleProject());
+    }
+}
+
+// The reader's lines: LF, CR LF and a lone CR each end a line, mixed in one
+// text; a final line end starts no further line.
+TEST(ProjectFileRead, SplitsLinesAtEveryKindOfLineEnd) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"\n\n", {"", ""}},
+        {"\r\r\n\r", {"", "", ""}},
+        {"a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        {"a\n\r\nb\r\r", {"a", "", "b", ""}},
+        {"ab\n\rcd", {"ab", "", "cd"}},  // LF CR is two line ends
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> got = vrb::splitLines(std::string_view(c.text));
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines)
+            << ::testing::PrintToString(c.text);
     }
 }
 
