@@ -24,7 +24,9 @@
 # one each round, so a busy machine slows all tools of a job alike; the table
 # shows the medians of the rounds. Wall time is the driver's clock around
 # /usr/bin/time (the same start-up cost for every tool: see the "floor" line),
-# peak memory is /usr/bin/time's %M (for a pipeline, its largest process).
+# peak memory is /usr/bin/time's %M (for a pipeline, its largest process),
+# CPU time its %U + %S (a pipeline's processes added up): on a loaded machine
+# the steadier figure.
 #
 # Checks, after the rounds (the driver exits 1 on a failed one):
 #   - every vrb concordance job is run once more with --no-index and its
@@ -165,13 +167,14 @@ done
 measure() {  # job index
     local i=$1 t0 t1
     t0=$(date +%s%N)
-    if ! /usr/bin/time -f '%M' -o "$run/$i.mem" bash -c "${J_CMD[i]}" > "$run/$i.stdout" 2> "$run/$i.stderr"; then
+    if ! /usr/bin/time -f '%M %U %S' -o "$run/$i.mem" bash -c "${J_CMD[i]}" > "$run/$i.stdout" 2> "$run/$i.stderr"; then
         echo "failed: ${J_CMD[i]}" >&2
         cat "$run/$i.stderr" "$run/$i.mem" >&2
         exit 1
     fi
     t1=$(date +%s%N)
-    echo "$(((t1 - t0) / 1000)) $(tail -1 "$run/$i.mem")" >> "$run/$i.times"
+    # wall µs, peak KB, CPU s (user + system)
+    tail -1 "$run/$i.mem" | awk -v w=$(((t1 - t0) / 1000)) '{ print w, $1, $2 + $3 }' >> "$run/$i.times"
 }
 
 rev=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
@@ -261,23 +264,27 @@ for i in "${!J_GROUP[@]}"; do
 done
 
 # ---- the table ----
-median() { sort -n -k1,1 "$1" | awk '{ a[NR] = $0 } END { print a[int((NR + 1) / 2)] }'; }
+median() {  # file: the median of each column
+    local col out=""
+    for col in 1 2 3; do out+="$(sort -g -k$col,$col "$1" | awk -v c=$col '{ a[NR] = $c } END { print a[int((NR + 1) / 2)] }') "; done
+    echo "$out"
+}
 fmt() { awk -v x="$1" 'BEGIN { printf(x >= 10 ? "%.0f" : x >= 1 ? "%.1f" : "%.2f", x) }'; }
 echo
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') with \`bench/bench.sh\` ($rounds rounds, medians), vrb of" \
     "source $rev (${buildtype:-build type unknown}), $(nproc) cores, load $load0 at the start and $load1 at the end;" \
     "index: $( [[ $indexed == yes ]] && echo "on (the outputs checked against --no-index)" || echo "none in this vrb")."
 echo
-echo "| job | corpus | tool | locale | wall s | peak MB | results | time: who wins | memory: who wins |"
-echo "|---|---|---|---|---:|---:|---:|---|---|"
+echo "| job | corpus | tool | locale | wall s | CPU s | peak MB | results | time: who wins | memory: who wins |"
+echo "|---|---|---|---|---:|---:|---:|---:|---|---|"
 for g in "${G_NAME[@]}"; do
     read -r -a js <<< "${G_JOBS[$g]}"
     vt="" vm=""
     for i in "${js[@]}"; do
-        [[ ${J_TOOL[i]} == vrb ]] && read -r vt vm <<< "$(median "$run/$i.times")"
+        [[ ${J_TOOL[i]} == vrb ]] && read -r vt vm _ <<< "$(median "$run/$i.times")"
     done
     for i in "${js[@]}"; do
-        read -r t m <<< "$(median "$run/$i.times")"
+        read -r t m cpu <<< "$(median "$run/$i.times")"
         tool=${J_TOOL[i]}
         name=${tool%% *}
         if [[ $tool == vrb || -z $vt ]]; then
@@ -288,7 +295,7 @@ for g in "${G_NAME[@]}"; do
             mw=$(awk -v a="$m" -v b="$vm" -v p="$name" 'BEGIN {
                 if (a > b) printf "vrb, %.1fx less", a / b; else if (a < b) printf "%s, %.1fx less", p, b / a; else print "even" }')
         fi
-        echo "| ${J_GROUP[i]} | ${J_CORPUS[i]} | $tool | ${J_LOCALE[i]} | $(awk -v x="$t" 'BEGIN { printf "%.3f", x / 1e6 }') |" \
+        echo "| ${J_GROUP[i]} | ${J_CORPUS[i]} | $tool | ${J_LOCALE[i]} | $(awk -v x="$t" 'BEGIN { printf "%.3f", x / 1e6 }') | $cpu |" \
             "$(fmt "$(awk -v x="$m" 'BEGIN { print x / 1024 }')") | ${counts[$i]:--} | $tw | $mw |"
     done
 done
