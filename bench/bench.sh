@@ -270,10 +270,18 @@ median() {  # file: the median of each column
     echo "$out"
 }
 fmt() { awk -v x="$1" 'BEGIN { printf(x >= 10 ? "%.0f" : x >= 1 ? "%.1f" : "%.2f", x) }'; }
+# wins PEER VRB PEERNAME WORD: who wins and by what ratio (two decimals
+# when it is close).
+wins() {
+    awk -v a="$1" -v b="$2" -v p="$3" -v w="$4" 'BEGIN {
+        r = a > b ? a / b : b / a
+        f = r < 1.1 ? "%s, %.2fx %s" : "%s, %.1fx %s"
+        if (a == b) print "even"; else printf f, (a > b ? "vrb" : p), r, w }'
+}
 echo
 echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') with \`bench/bench.sh\` ($rounds rounds, medians), vrb of" \
     "source $rev (${buildtype:-build type unknown}), $(nproc) cores, load $load0 at the start and $load1 at the end;" \
-    "index: $( [[ $indexed == yes ]] && echo "on (the outputs checked against --no-index)" || echo "none in this vrb")."
+    "index: $( [[ $indexed == yes ]] && echo "this vrb has --no-index, every concordance output was checked against it" || echo "this vrb has no --no-index, no comparison")."
 echo
 echo "| job | corpus | tool | locale | wall s | CPU s | peak MB | results | time: who wins | memory: who wins |"
 echo "|---|---|---|---|---:|---:|---:|---:|---|---|"
@@ -290,12 +298,10 @@ for g in "${G_NAME[@]}"; do
         if [[ $tool == vrb || -z $vt ]]; then
             tw="" mw=""
         else
-            tw=$(awk -v a="$t" -v b="$vt" -v p="$name" 'BEGIN {
-                if (a > b) printf "vrb, %.1fx faster", a / b; else if (a < b) printf "%s, %.1fx faster", p, b / a; else print "even" }')
-            mw=$(awk -v a="$m" -v b="$vm" -v p="$name" 'BEGIN {
-                if (a > b) printf "vrb, %.1fx less", a / b; else if (a < b) printf "%s, %.1fx less", p, b / a; else print "even" }')
+            tw=$(wins "$t" "$vt" "$name" faster)
+            mw=$(wins "$m" "$vm" "$name" less)
         fi
-        echo "| ${J_GROUP[i]} | ${J_CORPUS[i]} | $tool | ${J_LOCALE[i]} | $(awk -v x="$t" 'BEGIN { printf "%.3f", x / 1e6 }') | $cpu |" \
+        echo "| ${J_GROUP[i]} | ${J_CORPUS[i]} | $tool | ${J_LOCALE[i]} | $(awk -v x="$t" 'BEGIN { printf "%.3f", x / 1e6 }') | $(awk -v x="$cpu" 'BEGIN { printf "%.2f", x }') |" \
             "$(fmt "$(awk -v x="$m" 'BEGIN { print x / 1024 }')") | ${counts[$i]:--} | $tw | $mw |"
     done
 done
