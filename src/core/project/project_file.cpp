@@ -542,9 +542,18 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
         in.nextTag();
         int32_t i = 0;
         while (in.tag() == "e") {
-            in.nextTag();
-            std::string word = in.element("w", "/w");
-            int32_t frequency = parseInt(in.element("f", "/f"));
+            std::string word;
+            int32_t frequency = 0;
+            std::string_view wordText, frequencyText;
+            if (in.takeEntryLine(wordText, frequencyText)) {
+                word.assign(wordText);
+                frequency = parseInt(frequencyText);
+            } else {
+                in.nextTag();
+                word = in.element("w", "/w");
+                frequency = parseInt(in.element("f", "/f"));
+                in.pass("/e");
+            }
             vocabulary.words.push_back(word);
             vocabulary.frequencies.push_back(frequency);
             vocabulary.positions.push_back(i);
@@ -553,7 +562,6 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
             vocabulary.selection.frequencies.push_back(frequency);
             vocabulary.selection.positions.push_back(i);
             ++i;
-            in.pass("/e");
         }
         vocabulary.built = true;
         vocabulary.truncated = false;

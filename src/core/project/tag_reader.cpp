@@ -158,6 +158,33 @@ const std::string& TagReader::element(std::string_view open, std::string_view cl
     return content_;
 }
 
+bool TagReader::takeEntryLine(std::string_view& word, std::string_view& frequency) {
+    if (atEnd_ || pos_ >= line_.size()) return false;
+    std::string_view rest = line_.substr(pos_);
+    // Takes text up to the next "<", which must start the given tags.
+    auto contentBefore = [&rest](std::string_view tags, std::string_view& content) {
+        const std::size_t end = rest.find('<');
+        if (end == std::string_view::npos || rest.substr(end, tags.size()) != tags) return false;
+        content = rest.substr(0, end);
+        rest.remove_prefix(end + tags.size());
+        return content.find('&') == std::string_view::npos;
+    };
+    constexpr std::string_view kOpen = "<w>";
+    if (rest.substr(0, kOpen.size()) != kOpen) return false;
+    rest.remove_prefix(kOpen.size());
+    std::string_view w, f;
+    if (!contentBefore("</w><f>", w) || !contentBefore("</f></e>", f) || !rest.empty()) {
+        return false;
+    }
+    word = w;
+    frequency = f;
+    content_.assign(f);
+    contentStale_ = false;
+    pos_ = line_.size();
+    nextTag();
+    return true;
+}
+
 void TagReader::reportMissing(std::string_view close) {
     host_.showMessage("missing " + std::string(close) + " at line " + std::to_string(lineCount_) +
                       " (found " + std::string(tag_) + ")");

@@ -63,6 +63,14 @@ class TagReader {
     // that a damaged file cannot cost time and memory per repetition.
     const std::string& element(std::string_view open, std::string_view close);
 
+    // With the current tag "e": when the rest of its line is exactly
+    // "<w>WORD</w><f>N</f></e>" with no "&" in WORD or N, takes WORD and N
+    // (views into the line), moves on to the next tag as reading the two
+    // elements and the close tag would, and returns true; otherwise changes
+    // nothing. Nearly every line of a project file is such a vocabulary
+    // entry.
+    bool takeEntryLine(std::string_view& word, std::string_view& frequency);
+
     // Shows "missing %s at line %d (found %s)" for the current tag.
     void reportMissing(std::string_view close);
 

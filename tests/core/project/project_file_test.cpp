@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -291,6 +292,39 @@ TEST(ProjectFileRead, HandEditedFileFollowsTheReaderRules) {
     EXPECT_EQ(p.vocabulary.selection.words, words);
     EXPECT_EQ(p.vocabulary.positions, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(p.vocabulary.selected, (std::vector<int32_t>{1, 1, 1}));
+}
+
+// Vocabulary entries one to a line are read in one go; any other shape
+// (split over lines, text after the entry, references, a wrong end tag) is
+// read tag by tag, and both give the same record and messages.
+TEST(ProjectFileRead, EntryLinesOfEveryShapeReadAlike) {
+    const std::string plain =
+        "<e><w>R&amp;D</w><f>2</f></e>\n<e><w>&NBSP;a&#38;b&#60;</w><f>many</f></e>\n"
+        "<e><w>&amp x&#;&#12</w><f>-3</f></e>\n";
+    const std::string mixed =
+        "<e><w>alpha</w><f>3</f></e>\n"
+        "<e>\n<w>beta</w><f>2</f></e>\n"  // split
+        "<e><w>gamma</w><f>1</f></e> \n"  // a space after it
+        "<e><w>R&#38;D</w><f>7</f></e>\n"
+        "<e><w>de>lta</w><f>4</w></e>\n"  // the wrong end tag
+        "<e><w></w><f></f></e>\n"
+        "<e><w>eps</w><f>5</f></e>\n";
+    std::string text = handFile(kHandBody);
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), mixed);
+    const std::size_t wrong = text.find("<e><w>de>lta");
+    const int wrongLine = static_cast<int>(std::count(text.begin(), text.begin() + wrong, '\n')) + 1;
+    ScratchDir dir;
+    Project p = sampleProject();
+    RecordingHost host;
+    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::ReadWithWarnings);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"missing /f at line " +
+                                                      std::to_string(wrongLine) + " (found /w)"});
+    const std::vector<std::string> words = {"alpha", "beta", "gamma", "R&D", "de>lta", "", "eps"};
+    EXPECT_EQ(p.vocabulary.words, words);
+    EXPECT_EQ(p.vocabulary.frequencies, (std::vector<int32_t>{3, 2, 1, 7, 4, 0, 5}));
+    EXPECT_EQ(p.vocabulary.selection.words, words);
+    EXPECT_EQ(p.vocabulary.positions, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(ProjectFileRead, HeaderFaultsRefuseAndLeaveTheRecordUnchanged) {
