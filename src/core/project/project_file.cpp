@@ -528,12 +528,32 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
         vocabulary.positions.clear();
         vocabulary.selected.clear();
         vocabulary.selection.clear();
+        // One entry a line: the stated count, but never more than the lines
+        // there are, sizes the lists once.
+        const auto expected = static_cast<std::size_t>(
+            std::clamp<int64_t>(vocabulary.vocabcount, 0, static_cast<int64_t>(lines.size())));
+        vocabulary.words.reserve(expected);
+        vocabulary.frequencies.reserve(expected);
+        vocabulary.positions.reserve(expected);
+        vocabulary.selected.reserve(expected);
+        vocabulary.selection.words.reserve(expected);
+        vocabulary.selection.frequencies.reserve(expected);
+        vocabulary.selection.positions.reserve(expected);
         in.nextTag();
         int32_t i = 0;
         while (in.tag() == "e") {
-            in.nextTag();
-            std::string word = in.element("w", "/w");
-            int32_t frequency = parseInt(in.element("f", "/f"));
+            std::string word;
+            int32_t frequency = 0;
+            std::string_view wordText, frequencyText;
+            if (in.takeEntryLine(wordText, frequencyText)) {
+                word.assign(wordText);
+                frequency = parseInt(frequencyText);
+            } else {
+                in.nextTag();
+                word = in.element("w", "/w");
+                frequency = parseInt(in.element("f", "/f"));
+                in.pass("/e");
+            }
             vocabulary.words.push_back(word);
             vocabulary.frequencies.push_back(frequency);
             vocabulary.positions.push_back(i);
@@ -542,7 +562,6 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
             vocabulary.selection.frequencies.push_back(frequency);
             vocabulary.selection.positions.push_back(i);
             ++i;
-            in.pass("/e");
         }
         vocabulary.built = true;
         vocabulary.truncated = false;
@@ -552,7 +571,7 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
 
     if (in.tag() != "/vrb") {
         host.showMessage("Bad datafile at line " + std::to_string(in.lineCount()) + ". Found " +
-                         in.tag() + " unexpectedly.");
+                         std::string(in.tag()) + " unexpectedly.");
         return ReadProjectStatus::Damaged;
     }
     return host.messages == 0 ? ReadProjectStatus::Success : ReadProjectStatus::ReadWithWarnings;

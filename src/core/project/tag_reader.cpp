@@ -1,6 +1,7 @@
 #include "project/tag_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vrb {
 
@@ -73,19 +74,37 @@ std::string decodeReferences(std::string_view raw) {
 
 std::vector<std::string_view> splitLines(std::string_view data) {
     std::vector<std::string_view> lines;
+    const char* const base = data.data();
+    const std::size_t size = data.size();
     std::size_t start = 0;
-    std::size_t i = 0;
-    while (i < data.size()) {
-        const char c = data[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(data.substr(start, i - start));
-            i += (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
+    if (data.find('\r') == std::string_view::npos) {
+        // LF only, as this program writes its files.
+        while (start < size) {
+            const auto* lf = static_cast<const char*>(std::memchr(base + start, '\n', size - start));
+            const std::size_t stop = lf != nullptr ? static_cast<std::size_t>(lf - base) : size;
+            lines.push_back(data.substr(start, stop - start));
+            start = stop + 1;
         }
+        return lines;
     }
-    if (start < data.size()) lines.push_back(data.substr(start));
+    while (start < size) {
+        const auto* lf = static_cast<const char*>(std::memchr(base + start, '\n', size - start));
+        const std::size_t stop = lf != nullptr ? static_cast<std::size_t>(lf - base) : size;
+        // Each CR before the LF ends a line of its own, except one right before it.
+        bool crlf = false;
+        while (const auto* cr =
+                   static_cast<const char*>(std::memchr(base + start, '\r', stop - start))) {
+            const auto at = static_cast<std::size_t>(cr - base);
+            lines.push_back(data.substr(start, at - start));
+            start = at + 1;
+            if (lf != nullptr && start == stop) {
+                crlf = true;
+                break;
+            }
+        }
+        if (!crlf && (start < stop || lf != nullptr)) lines.push_back(data.substr(start, stop - start));
+        start = stop + 1;
+    }
     return lines;
 }
 
@@ -107,14 +126,20 @@ void TagReader::beginTagsAt(std::size_t lineIndex) {
 }
 
 void TagReader::nextTag() {
-    tag_.clear();
-    while (!atEnd_ && !(pos_ < line_.size() && line_[pos_] == '<')) advance();
+    tag_ = {};
+    // Tags and contents are short: plain loops beat memchr here.
+    while (!atEnd_) {
+        while (pos_ < line_.size() && line_[pos_] != '<') ++pos_;
+        if (pos_ < line_.size()) break;
+        pos_ = 0;
+        atEnd_ = !loadLine();
+    }
     if (atEnd_) return;
     advance();
     const std::size_t start = pos_;
-    std::size_t close = line_.find('>', start);
-    if (close == std::string_view::npos) close = line_.size();
-    tag_.assign(line_.substr(start, close - start));
+    std::size_t close = start;
+    while (close < line_.size() && line_[close] != '>') ++close;
+    tag_ = line_.substr(start, close - start);
     pos_ = close;
     advance();
 }
@@ -133,9 +158,36 @@ const std::string& TagReader::element(std::string_view open, std::string_view cl
     return content_;
 }
 
+bool TagReader::takeEntryLine(std::string_view& word, std::string_view& frequency) {
+    if (atEnd_ || pos_ >= line_.size()) return false;
+    std::string_view rest = line_.substr(pos_);
+    // Takes text up to the next "<", which must start the given tags.
+    auto contentBefore = [&rest](std::string_view tags, std::string_view& content) {
+        const std::size_t end = rest.find('<');
+        if (end == std::string_view::npos || rest.substr(end, tags.size()) != tags) return false;
+        content = rest.substr(0, end);
+        rest.remove_prefix(end + tags.size());
+        return content.find('&') == std::string_view::npos;
+    };
+    constexpr std::string_view kOpen = "<w>";
+    if (rest.substr(0, kOpen.size()) != kOpen) return false;
+    rest.remove_prefix(kOpen.size());
+    std::string_view w, f;
+    if (!contentBefore("</w><f>", w) || !contentBefore("</f></e>", f) || !rest.empty()) {
+        return false;
+    }
+    word = w;
+    frequency = f;
+    content_.assign(f);
+    contentStale_ = false;
+    pos_ = line_.size();
+    nextTag();
+    return true;
+}
+
 void TagReader::reportMissing(std::string_view close) {
     host_.showMessage("missing " + std::string(close) + " at line " + std::to_string(lineCount_) +
-                      " (found " + tag_ + ")");
+                      " (found " + std::string(tag_) + ")");
 }
 
 bool TagReader::loadLine() {
@@ -155,9 +207,17 @@ void TagReader::advance() {
 
 void TagReader::readContent() {
     const std::size_t start = std::min(pos_, line_.size());
-    std::size_t stop = atEnd_ ? start : line_.find('<', start);
-    if (stop == std::string_view::npos) stop = line_.size();
-    content_ = decodeReferences(line_.substr(start, stop - start));
+    std::size_t stop = start;
+    bool plain = true;  // no reference to decode
+    if (!atEnd_) {
+        for (; stop < line_.size() && line_[stop] != '<'; ++stop) plain = plain && line_[stop] != '&';
+    }
+    const std::string_view raw = line_.substr(start, stop - start);
+    if (plain) {
+        content_.assign(raw);  // nothing to decode: keeps the buffer
+    } else {
+        content_ = decodeReferences(raw);
+    }
     contentStale_ = false;
     pos_ = stop;
 }

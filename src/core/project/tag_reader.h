@@ -42,7 +42,8 @@ class TagReader {
     void beginTags();
     void beginTagsAt(std::size_t lineIndex);
 
-    const std::string& tag() const { return tag_; }
+    // The current tag's name; it points into the lines.
+    std::string_view tag() const { return tag_; }
     const std::string& content() const { return content_; }
     int lineCount() const { return lineCount_; }
 
@@ -62,6 +63,14 @@ class TagReader {
     // that a damaged file cannot cost time and memory per repetition.
     const std::string& element(std::string_view open, std::string_view close);
 
+    // With the current tag "e": when the rest of its line is exactly
+    // "<w>WORD</w><f>N</f></e>" with no "&" in WORD or N, takes WORD and N
+    // (views into the line), moves on to the next tag as reading the two
+    // elements and the close tag would, and returns true; otherwise changes
+    // nothing. Nearly every line of a project file is such a vocabulary
+    // entry.
+    bool takeEntryLine(std::string_view& word, std::string_view& frequency);
+
     // Shows "missing %s at line %d (found %s)" for the current tag.
     void reportMissing(std::string_view close);
 
@@ -77,7 +86,7 @@ class TagReader {
     std::string_view line_;
     std::size_t pos_ = 0;
     bool atEnd_ = false;
-    std::string tag_;
+    std::string_view tag_;
     std::string content_;
     bool contentStale_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "project/project.h"
+#include "project/tag_reader.h"
 #include "project_test_support.h"
 #include "support/recording_host.h"
 
@@ -292,6 +294,39 @@ TEST(ProjectFileRead, HandEditedFileFollowsTheReaderRules) {
     EXPECT_EQ(p.vocabulary.selected, (std::vector<int32_t>{1, 1, 1}));
 }
 
+// Vocabulary entries one to a line are read in one go; any other shape
+// (split over lines, text after the entry, references, a wrong end tag) is
+// read tag by tag, and both give the same record and messages.
+TEST(ProjectFileRead, EntryLinesOfEveryShapeReadAlike) {
+    const std::string plain =
+        "<e><w>R&amp;D</w><f>2</f></e>\n<e><w>&NBSP;a&#38;b&#60;</w><f>many</f></e>\n"
+        "<e><w>&amp x&#;&#12</w><f>-3</f></e>\n";
+    const std::string mixed =
+        "<e><w>alpha</w><f>3</f></e>\n"
+        "<e>\n<w>beta</w><f>2</f></e>\n"  // split
+        "<e><w>gamma</w><f>1</f></e> \n"  // a space after it
+        "<e><w>R&#38;D</w><f>7</f></e>\n"
+        "<e><w>de>lta</w><f>4</w></e>\n"  // the wrong end tag
+        "<e><w></w><f></f></e>\n"
+        "<e><w>eps</w><f>5</f></e>\n";
+    std::string text = handFile(kHandBody);
+    ASSERT_NE(text.find(plain), std::string::npos);
+    text.replace(text.find(plain), plain.size(), mixed);
+    const std::size_t wrong = text.find("<e><w>de>lta");
+    const int wrongLine = static_cast<int>(std::count(text.begin(), text.begin() + wrong, '\n')) + 1;
+    ScratchDir dir;
+    Project p = sampleProject();
+    RecordingHost host;
+    EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::ReadWithWarnings);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"missing /f at line " +
+                                                      std::to_string(wrongLine) + " (found /w)"});
+    const std::vector<std::string> words = {"alpha", "beta", "gamma", "R&D", "de>lta", "", "eps"};
+    EXPECT_EQ(p.vocabulary.words, words);
+    EXPECT_EQ(p.vocabulary.frequencies, (std::vector<int32_t>{3, 2, 1, 7, 4, 0, 5}));
+    EXPECT_EQ(p.vocabulary.selection.words, words);
+    EXPECT_EQ(p.vocabulary.positions, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+}
+
 TEST(ProjectFileRead, HeaderFaultsRefuseAndLeaveTheRecordUnchanged) {
     const std::string good = handFile(kHandBody);
     struct Case {
@@ -406,6 +441,32 @@ TEST(ProjectFileRead, AcceptsCrLfAndCrLineEnds) {
         RecordingHost host;
         EXPECT_EQ(readText(dir, text, p, host), ReadProjectStatus::Success);
         expectSameProject(p, sampleProject());
+    }
+}
+
+// The reader's lines: LF, CR LF and a lone CR each end a line, mixed in one
+// text; a final line end starts no further line.
+TEST(ProjectFileRead, SplitsLinesAtEveryKindOfLineEnd) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r", {"a"}},
+        {"\n\n", {"", ""}},
+        {"\r\r\n\r", {"", "", ""}},
+        {"a\rb\r\nc\nd", {"a", "b", "c", "d"}},
+        {"a\n\r\nb\r\r", {"a", "", "b", ""}},
+        {"ab\n\rcd", {"ab", "", "cd"}},  // LF CR is two line ends
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string_view> got = vrb::splitLines(std::string_view(c.text));
+        EXPECT_EQ(std::vector<std::string>(got.begin(), got.end()), c.lines)
+            << ::testing::PrintToString(c.text);
     }
 }
 
