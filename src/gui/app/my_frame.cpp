@@ -325,6 +325,8 @@ void MyFrame::RefreshProjectDisplays() {
     frontPanel_->Concordance()->RefreshDisplays(projectFont_, small);
     frontPanel_->Wordlist()->RefreshDisplays(projectFont_, small);
     frontPanel_->Statistics()->RefreshDisplays(projectFont_, small);
+    // Counts of another project's text mean nothing here.
+    frontPanel_->Collocates()->Reset();
     // A rich text field takes a new font only for text set after it.
     keywordSummary_->SetFont(projectFont_);
     keywordSummary_->ChangeValue(keywordSummary_->GetValue());
