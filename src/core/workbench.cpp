@@ -1,5 +1,9 @@
 #include "workbench.h"
 
+#include "index/text_index.h"
+
+#include <filesystem>
+
 #include <cstdio>
 #include <ctime>
 
@@ -158,6 +162,14 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     if (r.buildvocab) {
         VocabularyBuildOptions build;
         build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
+        if (writeIndex_ && !d.projectPath.empty()) {
+            // Relative text names are read against the project's folder, as
+            // the concordance run reads them.
+            std::error_code error;
+            const std::filesystem::path project = std::filesystem::absolute(d.projectPath, error);
+            build.indexPath = textIndexPath(d.projectPath);
+            build.indexDirectory = project.parent_path().string();
+        }
         VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_, build);
         truncated = built.truncated;
         result.ok = built.ok;

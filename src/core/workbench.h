@@ -132,6 +132,10 @@ class Workbench {
     bool lockProjectFile(const std::string& path, std::string* error = nullptr);
     void unlockProjectFile() { lock_.unlock(); }
 
+    // Whether a vocabulary build also writes the project's positional index
+    // beside the project file (on by default).
+    void setWriteIndex(bool write) { writeIndex_ = write; }
+
     // Regenerates the scanner from the project's rules and loads it.
     bool generateScanner();
 
@@ -147,6 +151,7 @@ class Workbench {
     Project project_;
     bool hasProject_ = false;
     bool clean_ = true;
+    bool writeIndex_ = true;
     FileLock lock_;
     AlphabetSet alphabets_;
     Options options_;

@@ -1,5 +1,7 @@
 #include "concordance/kwic.h"
 
+#include "index/text_index.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -400,7 +402,20 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, context ? r.left : -1,
                              context ? r.right : -1, plan)) {
             plan.stop = &stop_;
+            const int textBefore = plan.textBefore;
             r.reader->setLineSkipping(std::move(plan));
+            // With the index, the blocks that hold no word a key can match
+            // are not read at all.
+            if (inputs.index) {
+                ReaderJumps jumps;
+                if (planIndexJumps(*inputs.index,
+                                   indexWordsForKeys(*inputs.index, r.form, r.keys, choice),
+                                   textBefore, inputs.files, jumps)) {
+                    r.reader->setJumps(std::move(jumps));
+                } else {
+                    host_.progress(indexFallbackNote(IndexStatus::Damaged), 0);
+                }
+            }
         }
     }
     if (!r.reader->start(inputs.files)) {
@@ -426,6 +441,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     if (r.indexMode && !r.spilled.empty() && !entries_.empty()) spillIndexRun();
     if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
+    linesJumped_ += r.reader->linesJumped();
     r.reader.reset();
 
     sortEntries();

@@ -7,8 +7,10 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "index/index_builder.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"
@@ -208,6 +210,21 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         return result;
     }
 
+    // The positional index: one scan as the concordance reader reads the
+    // files, on a thread of its own beside this one.
+    TextIndex index;
+    bool indexed = false;
+    std::thread indexer;
+    if (!options.indexPath.empty()) {
+        ReaderFiles readerFiles;
+        readerFiles.files = project.files;
+        readerFiles.directory = options.indexDirectory;
+        readerFiles.transcodeCodePage = options.transcodeCodePage;
+        indexer = std::thread([&scanner, &project, &index, &indexed, readerFiles]() {
+            indexed = buildTextIndex(scanner, project.rules, readerFiles, index);
+        });
+    }
+
     TextReader text;
     if (options.transcodeCodePage != 0 && !text.setTranscoding(options.transcodeCodePage)) {
         host.showMessage("No converter for code page " + std::to_string(options.transcodeCodePage) +
@@ -264,6 +281,14 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
                              " were read as ?");
         }
         host.progress(std::string(), kGaugeRange);
+    }
+
+    if (indexer.joinable()) {
+        indexer.join();
+        // Without an index, an old one must not stay behind.
+        if (!indexed || !writeTextIndex(options.indexPath, index)) {
+            std::remove(options.indexPath.c_str());
+        }
     }
 
     if (truncated) {

@@ -25,6 +25,11 @@ struct VocabularyBuildOptions {
     // page lacks shows "<path>: <n> characters not in code page <cp> were
     // read as ?" when it has been read.
     int transcodeCodePage = 0;
+    // Where the positional index goes (see index/text_index.h); empty: no
+    // index is written. It is made on a second thread while the words are
+    // collected; relative file names are read against indexDirectory.
+    std::string indexPath;
+    std::string indexDirectory;
 };
 
 struct VocabularyBuildResult {
