@@ -713,6 +713,7 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
     references_.countLineEnd(std::string_view(), kTokenEndOfLine);
     ++linesPassedOver_;
     progressAtLineEnd();
+    if (observer_) observer_->linePassed(kept.text);
 }
 
 void ConcordanceReader::nextReplayed(TokenRecord& token) {

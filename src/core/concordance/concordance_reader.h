@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,14 @@ struct ReaderJumps {
     ReaderCheckpoint end;       // after the last file
 };
 
+// Told of every line the reader passes over: its characters with the
+// references taken out, once they took effect and the line was counted.
+class PassedLineObserver {
+  public:
+    virtual ~PassedLineObserver() = default;
+    virtual void linePassed(std::string_view text) = 0;
+};
+
 class ConcordanceReader {
   public:
     // All references must outlive the reader. The automaton must hold the
@@ -150,6 +159,8 @@ class ConcordanceReader {
     // the reader taking over each range's start state. The jumps must come
     // from a full scan of the same files with the same scanner and rules.
     void setJumps(ReaderJumps jumps);
+    // observer (nullptr for none) must outlive the reader's use of it.
+    void setPassedLineObserver(PassedLineObserver* observer) { observer_ = observer; }
     // Lines left unread by jumps so far.
     int64_t linesJumped() const { return linesJumped_; }
 
@@ -277,6 +288,7 @@ class ConcordanceReader {
     std::size_t replayPos_ = 0;
     int64_t linesPassedOver_ = 0;
     bool jumping_ = false;
+    PassedLineObserver* observer_ = nullptr;
     ReaderJumps jumps_;
     std::size_t jumpRange_ = 0;
     int64_t linesJumped_ = 0;

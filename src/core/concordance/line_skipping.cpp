@@ -52,9 +52,9 @@ int rarity(unsigned char c) {
 
 }  // namespace
 
-bool readingPlan(const Automaton& automaton, LineSkipping& out) {
+bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out) {
     out = LineSkipping();
-    out.passOver = false;
+    out.passOver = passOver;
     bool anyDirect = false;
     for (int ch = 0; ch < 256; ++ch) {
         const auto c = static_cast<std::size_t>(ch);

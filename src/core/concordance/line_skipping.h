@@ -71,9 +71,11 @@ struct LineSkipping {
 bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, const KeySet& keys,
                       KeyChoice choice, int left, int right, LineSkipping& out);
 
-// A plan that passes over nothing: every line is read, plain characters
-// straight from the line's cells. False when the automaton gives no
-// one-character answers.
-bool readingPlan(const Automaton& automaton, LineSkipping& out);
+// A plan without keys: with passOver every line that could be passed over
+// is (for a reader that only wants each line's characters, see
+// PassedLineObserver), else none is; either way plain characters of the
+// lines read are read straight from the line's cells. False when the
+// automaton gives no one-character answers.
+bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out);
 
 }  // namespace vrb

@@ -34,21 +34,25 @@ void appendLetterIdentity(std::string& identity, const TokenRecord& t) {
 }
 
 uint64_t hashWord(std::string_view key) {
-    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    uint64_t h = key.size() * kMultiplier;
+    uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         uint64_t chunk;
         std::memcpy(&chunk, key.data() + i, 8);
-        h = (h ^ chunk) * kMultiplier;
+        h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
         h ^= h >> 29;
     }
     uint64_t tail = 0;
     for (int shift = 0; i < key.size(); ++i, shift += 8) {
         tail |= static_cast<uint64_t>(static_cast<unsigned char>(key[i])) << shift;
     }
-    h = (h ^ tail) * kMultiplier;
-    return h ^ (h >> 32);
+    // Every bit of the key reaches the low bits, which pick the slot.
+    h ^= tail;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 33);
 }
 
 // Distinct words by identity: open addressing over an arena of identities.
@@ -147,6 +151,164 @@ void appendVarint(std::string& out, uint64_t v) {
     out.push_back(static_cast<char>(v));
 }
 
+
+// The scan that makes an index: words and checkpoints from the tokens of
+// lines read in full and from the characters of lines passed over.
+class IndexScan : public PassedLineObserver {
+  public:
+    IndexScan(ConcordanceReader& reader, const Automaton& automaton, const ReaderFiles& files,
+              TextIndex& index, int64_t blockBytes)
+        : reader_(reader), files_(files), index_(index), blockBytes_(blockBytes) {
+        for (int c = 0; c < 256; ++c) {
+            directType_[static_cast<std::size_t>(c)] = automaton.directType(c);
+            directValue_[static_cast<std::size_t>(c)] = automaton.directValue(c);
+        }
+    }
+
+    // A token delivered by the reader.
+    void token(const TokenRecord& t) {
+        if (isWordLetter(t.type)) {
+            if (previous_ >= 0 && !continuesWord(previous_, t.type)) finishWord();
+            if (previous_ < 0) startWord();
+            const auto ch = static_cast<unsigned char>(t.text.empty() ? 0 : t.text[0]);
+            if (direct_ && t.text.size() == 1 && directType_[ch] == t.type &&
+                directValue_[ch] == t.value) {
+                word_.push_back(static_cast<char>(ch));
+            } else {
+                goFull();
+                appendLetterIdentity(full_, t);
+            }
+            previous_ = t.type;
+        } else {
+            finishWord();
+        }
+        if (!t.text.empty()) ++slots_;
+        if (t.type == kTokenEndOfLine) lineDone();
+    }
+
+    // A line passed over: its characters are tokens of their own, each with
+    // the automaton's direct answer.
+    void linePassed(std::string_view text) override {
+        for (const char c : text) {
+            const auto ch = static_cast<unsigned char>(c);
+            const int32_t type = directType_[ch];
+            if (isWordLetter(type)) {
+                if (previous_ >= 0 && !continuesWord(previous_, type)) finishWord();
+                if (previous_ < 0) startWord();
+                word_.push_back(c);
+                previous_ = type;
+            } else {
+                finishWord();
+            }
+        }
+        finishWord();
+        slots_ += static_cast<int64_t>(text.size()) + 1;  // and the end-of-line marker
+        lineDone();
+    }
+
+    void end() {
+        finishWord();
+        index_.end = reader_.checkpoint();
+        index_.end.slots = slots_;
+    }
+
+    // The words' forms and blocks into the index.
+    void finish(const Scanner& scanner, const Automaton& automaton) {
+        const MatchingForm forms[3] = {MatchingForm(scanner, true, false),
+                                       MatchingForm(scanner, false, false),
+                                       MatchingForm(scanner, false, true)};
+        index_.words.resize(table_.size());
+        for (std::size_t w = 0; w < table_.size(); ++w) {
+            IndexWord& iw = index_.words[w];
+            appendForms(table_.key(w), automaton, forms, iw.forms);
+            const WordPostings& p = postings_[w];
+            iw.postingsOffset = index_.postings.size();
+            iw.postingsBytes = static_cast<uint32_t>(p.bytes.size());
+            iw.postingsCount = p.count;
+            iw.postingsHash = indexHash(p.bytes);
+            index_.postings += p.bytes;
+        }
+    }
+
+    uint32_t lines() const { return lines_; }
+
+  private:
+    void startWord() {
+        word_.assign(1, 'D');
+        direct_ = true;
+    }
+    // The word so far in full, from its first letter that is no direct answer on.
+    void goFull() {
+        if (!direct_) return;
+        full_.assign(1, 'F');
+        TokenRecord d;
+        for (std::size_t i = 1; i < word_.size(); ++i) {
+            const auto c = static_cast<unsigned char>(word_[i]);
+            d.text.assign(1, static_cast<char>(c));
+            d.type = directType_[c];
+            d.value = directValue_[c];
+            appendLetterIdentity(full_, d);
+        }
+        direct_ = false;
+    }
+    void finishWord() {
+        if (previous_ < 0) return;
+        previous_ = -1;
+        const uint32_t number = table_.find(direct_ ? word_ : full_);
+        if (number == postings_.size()) postings_.emplace_back();
+        WordPostings& p = postings_[number];
+        const auto block = static_cast<uint32_t>(index_.checkpoints.size() - 1);
+        if (p.count == 0 || p.last != block) {
+            appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
+            p.last = block;
+            ++p.count;
+        }
+    }
+    // A line is done: a new block begins here once the last is large enough.
+    void lineDone() {
+        ++lines_;
+        if ((reader_.fileIndex() == lastFile_ &&
+             reader_.filePosition() - lastOffset_ < blockBytes_) ||
+            !reader_.atCheckpoint()) {
+            return;
+        }
+        ReaderCheckpoint c = reader_.checkpoint();
+        c.slots = slots_;
+        if (c.file != sampledFile_) {
+            sampled_.reset(std::fopen(ConcordanceReader::resolveFileName(
+                                          files_.files[static_cast<std::size_t>(c.file)],
+                                          files_.directory)
+                                          .c_str(),
+                                      "rb"));
+            sampledFile_ = c.file;
+        }
+        if (!sampled_) return;
+        c.sample = checkpointSample(sampled_.get(), c.offset);
+        addIndexCheckpoint(index_, c);
+        lastFile_ = c.file;
+        lastOffset_ = c.offset;
+    }
+
+    ConcordanceReader& reader_;
+    const ReaderFiles& files_;
+    TextIndex& index_;
+    int64_t blockBytes_;
+    std::array<int32_t, 256> directType_{};
+    std::array<int32_t, 256> directValue_{};
+    WordTable table_;
+    std::vector<WordPostings> postings_;
+    std::string word_;  // 'D' and the characters while every letter is a direct answer
+    std::string full_;  // 'F' and every letter in full
+    bool direct_ = true;
+    int32_t previous_ = -1;  // type of the word's last letter; -1 outside a word
+    int64_t slots_ = 0;
+    int32_t lastFile_ = 0;
+    int64_t lastOffset_ = 0;
+    std::unique_ptr<std::FILE, FileCloser> sampled_;
+    int32_t sampledFile_ = -1;
+    uint32_t lines_ = 0;
+};
+
 }  // namespace
 
 bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
@@ -158,8 +320,10 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
     References references;
     references.startReferences(rules, ReferenceSettings{});
     ConcordanceReader reader(automaton, rules, references, host);
+    // Lines that can be passed over come to linePassed as their
+    // characters; the others are read token by token.
     LineSkipping plan;
-    if (readingPlan(automaton, plan)) reader.setLineSkipping(std::move(plan));
+    if (readingPlan(automaton, true, plan)) reader.setLineSkipping(std::move(plan));
 
     index.identity = textIndexIdentity(scanner, rules, files);
     for (const std::string& f : files.files) {
@@ -169,123 +333,25 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
     if (!reader.start(files)) return false;
     addIndexCheckpoint(index, ReaderCheckpoint{});  // the start of the run
 
-    WordTable table;
-    std::vector<WordPostings> postings;
-    // Direct answers: a letter token of one character with the type and
-    // value the automaton gives that character alone.
-    std::array<int32_t, 256> directType{};
-    std::array<int32_t, 256> directValue{};
-    for (int c = 0; c < 256; ++c) {
-        directType[static_cast<std::size_t>(c)] = automaton.directType(c);
-        directValue[static_cast<std::size_t>(c)] = automaton.directValue(c);
-    }
-    std::string word;   // 'D' and the characters while every letter is direct
-    std::string full;   // 'F' and every letter in full
-    bool direct = true;
-    int32_t previous = -1;  // type of the word's last letter; -1 outside a word
-    int64_t slots = 0;
-    int32_t lastFile = 0;
-    int64_t lastOffset = 0;
-    std::unique_ptr<std::FILE, FileCloser> sampled;
-    int32_t sampledFile = -1;
-    uint32_t lines = 0;
-
-    auto finishWord = [&]() {
-        if (previous < 0) return;
-        previous = -1;
-        const uint32_t number = table.find(direct ? word : full);
-        if (number == postings.size()) postings.emplace_back();
-        WordPostings& p = postings[number];
-        const auto block = static_cast<uint32_t>(index.checkpoints.size() - 1);
-        if (p.count == 0 || p.last != block) {
-            appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
-            p.last = block;
-            ++p.count;
-        }
-    };
-
+    IndexScan scan(reader, automaton, files, index, blockBytes);
+    reader.setPassedLineObserver(&scan);
     TokenRecord t;
+    uint32_t checked = 0;
     while (true) {
         reader.read(t);
-        if (isWordLetter(t.type)) {
-            if (previous >= 0 && !continuesWord(previous, t.type)) finishWord();
-            if (previous < 0) {
-                word.assign(1, 'D');
-                full.assign(1, 'F');
-                direct = true;
-            }
-            const auto ch = static_cast<unsigned char>(t.text.empty() ? 0 : t.text[0]);
-            if (direct && t.text.size() == 1 && directType[ch] == t.type &&
-                directValue[ch] == t.value) {
-                word.push_back(static_cast<char>(ch));
-            } else {
-                if (direct) {
-                    // The letters so far, in full.
-                    for (std::size_t i = 1; i < word.size(); ++i) {
-                        TokenRecord d;
-                        const auto c = static_cast<unsigned char>(word[i]);
-                        d.text.assign(1, static_cast<char>(c));
-                        d.type = directType[c];
-                        d.value = directValue[c];
-                        appendLetterIdentity(full, d);
-                    }
-                    direct = false;
-                }
-            }
-            if (!direct) appendLetterIdentity(full, t);
-            previous = t.type;
-        } else {
-            finishWord();
-        }
-        if (!t.text.empty()) ++slots;
-        if (t.type == kTokenEndOfLine) {
-            if ((++lines & 1023) == 0 && cancel && cancel->load(std::memory_order_relaxed)) {
-                return false;
-            }
-            if ((reader.fileIndex() != lastFile ||
-                 reader.filePosition() - lastOffset >= blockBytes) &&
-                reader.atCheckpoint()) {
-                ReaderCheckpoint c = reader.checkpoint();
-                {
-                    c.slots = slots;
-                    if (c.file != sampledFile) {
-                        sampled.reset(std::fopen(
-                            ConcordanceReader::resolveFileName(
-                                files.files[static_cast<std::size_t>(c.file)], files.directory)
-                                .c_str(),
-                            "rb"));
-                        sampledFile = c.file;
-                    }
-                    if (sampled) {
-                        c.sample = checkpointSample(sampled.get(), c.offset);
-                        addIndexCheckpoint(index, c);
-                        lastFile = c.file;
-                        lastOffset = c.offset;
-                    }
-                }
-            }
-        } else if (t.type == kTokenEndOfFile) {
-            index.end = reader.checkpoint();
-            index.end.slots = slots;
+        if (t.type == kTokenEndOfFile) {
+            scan.end();
         } else if (t.type == kTokenEndOfAllFiles) {
             break;
+        } else {
+            scan.token(t);
+        }
+        if (scan.lines() - checked >= 1024) {
+            checked = scan.lines();
+            if (cancel && cancel->load(std::memory_order_relaxed)) return false;
         }
     }
-
-    const MatchingForm forms[3] = {MatchingForm(scanner, true, false),
-                                   MatchingForm(scanner, false, false),
-                                   MatchingForm(scanner, false, true)};
-    index.words.resize(table.size());
-    for (std::size_t w = 0; w < table.size(); ++w) {
-        IndexWord& iw = index.words[w];
-        appendForms(table.key(w), automaton, forms, iw.forms);
-        const WordPostings& p = postings[w];
-        iw.postingsOffset = index.postings.size();
-        iw.postingsBytes = static_cast<uint32_t>(p.bytes.size());
-        iw.postingsCount = p.count;
-        iw.postingsHash = indexHash(p.bytes);
-        index.postings += p.bytes;
-    }
+    scan.finish(scanner, automaton);
     return true;
 }
 
