@@ -14,12 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     vrb::TextIndex index;
     if (vrb::parseTextIndex(bytes, index) != vrb::IndexStatus::Ok) return 0;
-    if (index.checkpoints.empty()) std::abort();
+    if (index.blockCount == 0) std::abort();
 
     vrb::ReaderCheckpoint c;
-    for (std::size_t i = 0; i < index.checkpoints.size(); ++i) {
-        if (vrb::indexCheckpoint(index, i, c) &&
-            (c.referenceFile < 0 || c.line != index.checkpoints[i].line)) {
+    vrb::IndexCheckpoint k;
+    for (std::size_t i = 0; i < index.blockCount; ++i) {
+        const bool fixed = vrb::indexCheckpointAt(index, i, k);
+        if (vrb::indexCheckpoint(index, i, c) && (!fixed || c.line != k.line || c.line < 0)) {
             std::abort();
         }
     }
@@ -27,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint32_t> blocks;
     for (std::size_t w = 0; w < index.words.size(); ++w) {
         if (!vrb::readPostings(index, w, blocks)) continue;
-        for (std::size_t k = 0; k < blocks.size(); ++k) {
-            if (blocks[k] >= index.checkpoints.size()) std::abort();
-            if (k > 0 && blocks[k] <= blocks[k - 1]) std::abort();
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (blocks[b] >= index.blockCount) std::abort();
+            if (b > 0 && blocks[b] <= blocks[b - 1]) std::abort();
         }
         words.push_back(w);
     }

@@ -257,7 +257,7 @@ class IndexScan : public PassedLineObserver {
         const uint32_t number = table_.find(direct_ ? word_ : full_);
         if (number == postings_.size()) postings_.emplace_back();
         WordPostings& p = postings_[number];
-        const auto block = static_cast<uint32_t>(index_.checkpoints.size() - 1);
+        const auto block = static_cast<uint32_t>(index_.built.size() - 1);
         if (p.count == 0 || p.last != block) {
             appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
             p.last = block;
@@ -284,7 +284,7 @@ class IndexScan : public PassedLineObserver {
         }
         if (!sampled_) return;
         c.sample = checkpointSample(sampled_.get(), c.offset);
-        addIndexCheckpoint(index_, c);
+        index_.built.push_back(c);
         lastFile_ = c.file;
         lastOffset_ = c.offset;
     }
@@ -331,7 +331,7 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
             stampIndexedFile(ConcordanceReader::resolveFileName(f, files.directory)));
     }
     if (!reader.start(files)) return false;
-    addIndexCheckpoint(index, ReaderCheckpoint{});  // the start of the run
+    index.built.push_back(ReaderCheckpoint{});  // the start of the run
 
     IndexScan scan(reader, automaton, files, index, blockBytes);
     reader.setPassedLineObserver(&scan);

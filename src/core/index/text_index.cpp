@@ -8,13 +8,20 @@
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace vrb {
 
 namespace {
 
 // "VRBINDEX", then the version; a reader of another version falls back.
 constexpr char kMagic[8] = {'V', 'R', 'B', 'I', 'N', 'D', 'E', 'X'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 // Magic, version, whole size, head size, head hash.
 constexpr std::size_t kPreamble = 8 + 4 + 8 + 8 + 8;
 // Bytes sampled at each end of a file and before each checkpoint.
@@ -195,37 +202,6 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& out) {
-    if (i >= index.checkpoints.size()) return false;
-    const IndexCheckpoint& c = index.checkpoints[i];
-    out = ReaderCheckpoint();
-    out.file = c.file;
-    out.line = c.line;
-    out.offset = c.offset;
-    out.slots = c.slots;
-    out.sample = c.sample;
-    if (i == 0) return true;  // the start of the run: the state startReferences gives
-    if (c.state >= index.states.size()) return false;
-    Reader r(std::string_view(index.states).substr(static_cast<std::size_t>(c.state)));
-    readState(r, out);
-    const auto files = static_cast<int32_t>(std::max<std::size_t>(index.files.size(), 1));
-    return r.ok() && out.referenceFile >= 0 && out.referenceFile < files;
-}
-
-void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
-    IndexCheckpoint k;
-    k.file = c.file;
-    k.line = c.line;
-    k.offset = c.offset;
-    k.slots = c.slots;
-    k.sample = c.sample;
-    k.state = index.states.size();
-    Writer w;
-    writeState(w, c);
-    index.states += w.out;
-    index.checkpoints.push_back(k);
-}
-
 uint64_t indexHash(std::string_view bytes) {
     return hashBytes(bytes);
 }
@@ -291,52 +267,53 @@ IndexedFile stampIndexedFile(const std::string& path) {
     return f;
 }
 
-std::string serializeTextIndex(const TextIndex& index) {
-    Writer head;
-    head.u64(index.identity);
-    head.var(index.files.size());
-    for (const IndexedFile& f : index.files) {
-        head.svar(f.size);
-        head.svar(f.modified);
-        head.u64(f.head);
-        head.u64(f.tail);
-    }
-    head.var(index.checkpoints.size());
-    for (const IndexCheckpoint& c : index.checkpoints) {
-        head.svar(c.file);
-        head.svar(c.line);
-        head.svar(c.offset);
-        head.svar(c.slots);
-        head.u64(c.sample);
-        head.var(c.state);
-    }
-    head.str(index.states);
-    writeCheckpoint(head, index.end);
-    head.var(index.words.size());
-    for (const IndexWord& word : index.words) {
-        for (const std::string& form : word.forms) head.str(form);
-        head.var(word.postingsOffset);
-        head.var(word.postingsBytes);
-        head.var(word.postingsCount);
-        head.u64(word.postingsHash);
-    }
-    Writer all;
-    all.out.append(kMagic, sizeof kMagic);
-    for (int i = 0; i < 4; ++i) all.u8(static_cast<uint8_t>(kVersion >> (8 * i)));
-    all.u64(kPreamble + head.out.size() + index.postings.size());
-    all.u64(head.out.size());
-    all.u64(hashBytes(head.out));
-    all.out += head.out;
-    all.out += index.postings;
-    return all.out;
-}
 
 namespace {
 
-// The head section (everything but the preamble and the postings area),
-// whose hash has been checked.
-IndexStatus parseHead(std::string_view headBytes, uint64_t postingsSize, TextIndex& index) {
-    Reader r(headBytes);
+// A checkpoint record: file, line, offset, slots, sample, where its state
+// lies in the states area and how long it is, and a hash of all that and
+// the state's bytes.
+constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+
+void put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void put64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+uint32_t get32(const char* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+uint64_t get64(const char* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+// The preamble: magic, version, whole size, head size, head hash.
+struct Preamble {
+    uint64_t size = 0;
+    uint64_t headSize = 0;
+    uint64_t headHash = 0;
+};
+
+IndexStatus readPreamble(std::string_view bytes, Preamble& p) {
+    if (bytes.size() < kPreamble || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        return IndexStatus::Damaged;
+    }
+    if (get32(bytes.data() + 8) != kVersion) return IndexStatus::Version;
+    p.size = get64(bytes.data() + 12);
+    p.headSize = get64(bytes.data() + 20);
+    p.headHash = get64(bytes.data() + 28);
+    if (p.size != bytes.size() || p.headSize > p.size - kPreamble) return IndexStatus::Damaged;
+    return IndexStatus::Ok;
+}
+
+// The head (whose hash has been checked) and the areas after it.
+IndexStatus parseAll(std::string_view data, const Preamble& p, TextIndex& index) {
+    Reader r(data.substr(kPreamble, static_cast<std::size_t>(p.headSize)));
     index.identity = r.u64();
     index.files.resize(r.count(18));
     for (IndexedFile& f : index.files) {
@@ -345,17 +322,10 @@ IndexStatus parseHead(std::string_view headBytes, uint64_t postingsSize, TextInd
         f.head = r.u64();
         f.tail = r.u64();
     }
-    index.checkpoints.resize(r.count(13));
-    for (IndexCheckpoint& c : index.checkpoints) {
-        c.file = r.i32();
-        c.line = r.i32();
-        c.offset = r.svar();
-        c.slots = r.svar();
-        c.sample = r.u64();
-        c.state = r.var();
-    }
-    index.states = r.str();
     index.end = readCheckpoint(r);
+    const uint64_t blocks = r.var();
+    const uint64_t statesSize = r.var();
+    const uint64_t postingsSize = r.var();
     index.words.resize(r.count(14));
     for (IndexWord& word : index.words) {
         for (std::string& form : word.forms) form = r.str();
@@ -369,72 +339,185 @@ IndexStatus parseHead(std::string_view headBytes, uint64_t postingsSize, TextInd
         }
     }
     if (!r.ok() || !r.atEnd()) return IndexStatus::Damaged;
-    // The checkpoints go forward through the files and lines.
-    if (index.checkpoints.empty()) return IndexStatus::Damaged;
+    // The areas fill the rest of the file exactly.
+    const uint64_t rest = p.size - kPreamble - p.headSize;
+    if (blocks == 0 || blocks > rest / kRecordSize || statesSize > rest - blocks * kRecordSize ||
+        postingsSize != rest - blocks * kRecordSize - statesSize) {
+        return IndexStatus::Damaged;
+    }
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
-    IndexCheckpoint previous;
-    for (std::size_t i = 0; i <= index.checkpoints.size(); ++i) {
-        IndexCheckpoint c;
-        if (i < index.checkpoints.size()) {
-            c = index.checkpoints[i];
-        } else {
-            c.file = index.end.file;
-            c.line = index.end.line;
-            c.offset = index.end.offset;
-            c.slots = index.end.slots;
-        }
-        if (c.file < 0 || c.file >= fileCount || c.offset < 0 || c.line < 0 || c.slots < 0 ||
-            c.state > index.states.size()) {
-            return IndexStatus::Damaged;
-        }
-        if (i > 0 && (c.line < previous.line || c.slots < previous.slots ||
-                      c.file < previous.file)) {
-            return IndexStatus::Damaged;
-        }
-        previous = c;
-    }
-    if (index.end.referenceFile < 0 || index.end.referenceFile >= fileCount) {
+    if (index.end.file < 0 || index.end.file >= fileCount || index.end.line < 0 ||
+        index.end.referenceFile < 0 || index.end.referenceFile >= fileCount) {
         return IndexStatus::Damaged;
     }
+    std::size_t at = static_cast<std::size_t>(kPreamble + p.headSize);
+    index.blockCount = static_cast<std::size_t>(blocks);
+    index.records = data.substr(at, index.blockCount * kRecordSize);
+    at += index.blockCount * kRecordSize;
+    index.states = data.substr(at, static_cast<std::size_t>(statesSize));
+    at += static_cast<std::size_t>(statesSize);
+    index.postingsArea = data.substr(at);
     return IndexStatus::Ok;
 }
 
-struct Preamble {
-    uint64_t size = 0;
-    uint64_t headSize = 0;
-    uint64_t headHash = 0;
-};
-
-IndexStatus readPreamble(std::string_view bytes, Preamble& p) {
-    if (bytes.size() < kPreamble || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
-        return IndexStatus::Damaged;
-    }
-    Reader pre(bytes.substr(8, kPreamble - 8));
-    uint32_t version = 0;
-    for (int i = 0; i < 4; ++i) version |= static_cast<uint32_t>(pre.u8()) << (8 * i);
-    if (version != kVersion) return IndexStatus::Version;
-    p.size = pre.u64();
-    p.headSize = pre.u64();
-    p.headHash = pre.u64();
-    if (p.size < kPreamble || p.headSize > p.size - kPreamble) return IndexStatus::Damaged;
-    return IndexStatus::Ok;
-}
-
-}  // namespace
-
-IndexStatus parseTextIndex(std::string_view data, TextIndex& index) {
-    index = TextIndex();
+IndexStatus parseMapped(std::string_view data, TextIndex& index) {
     Preamble p;
     const IndexStatus status = readPreamble(data, p);
     if (status != IndexStatus::Ok) return status;
-    if (p.size != data.size()) return IndexStatus::Damaged;
-    const std::string_view head = data.substr(kPreamble, static_cast<std::size_t>(p.headSize));
-    if (hashBytes(head) != p.headHash) return IndexStatus::Damaged;
-    const IndexStatus parsed = parseHead(head, p.size - kPreamble - p.headSize, index);
-    if (parsed != IndexStatus::Ok) return parsed;
-    index.postingsStart = kPreamble + p.headSize;
-    index.postings = std::string(data.substr(static_cast<std::size_t>(index.postingsStart)));
+    if (hashBytes(data.substr(kPreamble, static_cast<std::size_t>(p.headSize))) != p.headHash) {
+        return IndexStatus::Damaged;
+    }
+    return parseAll(data, p, index);
+}
+
+class Mapping {
+  public:
+    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
+    ~Mapping() { ::munmap(address_, size_); }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+  private:
+    void* address_;
+    std::size_t size_;
+};
+
+}  // namespace
+
+std::string serializeTextIndex(const TextIndex& index) {
+    // The checkpoint records and their states.
+    std::string records;
+    std::string states;
+    for (const ReaderCheckpoint& c : index.built) {
+        Writer w;
+        writeState(w, c);
+        std::string record;
+        put32(record, static_cast<uint32_t>(c.file));
+        put32(record, static_cast<uint32_t>(c.line));
+        put64(record, static_cast<uint64_t>(c.offset));
+        put64(record, static_cast<uint64_t>(c.slots));
+        put64(record, c.sample);
+        put64(record, states.size());
+        put32(record, static_cast<uint32_t>(w.out.size()));
+        put32(record, 0);
+        put64(record, hashBytes(w.out, hashBytes(record)));
+        records += record;
+        states += w.out;
+    }
+    Writer head;
+    head.u64(index.identity);
+    head.var(index.files.size());
+    for (const IndexedFile& f : index.files) {
+        head.svar(f.size);
+        head.svar(f.modified);
+        head.u64(f.head);
+        head.u64(f.tail);
+    }
+    writeCheckpoint(head, index.end);
+    head.var(index.built.size());
+    head.var(states.size());
+    head.var(index.postings.size());
+    head.var(index.words.size());
+    for (const IndexWord& word : index.words) {
+        for (const std::string& form : word.forms) head.str(form);
+        head.var(word.postingsOffset);
+        head.var(word.postingsBytes);
+        head.var(word.postingsCount);
+        head.u64(word.postingsHash);
+    }
+    std::string all(kMagic, sizeof kMagic);
+    put32(all, kVersion);
+    put64(all, kPreamble + head.out.size() + records.size() + states.size() + index.postings.size());
+    put64(all, head.out.size());
+    put64(all, hashBytes(head.out));
+    all += head.out;
+    all += records;
+    all += states;
+    all += index.postings;
+    return all;
+}
+
+IndexStatus parseTextIndex(std::string_view data, TextIndex& index) {
+    index = TextIndex();
+    auto copy = std::make_shared<std::string>(data);
+    const IndexStatus status = parseMapped(*copy, index);
+    if (status != IndexStatus::Ok) {
+        index = TextIndex();
+        return status;
+    }
+    index.storage = copy;
     return IndexStatus::Ok;
+}
+
+IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
+    index = TextIndex();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? IndexStatus::Missing : IndexStatus::Damaged;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(kPreamble)) {
+        ::close(fd);
+        return IndexStatus::Damaged;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED) return IndexStatus::Damaged;
+    auto mapping = std::make_shared<Mapping>(address, size);
+    const IndexStatus status =
+        parseMapped(std::string_view(static_cast<const char*>(address), size), index);
+    if (status != IndexStatus::Ok) {
+        index = TextIndex();
+        return status;
+    }
+    index.storage = mapping;
+    return IndexStatus::Ok;
+}
+
+bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& out) {
+    if (i >= index.blockCount) return false;
+    const char* p = index.records.data() + i * kRecordSize;
+    out.file = static_cast<int32_t>(get32(p));
+    out.line = static_cast<int32_t>(get32(p + 4));
+    out.offset = static_cast<int64_t>(get64(p + 8));
+    out.slots = static_cast<int64_t>(get64(p + 16));
+    out.sample = get64(p + 24);
+    const uint64_t stateAt = get64(p + 32);
+    const uint32_t stateSize = get32(p + 40);
+    if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
+    const std::string_view state = index.states.substr(static_cast<std::size_t>(stateAt), stateSize);
+    if (hashBytes(state, hashBytes(std::string_view(p, 48))) != get64(p + 48)) return false;
+    const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
+    return out.file >= 0 && out.file < fileCount && out.line >= 0 && out.offset >= 0 &&
+           out.slots >= 0;
+}
+
+bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& out) {
+    IndexCheckpoint c;
+    if (!indexCheckpointAt(index, i, c)) return false;
+    const char* p = index.records.data() + i * kRecordSize;
+    out = ReaderCheckpoint();
+    out.file = c.file;
+    out.line = c.line;
+    out.offset = c.offset;
+    out.slots = c.slots;
+    out.sample = c.sample;
+    Reader r(index.states.substr(static_cast<std::size_t>(get64(p + 32)), get32(p + 40)));
+    readState(r, out);
+    const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
+    return r.ok() && r.atEnd() && out.referenceFile >= 0 && out.referenceFile < fileCount;
+}
+
+bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks) {
+    if (w >= index.words.size()) return false;
+    const IndexWord& word = index.words[w];
+    if (word.postingsOffset > index.postingsArea.size() ||
+        word.postingsBytes > index.postingsArea.size() - word.postingsOffset) {
+        return false;
+    }
+    return decodePostings(
+        word,
+        index.postingsArea.substr(static_cast<std::size_t>(word.postingsOffset), word.postingsBytes),
+        index.blockCount, blocks);
 }
 
 bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t blockCount,
@@ -475,48 +558,6 @@ bool writeTextIndex(const std::string& path, const TextIndex& index) {
         return false;
     }
     return true;
-}
-
-IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
-    index = TextIndex();
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file) return IndexStatus::Missing;
-    // The head section only; the postings are read word by word when used.
-    const std::string pre = readBytes(file.get(), 0, kPreamble);
-    Preamble p;
-    const IndexStatus status = readPreamble(pre, p);
-    if (status != IndexStatus::Ok) return status;
-    std::error_code error;
-    const auto actual = std::filesystem::file_size(path, error);
-    if (error || actual != p.size) return IndexStatus::Damaged;
-    const std::string head =
-        readBytes(file.get(), kPreamble, static_cast<int64_t>(p.headSize));
-    if (head.size() != p.headSize || hashBytes(head) != p.headHash) return IndexStatus::Damaged;
-    const IndexStatus parsed = parseHead(head, p.size - kPreamble - p.headSize, index);
-    if (parsed != IndexStatus::Ok) return parsed;
-    index.path = path;
-    index.postingsStart = kPreamble + p.headSize;
-    return IndexStatus::Ok;
-}
-
-bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks) {
-    if (w >= index.words.size()) return false;
-    const IndexWord& word = index.words[w];
-    std::string bytes;
-    if (!index.path.empty()) {
-        FilePtr file(std::fopen(index.path.c_str(), "rb"));
-        if (!file) return false;
-        bytes = readBytes(file.get(), static_cast<int64_t>(index.postingsStart + word.postingsOffset),
-                          word.postingsBytes);
-    } else {
-        if (word.postingsOffset > index.postings.size() ||
-            word.postingsBytes > index.postings.size() - word.postingsOffset) {
-            return false;
-        }
-        bytes = index.postings.substr(static_cast<std::size_t>(word.postingsOffset),
-                                      word.postingsBytes);
-    }
-    return decodePostings(word, bytes, index.checkpoints.size(), blocks);
 }
 
 IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
@@ -567,30 +608,48 @@ uint64_t checkpointSample(std::FILE* file, int64_t offset) {
 bool planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                     int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
-    const std::size_t count = index.checkpoints.size();
+    const std::size_t count = index.blockCount;
     std::vector<char> needed(count, 0);
     std::vector<uint32_t> blocks;
     for (std::size_t w : words) {
         if (!readPostings(index, w, blocks)) return false;
         for (uint32_t b : blocks) needed[b] = 1;
     }
-    const std::vector<IndexCheckpoint>& c = index.checkpoints;
+    IndexCheckpoint at;
+    IndexCheckpoint next;
+    IndexCheckpoint back;
     for (std::size_t b = 0; b < count; ++b) {
         if (!needed[b]) continue;
+        if (!indexCheckpointAt(index, b, at)) return false;
+        int32_t last = INT32_MAX;
+        if (b + 1 < count) {
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line) return false;
+            last = next.line;
+        }
         // Back to a checkpoint with enough text before the block.
         std::size_t s = b;
-        while (s > 0 && c[s].slots > c[b].slots - textBefore) --s;
-        const int32_t last = b + 1 < count ? c[b + 1].line : INT32_MAX;
-        if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= c[s].line &&
-            jumps.ranges.back().last >= c[s].line) {
-            jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
-        } else {
-            ReaderJumps::Range range;
-            if (!indexCheckpoint(index, s, range.start)) return false;
-            range.last = last;
-            jumps.ranges.push_back(std::move(range));
+        back = at;
+        while (s > 0 && back.slots > at.slots - textBefore) {
+            --s;
+            IndexCheckpoint earlier;
+            if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
+                earlier.slots > back.slots) {
+                return false;
+            }
+            back = earlier;
         }
+        if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= back.line &&
+            jumps.ranges.back().last >= back.line) {
+            jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
+            continue;
+        }
+        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last) return false;
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, s, range.start)) return false;
+        range.last = last;
+        jumps.ranges.push_back(std::move(range));
     }
+    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line) return false;
     jumps.end = index.end;
     // The bytes before every place the run starts from must be those the
     // index saw there.

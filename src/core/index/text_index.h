@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,33 +58,36 @@ struct IndexWord {
 };
 
 // Where a block begins. The rest of the reader's state there (comment and
-// references) is kept apart, in TextIndex::states from state on, and read
-// only for the blocks a run starts from.
+// references) is kept apart and read only for the blocks a run starts from.
 struct IndexCheckpoint {
     int32_t file = 0;
     int32_t line = 0;
     int64_t offset = 0;
     int64_t slots = 0;
     uint64_t sample = 0;
-    uint64_t state = 0;
 };
 
+// An index while it is built, and as a run reads it. A loaded index keeps
+// the file mapped and reads checkpoints and postings from it on demand, so
+// that a run touches little more of it than its keys need.
 struct TextIndex {
     uint64_t identity = 0;
     std::vector<IndexedFile> files;
-    // Block b starts at checkpoints[b]; checkpoints[0] is the start of the
-    // run (file 0, nothing read).
-    std::vector<IndexCheckpoint> checkpoints;
-    std::string states;
+    std::vector<IndexWord> words;
     // The state after the last file.
     ReaderCheckpoint end;
-    std::vector<IndexWord> words;
-    // The postings area (held while building; a loaded index reads it from
-    // the file on demand).
+
+    // Built: the checkpoints in full (block b starts at checkpoints[b];
+    // checkpoints[0] is the start of the run) and the postings area.
+    std::vector<ReaderCheckpoint> built;
     std::string postings;
-    // Where a loaded index came from and where its postings area begins.
-    std::string path;
-    uint64_t postingsStart = 0;
+
+    // Loaded: the bytes of the file and the areas within them.
+    std::shared_ptr<const void> storage;
+    std::size_t blockCount = 0;
+    std::string_view records;  // blockCount fixed-size checkpoint records
+    std::string_view states;   // their reference states
+    std::string_view postingsArea;
 };
 
 enum class IndexStatus {
@@ -94,10 +98,10 @@ enum class IndexStatus {
     Stale,      // another scanner, other rules or files, or a text changed
 };
 
-// Checkpoint i in full; false when its state cannot be read.
+// Of a loaded index: where block i begins, and the whole state there;
+// false when the record is damaged.
+bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& out);
 bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& out);
-// Adds the reader's state at c to index as its next checkpoint.
-void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c);
 
 // The hash the index uses for its checksums.
 uint64_t indexHash(std::string_view bytes);
@@ -116,8 +120,7 @@ uint64_t textIndexIdentity(const Scanner& scanner, const ScanningRules& rules,
 // Size, time and samples of one file (size -1 when it cannot be read).
 IndexedFile stampIndexedFile(const std::string& path);
 
-// The whole index as bytes and back. parseTextIndex reads everything but
-// the postings area, which begins at index.postingsStart of data.
+// A built index as bytes, and bytes as a loaded index (keeping a copy).
 std::string serializeTextIndex(const TextIndex& index);
 IndexStatus parseTextIndex(std::string_view data, TextIndex& index);
 // The blocks of one word from its postings bytes; false when they are
@@ -127,9 +130,9 @@ bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t b
 
 // Writes by replacement; false when it could not be written.
 bool writeTextIndex(const std::string& path, const TextIndex& index);
-// Reads the index at path (not its postings) into index.
+// Maps the index at path; only its head is read and checked here.
 IndexStatus loadTextIndex(const std::string& path, TextIndex& index);
-// The blocks of index.words[w] from the file.
+// The blocks of index.words[w] of a loaded index.
 bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks);
 
 // Ok when index belongs to these files and rules as they are now.

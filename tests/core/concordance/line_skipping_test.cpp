@@ -716,10 +716,13 @@ TEST_F(IndexCrossCheckTest, StaleDamagedOrForeignIndexesFallBackToTheFullScan) {
              writeFile(path, original + "love\n");
          },
          "Index damaged: reading all the text"},
+        // A byte of the head (after the 36 bytes of magic, version, sizes
+        // and hash). Checkpoints and word blocks have checksums of their
+        // own, tested when a run uses them.
         {"a byte flipped",
          [&] {
              std::string bytes = readFile(indexPath());
-             bytes[bytes.size() / 3] = static_cast<char>(bytes[bytes.size() / 3] ^ 0x20);
+             bytes[40] = static_cast<char>(bytes[40] ^ 0x20);
              writeFile(indexPath(), bytes);
          },
          "Index damaged: reading all the text"},
@@ -754,6 +757,28 @@ TEST_F(IndexCrossCheckTest, StaleDamagedOrForeignIndexesFallBackToTheFullScan) {
     for (const std::string& label : host.progressLabels) {
         EXPECT_EQ(label.find("Index"), std::string::npos) << label;
     }
+}
+
+// Damage in the blocks of a word shows when a run reads them: that run
+// reads all the text.
+TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
+    std::string text;
+    for (int i = 1; i <= 400; ++i) text += "<V " + std::to_string(i) + "> and the dark earth\n";
+    project.files = {textFile("t.txt", text)};
+    buildIndex(256);
+    // The last word met first ("earth") has its blocks at the end of the file.
+    std::string bytes = readFile(indexPath());
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+    writeFile(indexPath(), bytes);
+    request.citationTemplate = "V";
+    request.keyText = "earth";
+    request.modifier = "word";
+    const Outcome o = runIndexedAndFull("damaged blocks");
+    EXPECT_EQ(o.result.entryCount, 400);
+    EXPECT_EQ(o.result.linesJumped, 0);
+    EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                        "Index damaged: reading all the text"),
+              host.progressLabels.end());
 }
 
 }  // namespace
