@@ -35,7 +35,7 @@ namespace vrb {
 
 // Bytes of text a block holds at least (it ends at the next line start the
 // reader can start from).
-inline constexpr int64_t kIndexBlockBytes = 8192;
+inline constexpr int64_t kIndexBlockBytes = 4096;
 
 // What a run needs to know of a text file to be sure it has not changed.
 struct IndexedFile {

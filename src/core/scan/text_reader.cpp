@@ -127,7 +127,7 @@ bool TextReader::refill() {
 }
 
 bool TextReader::seekTo(int64_t offset) {
-    constexpr size_t kSeekReadSize = 16 * 1024;
+    constexpr size_t kSeekReadSize = 4 * 1024;
     if (!file_ || offset < 0 || std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
         return false;
     }
