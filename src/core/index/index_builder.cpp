@@ -254,15 +254,35 @@ class IndexScan : public PassedLineObserver {
     void finishWord() {
         if (previous_ < 0) return;
         previous_ = -1;
-        const uint32_t number = table_.find(direct_ ? word_ : full_);
-        if (number == postings_.size()) postings_.emplace_back();
-        WordPostings& p = postings_[number];
-        const auto block = static_cast<uint32_t>(index_.built.size() - 1);
-        if (p.count == 0 || p.last != block) {
-            appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
-            p.last = block;
-            ++p.count;
+        uint32_t number;
+        // Short words of direct answers (most words) are looked up first in
+        // a small cache keyed by their characters packed into one number.
+        if (direct_ && word_.size() <= 8) {
+            uint64_t key = word_.size();
+            for (std::size_t i = 1; i < word_.size(); ++i) {
+                key |= static_cast<uint64_t>(static_cast<unsigned char>(word_[i])) << (8 * i);
+            }
+            CacheEntry& entry = cache_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
+            if (entry.key == key) {
+                number = entry.number;
+            } else {
+                number = table_.find(word_);
+                entry.key = key;
+                entry.number = number;
+            }
+        } else {
+            number = table_.find(direct_ ? word_ : full_);
         }
+        if (number == postings_.size()) {
+            postings_.emplace_back();
+            lastBlock_.push_back(UINT32_MAX);
+        }
+        const auto block = static_cast<uint32_t>(index_.builtCount - 1);
+        if (lastBlock_[number] == block) return;
+        WordPostings& p = postings_[number];
+        appendVarint(p.bytes, p.count == 0 ? block : block - lastBlock_[number]);
+        lastBlock_[number] = block;
+        ++p.count;
     }
     // A line is done: a new block begins here once the last is large enough.
     void lineDone() {
@@ -284,7 +304,7 @@ class IndexScan : public PassedLineObserver {
         }
         if (!sampled_) return;
         c.sample = checkpointSample(sampled_.get(), c.offset);
-        index_.built.push_back(c);
+        addIndexCheckpoint(index_, c);
         lastFile_ = c.file;
         lastOffset_ = c.offset;
     }
@@ -297,6 +317,13 @@ class IndexScan : public PassedLineObserver {
     std::array<int32_t, 256> directValue_{};
     WordTable table_;
     std::vector<WordPostings> postings_;
+    std::vector<uint32_t> lastBlock_;  // by word: the last block it was seen in
+    struct CacheEntry {
+        uint64_t key = 0;  // length (at least 1 with the 'D') and characters; 0: empty
+        uint32_t number = 0;
+    };
+    static constexpr int kCacheBits = 10;
+    std::vector<CacheEntry> cache_ = std::vector<CacheEntry>(std::size_t{1} << kCacheBits);
     std::string word_;  // 'D' and the characters while every letter is a direct answer
     std::string full_;  // 'F' and every letter in full
     bool direct_ = true;
@@ -331,7 +358,7 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
             stampIndexedFile(ConcordanceReader::resolveFileName(f, files.directory)));
     }
     if (!reader.start(files)) return false;
-    index.built.push_back(ReaderCheckpoint{});  // the start of the run
+    addIndexCheckpoint(index, ReaderCheckpoint{});  // the start of the run
 
     IndexScan scan(reader, automaton, files, index, blockBytes);
     reader.setPassedLineObserver(&scan);

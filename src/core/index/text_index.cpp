@@ -384,26 +384,27 @@ class Mapping {
 
 }  // namespace
 
+void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
+    Writer w;
+    writeState(w, c);
+    std::string record;
+    put32(record, static_cast<uint32_t>(c.file));
+    put32(record, static_cast<uint32_t>(c.line));
+    put64(record, static_cast<uint64_t>(c.offset));
+    put64(record, static_cast<uint64_t>(c.slots));
+    put64(record, c.sample);
+    put64(record, index.builtStates.size());
+    put32(record, static_cast<uint32_t>(w.out.size()));
+    put32(record, 0);
+    put64(record, hashBytes(w.out, hashBytes(record)));
+    index.builtRecords += record;
+    index.builtStates += w.out;
+    ++index.builtCount;
+}
+
 std::string serializeTextIndex(const TextIndex& index) {
-    // The checkpoint records and their states.
-    std::string records;
-    std::string states;
-    for (const ReaderCheckpoint& c : index.built) {
-        Writer w;
-        writeState(w, c);
-        std::string record;
-        put32(record, static_cast<uint32_t>(c.file));
-        put32(record, static_cast<uint32_t>(c.line));
-        put64(record, static_cast<uint64_t>(c.offset));
-        put64(record, static_cast<uint64_t>(c.slots));
-        put64(record, c.sample);
-        put64(record, states.size());
-        put32(record, static_cast<uint32_t>(w.out.size()));
-        put32(record, 0);
-        put64(record, hashBytes(w.out, hashBytes(record)));
-        records += record;
-        states += w.out;
-    }
+    const std::string& records = index.builtRecords;
+    const std::string& states = index.builtStates;
     Writer head;
     head.u64(index.identity);
     head.var(index.files.size());
@@ -414,7 +415,7 @@ std::string serializeTextIndex(const TextIndex& index) {
         head.u64(f.tail);
     }
     writeCheckpoint(head, index.end);
-    head.var(index.built.size());
+    head.var(index.builtCount);
     head.var(states.size());
     head.var(index.postings.size());
     head.var(index.words.size());

@@ -77,9 +77,12 @@ struct TextIndex {
     // The state after the last file.
     ReaderCheckpoint end;
 
-    // Built: the checkpoints in full (block b starts at checkpoints[b];
-    // checkpoints[0] is the start of the run) and the postings area.
-    std::vector<ReaderCheckpoint> built;
+    // Built: the checkpoint records and their states as they are written
+    // (block b starts at checkpoint b; checkpoint 0 is the start of the
+    // run; see addIndexCheckpoint), and the postings area.
+    std::size_t builtCount = 0;
+    std::string builtRecords;
+    std::string builtStates;
     std::string postings;
 
     // Loaded: the bytes of the file and the areas within them.
@@ -97,6 +100,9 @@ enum class IndexStatus {
     Version,    // another format
     Stale,      // another scanner, other rules or files, or a text changed
 };
+
+// Adds the reader's state at c as the next checkpoint of a built index.
+void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c);
 
 // Of a loaded index: where block i begins, and the whole state there;
 // false when the record is damaged.
