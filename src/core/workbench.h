@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "concordance/keys_table.h"
 #include "file_replace.h"
 #include "host.h"
+#include "index/text_index.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "project/project_file.h"
@@ -132,8 +134,10 @@ class Workbench {
     bool lockProjectFile(const std::string& path, std::string* error = nullptr);
     void unlockProjectFile() { lock_.unlock(); }
 
-    // Whether a vocabulary build also writes the project's positional index
-    // beside the project file (on by default).
+    // Whether a vocabulary build also makes the project's positional index
+    // (on by default). The index is written beside the project file when the
+    // project is next saved (P.vrb gets P.vrbi); a build without one removes
+    // an index left there by an earlier build.
     void setWriteIndex(bool write) { writeIndex_ = write; }
 
     // Regenerates the scanner from the project's rules and loads it.
@@ -152,6 +156,10 @@ class Workbench {
     bool hasProject_ = false;
     bool clean_ = true;
     bool writeIndex_ = true;
+    // The index of the last build, until the project is saved; indexDue_
+    // says a build happened since the last save.
+    std::unique_ptr<TextIndex> builtIndex_;
+    bool indexDue_ = false;
     FileLock lock_;
     AlphabetSet alphabets_;
     Options options_;

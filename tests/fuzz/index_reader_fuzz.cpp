@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     vrb::ReaderJumps jumps;
     vrb::ReaderFiles files;  // no files: a plan that starts in one fails its sample check
-    if (vrb::planIndexJumps(index, words, 40, files, jumps)) {
+    if (vrb::planIndexJumps(index, words, 40, files, jumps) == vrb::JumpPlan::Planned) {
         for (std::size_t r = 1; r < jumps.ranges.size(); ++r) {
             if (jumps.ranges[r].start.line <= jumps.ranges[r - 1].start.line) std::abort();
         }

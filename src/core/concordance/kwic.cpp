@@ -408,11 +408,12 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
             // are not read at all.
             if (inputs.index) {
                 ReaderJumps jumps;
-                if (planIndexJumps(*inputs.index,
-                                   indexWordsForKeys(*inputs.index, r.form, r.keys, choice),
-                                   textBefore, inputs.files, jumps)) {
+                const JumpPlan plan = planIndexJumps(
+                    *inputs.index, indexWordsForKeys(*inputs.index, r.form, r.keys, choice),
+                    textBefore, inputs.files, jumps);
+                if (plan == JumpPlan::Planned) {
                     r.reader->setJumps(std::move(jumps));
-                } else {
+                } else if (plan == JumpPlan::Damaged) {
                     host_.progress(indexFallbackNote(IndexStatus::Damaged), 0);
                 }
             }

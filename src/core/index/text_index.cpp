@@ -606,25 +606,28 @@ uint64_t checkpointSample(std::FILE* file, int64_t offset) {
     return hashBytes(readBytes(file, from, offset - from));
 }
 
-bool planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
-                    int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
+JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                        int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
     const std::size_t count = index.blockCount;
     std::vector<char> needed(count, 0);
     std::vector<uint32_t> blocks;
     for (std::size_t w : words) {
-        if (!readPostings(index, w, blocks)) return false;
+        if (!readPostings(index, w, blocks)) return JumpPlan::Damaged;
         for (uint32_t b : blocks) needed[b] = 1;
     }
+    std::size_t neededCount = 0;
+    for (char n : needed) neededCount += n != 0;
+    if (2 * neededCount > count) return JumpPlan::Dense;
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
     for (std::size_t b = 0; b < count; ++b) {
         if (!needed[b]) continue;
-        if (!indexCheckpointAt(index, b, at)) return false;
+        if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {
-            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line) return false;
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line) return JumpPlan::Damaged;
             last = next.line;
         }
         // Back to a checkpoint with enough text before the block.
@@ -635,7 +638,7 @@ bool planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& word
             IndexCheckpoint earlier;
             if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
                 earlier.slots > back.slots) {
-                return false;
+                return JumpPlan::Damaged;
             }
             back = earlier;
         }
@@ -644,27 +647,27 @@ bool planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& word
             jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
             continue;
         }
-        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last) return false;
+        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last) return JumpPlan::Damaged;
         ReaderJumps::Range range;
-        if (!indexCheckpoint(index, s, range.start)) return false;
+        if (!indexCheckpoint(index, s, range.start)) return JumpPlan::Damaged;
         range.last = last;
         jumps.ranges.push_back(std::move(range));
     }
-    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line) return false;
+    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line) return JumpPlan::Damaged;
     jumps.end = index.end;
     // The bytes before every place the run starts from must be those the
     // index saw there.
     for (const ReaderJumps::Range& range : jumps.ranges) {
         const ReaderCheckpoint& start = range.start;
         if (start.line == 0) continue;  // the start of the run
-        if (static_cast<std::size_t>(start.file) >= files.files.size()) return false;
+        if (static_cast<std::size_t>(start.file) >= files.files.size()) return JumpPlan::Damaged;
         const std::string path =
             ConcordanceReader::resolveFileName(files.files[static_cast<std::size_t>(start.file)],
                                                files.directory);
         FilePtr file(std::fopen(path.c_str(), "rb"));
-        if (!file || checkpointSample(file.get(), start.offset) != start.sample) return false;
+        if (!file || checkpointSample(file.get(), start.offset) != start.sample) return JumpPlan::Damaged;
     }
-    return true;
+    return JumpPlan::Planned;
 }
 
 }  // namespace vrb

@@ -155,10 +155,12 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
 // The reading plan of a run: the blocks that hold one of words, each from
 // the checkpoint that gives at least textBefore text slots before it.
 // False when the postings cannot be read (the run then reads everything).
-// False also when the bytes before a place it starts from are not those
-// the index saw.
-bool planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
-                    int textBefore, const ReaderFiles& files, ReaderJumps& jumps);
+// Damaged also when the bytes before a place it starts from are not those
+// the index saw. Dense when the words stand in more than half of the
+// blocks: reading all the text (with lines passed over) costs no more.
+enum class JumpPlan { Planned, Dense, Damaged };
+JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                        int textBefore, const ReaderFiles& files, ReaderJumps& jumps);
 
 // The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
 uint64_t checkpointSample(std::FILE* file, int64_t offset);

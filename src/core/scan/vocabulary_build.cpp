@@ -212,16 +212,16 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
 
     // The positional index: one scan as the concordance reader reads the
     // files, on a thread of its own beside this one.
-    TextIndex index;
     bool indexed = false;
     std::thread indexer;
-    if (!options.indexPath.empty()) {
+    if (options.index) {
         ReaderFiles readerFiles;
         readerFiles.files = project.files;
         readerFiles.directory = options.indexDirectory;
         readerFiles.transcodeCodePage = options.transcodeCodePage;
-        indexer = std::thread([&scanner, &project, &index, &indexed, readerFiles]() {
-            indexed = buildTextIndex(scanner, project.rules, readerFiles, index);
+        TextIndex* index = options.index;
+        indexer = std::thread([&scanner, &project, index, &indexed, readerFiles]() {
+            indexed = buildTextIndex(scanner, project.rules, readerFiles, *index);
         });
     }
 
@@ -283,13 +283,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(std::string(), kGaugeRange);
     }
 
-    if (indexer.joinable()) {
-        indexer.join();
-        // Without an index, an old one must not stay behind.
-        if (!indexed || !writeTextIndex(options.indexPath, index)) {
-            std::remove(options.indexPath.c_str());
-        }
-    }
+    if (indexer.joinable()) indexer.join();
 
     if (truncated) {
         char message[96];
@@ -328,6 +322,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             project.rules.refsused[static_cast<std::size_t>(c)] = 1;
 
     result.ok = true;
+    result.indexBuilt = indexed;
     result.truncated = truncated;
     result.summary = keywordSummary(vocabulary.words, truncated);
     result.referenceLetters = usedReferenceLetters(project.rules);
