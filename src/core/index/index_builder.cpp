@@ -322,7 +322,7 @@ class IndexScan : public PassedLineObserver {
         uint64_t key = 0;  // length (at least 1 with the 'D') and characters; 0: empty
         uint32_t number = 0;
     };
-    static constexpr int kCacheBits = 10;
+    static constexpr int kCacheBits = 13;
     std::vector<CacheEntry> cache_ = std::vector<CacheEntry>(std::size_t{1} << kCacheBits);
     std::string word_;  // 'D' and the characters while every letter is a direct answer
     std::string full_;  // 'F' and every letter in full
