@@ -1,13 +1,11 @@
 #include "workbench.h"
 
-#include "index/text_index.h"
-
-#include <filesystem>
-
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "alphabet/alphabet_file.h"
+#include "index/text_index.h"
 #include "scan/vocabulary_build.h"
 
 namespace vrb {
@@ -171,8 +169,8 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
             std::error_code error;
             const std::filesystem::path project = std::filesystem::absolute(d.projectPath, error);
             build.index = builtIndex_.get();
-            build.indexDirectory = d.projectPath.empty() ? std::string()
-                                                         : project.parent_path().string();
+            build.indexDirectory =
+                d.projectPath.empty() ? std::string() : project.parent_path().string();
         }
         VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_, build);
         if (!built.indexBuilt) builtIndex_.reset();
@@ -248,7 +246,8 @@ bool Workbench::saveProject(const std::string& path, const std::string& os, std:
         // an older index there is removed. A failed write leaves no index,
         // which only makes runs read all the text.
         const std::string indexPath = textIndexPath(path);
-        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_)) std::remove(indexPath.c_str());
+        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_))
+            std::remove(indexPath.c_str());
         builtIndex_.reset();
         indexDue_ = false;
     }

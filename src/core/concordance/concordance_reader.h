@@ -66,10 +66,10 @@ struct ReaderFiles {
 // The reader's state at the start of a line: what it needs to start
 // reading there as if it had read everything before.
 struct ReaderCheckpoint {
-    int32_t file = 0;         // the file being read (counted from 0)
-    int64_t offset = 0;       // byte offset of the line in it
-    int32_t line = 0;         // physical lines read before it
-    int64_t slots = 0;        // tokens with text delivered before it
+    int32_t file = 0;    // the file being read (counted from 0)
+    int64_t offset = 0;  // byte offset of the line in it
+    int32_t line = 0;    // physical lines read before it
+    int64_t slots = 0;   // tokens with text delivered before it
     bool inComment = false;
     int32_t referenceFile = 0;  // the file the references name
     ReferenceState references;

@@ -1,7 +1,5 @@
 #include "concordance/kwic.h"
 
-#include "index/text_index.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 
 #include "concordance/index_concordance.h"
 #include "concordance/line_concordance.h"
+#include "index/text_index.h"
 #include "output/escape_html.h"
 
 namespace vrb {

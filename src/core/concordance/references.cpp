@@ -179,7 +179,8 @@ std::string References::formatLineNumber(int32_t n) const {
 ReferenceState References::state() const {
     ReferenceState s;
     for (int c = 0; c < 26; ++c) {
-        if (c != 'L' - 'A') s.values[static_cast<size_t>(c)] = values_[static_cast<size_t>('A' + c)];
+        if (c != 'L' - 'A')
+            s.values[static_cast<size_t>(c)] = values_[static_cast<size_t>('A' + c)];
     }
     s.lineCounter = lineCounter_;
     s.endOfLineCount = endOfLineCount_;
@@ -191,7 +192,8 @@ ReferenceState References::state() const {
 void References::restore(const ReferenceState& state, int fileIndex, std::string fileName,
                          int physicalLine) {
     for (int c = 0; c < 26; ++c) {
-        if (c != 'L' - 'A') values_[static_cast<size_t>('A' + c)] = state.values[static_cast<size_t>(c)];
+        if (c != 'L' - 'A')
+            values_[static_cast<size_t>('A' + c)] = state.values[static_cast<size_t>(c)];
     }
     lineCounter_ = state.lineCounter;
     endOfLineCount_ = state.endOfLineCount;

@@ -1,10 +1,10 @@
 #include "index/index_builder.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <array>
 #include <vector>
 
 #include "concordance/keys.h"
@@ -113,8 +113,8 @@ class WordTable {
     std::string arena_;
 };
 
-void appendForms(std::string_view identity, const Automaton& automaton,
-                 const MatchingForm* forms, std::string* out) {
+void appendForms(std::string_view identity, const Automaton& automaton, const MatchingForm* forms,
+                 std::string* out) {
     if (!identity.empty() && identity[0] == 'D') {
         for (std::size_t i = 1; i < identity.size(); ++i) {
             const auto ch = static_cast<unsigned char>(identity[i]);
@@ -150,7 +150,6 @@ void appendVarint(std::string& out, uint64_t v) {
     }
     out.push_back(static_cast<char>(v));
 }
-
 
 // The scan that makes an index: words and checkpoints from the tokens of
 // lines read in full and from the characters of lines passed over.
@@ -295,11 +294,11 @@ class IndexScan : public PassedLineObserver {
         ReaderCheckpoint c = reader_.checkpoint();
         c.slots = slots_;
         if (c.file != sampledFile_) {
-            sampled_.reset(std::fopen(ConcordanceReader::resolveFileName(
-                                          files_.files[static_cast<std::size_t>(c.file)],
-                                          files_.directory)
-                                          .c_str(),
-                                      "rb"));
+            sampled_.reset(
+                std::fopen(ConcordanceReader::resolveFileName(
+                               files_.files[static_cast<std::size_t>(c.file)], files_.directory)
+                               .c_str(),
+                           "rb"));
             sampledFile_ = c.file;
         }
         if (!sampled_) return;

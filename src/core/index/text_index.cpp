@@ -1,19 +1,18 @@
 #include "index/text_index.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 namespace vrb {
 
@@ -263,10 +262,10 @@ IndexedFile stampIndexedFile(const std::string& path) {
     f.size = static_cast<int64_t>(size);
     f.modified = static_cast<int64_t>(time.time_since_epoch().count());
     f.head = hashBytes(readBytes(file.get(), 0, kEndSample));
-    f.tail = hashBytes(readBytes(file.get(), std::max<int64_t>(0, f.size - kEndSample), kEndSample));
+    f.tail =
+        hashBytes(readBytes(file.get(), std::max<int64_t>(0, f.size - kEndSample), kEndSample));
     return f;
 }
-
 
 namespace {
 
@@ -283,12 +282,14 @@ void put64(std::string& out, uint64_t v) {
 }
 uint32_t get32(const char* p) {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     return v;
 }
 uint64_t get64(const char* p) {
     uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     return v;
 }
 
@@ -428,7 +429,8 @@ std::string serializeTextIndex(const TextIndex& index) {
     }
     std::string all(kMagic, sizeof kMagic);
     put32(all, kVersion);
-    put64(all, kPreamble + head.out.size() + records.size() + states.size() + index.postings.size());
+    put64(all,
+          kPreamble + head.out.size() + records.size() + states.size() + index.postings.size());
     put64(all, head.out.size());
     put64(all, hashBytes(head.out));
     all += head.out;
@@ -455,7 +457,8 @@ IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? IndexStatus::Missing : IndexStatus::Damaged;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(kPreamble)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(kPreamble)) {
         ::close(fd);
         return IndexStatus::Damaged;
     }
@@ -485,7 +488,8 @@ bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& o
     const uint64_t stateAt = get64(p + 32);
     const uint32_t stateSize = get32(p + 40);
     if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
-    const std::string_view state = index.states.substr(static_cast<std::size_t>(stateAt), stateSize);
+    const std::string_view state =
+        index.states.substr(static_cast<std::size_t>(stateAt), stateSize);
     if (hashBytes(state, hashBytes(std::string_view(p, 48))) != get64(p + 48)) return false;
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
     return out.file >= 0 && out.file < fileCount && out.line >= 0 && out.offset >= 0 &&
@@ -515,10 +519,10 @@ bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& 
         word.postingsBytes > index.postingsArea.size() - word.postingsOffset) {
         return false;
     }
-    return decodePostings(
-        word,
-        index.postingsArea.substr(static_cast<std::size_t>(word.postingsOffset), word.postingsBytes),
-        index.blockCount, blocks);
+    return decodePostings(word,
+                          index.postingsArea.substr(static_cast<std::size_t>(word.postingsOffset),
+                                                    word.postingsBytes),
+                          index.blockCount, blocks);
 }
 
 bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t blockCount,
@@ -581,7 +585,8 @@ IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
 
 std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
                                            const KeySet& keys, KeyChoice choice) {
-    const int which = form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
+    const int which =
+        form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
     std::vector<std::size_t> found;
     for (std::size_t w = 0; w < index.words.size(); ++w) {
         const std::string& text = index.words[w].forms[which];
@@ -627,7 +632,8 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {
-            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line) return JumpPlan::Damaged;
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line)
+                return JumpPlan::Damaged;
             last = next.line;
         }
         // Back to a checkpoint with enough text before the block.
@@ -647,13 +653,15 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
             jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
             continue;
         }
-        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last) return JumpPlan::Damaged;
+        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last)
+            return JumpPlan::Damaged;
         ReaderJumps::Range range;
         if (!indexCheckpoint(index, s, range.start)) return JumpPlan::Damaged;
         range.last = last;
         jumps.ranges.push_back(std::move(range));
     }
-    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line) return JumpPlan::Damaged;
+    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line)
+        return JumpPlan::Damaged;
     jumps.end = index.end;
     // The bytes before every place the run starts from must be those the
     // index saw there.
@@ -661,11 +669,11 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         const ReaderCheckpoint& start = range.start;
         if (start.line == 0) continue;  // the start of the run
         if (static_cast<std::size_t>(start.file) >= files.files.size()) return JumpPlan::Damaged;
-        const std::string path =
-            ConcordanceReader::resolveFileName(files.files[static_cast<std::size_t>(start.file)],
-                                               files.directory);
+        const std::string path = ConcordanceReader::resolveFileName(
+            files.files[static_cast<std::size_t>(start.file)], files.directory);
         FilePtr file(std::fopen(path.c_str(), "rb"));
-        if (!file || checkpointSample(file.get(), start.offset) != start.sample) return JumpPlan::Damaged;
+        if (!file || checkpointSample(file.get(), start.offset) != start.sample)
+            return JumpPlan::Damaged;
     }
     return JumpPlan::Planned;
 }

@@ -1,7 +1,8 @@
 // The positional index of a project: where each word of the text stands,
 // by blocks of lines, and the concordance reader's state at the start of
 // every block. It lives in a file beside the project file (P.vrb has
-// P.vrbi) and is written by the vocabulary build. A concordance run that
+// P.vrbi); the vocabulary build makes it and the next save of the project
+// writes it (Workbench). A concordance run that
 // finds it valid for its files and scanning rules reads only the blocks
 // that can hold a key (plus the lines their context needs) and writes the
 // same results as a scan of all the text.
@@ -39,10 +40,10 @@ inline constexpr int64_t kIndexBlockBytes = 4096;
 
 // What a run needs to know of a text file to be sure it has not changed.
 struct IndexedFile {
-    int64_t size = -1;      // -1: the file could not be read
-    int64_t modified = 0;   // modification time, in the file system's ticks
-    uint64_t head = 0;      // hash of its first bytes
-    uint64_t tail = 0;      // hash of its last bytes
+    int64_t size = -1;     // -1: the file could not be read
+    int64_t modified = 0;  // modification time, in the file system's ticks
+    uint64_t head = 0;     // hash of its first bytes
+    uint64_t tail = 0;     // hash of its last bytes
 };
 
 // The comparison forms of a word, as MatchingForm spells them.
@@ -95,10 +96,10 @@ struct TextIndex {
 
 enum class IndexStatus {
     Ok,
-    Missing,    // no index file
-    Damaged,    // truncated, a checksum fails, or nonsense inside
-    Version,    // another format
-    Stale,      // another scanner, other rules or files, or a text changed
+    Missing,  // no index file
+    Damaged,  // truncated, a checksum fails, or nonsense inside
+    Version,  // another format
+    Stale,    // another scanner, other rules or files, or a text changed
 };
 
 // Adds the reader's state at c as the next checkpoint of a built index.

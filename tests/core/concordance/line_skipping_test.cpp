@@ -6,8 +6,8 @@
 // same spots with readable expectations.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -596,7 +596,8 @@ class IndexCrossCheckTest : public LineSkippingTest {
             keepProject(what);
         }
         EXPECT_EQ(full.result.status, indexed.result.status) << what;
-        EXPECT_EQ(full.result.summary, indexed.result.summary) << what << "\n  " << describe(request);
+        EXPECT_EQ(full.result.summary, indexed.result.summary)
+            << what << "\n  " << describe(request);
         EXPECT_EQ(full.result.entryCount, indexed.result.entryCount) << what;
         EXPECT_EQ(full.messages, indexed.messages) << what;
         if (expectIndex && indexed.result.status == ConcordanceRunStatus::Done) {
@@ -696,8 +697,8 @@ TEST_F(IndexCrossCheckTest, StaleDamagedOrForeignIndexesFallBackToTheFullScan) {
     const std::string original = text;
     const std::vector<Case> cases = {
         // The key written into the text after the build: a stale index would miss it.
-        {"text edited", [&] { writeFile(path, original.substr(0, 2000) + "love " +
-                                                  original.substr(2000)); },
+        {"text edited",
+         [&] { writeFile(path, original.substr(0, 2000) + "love " + original.substr(2000)); },
          "Index out of date: reading all the text"},
         // Same size and time, the first bytes changed.
         {"same size and time",
@@ -733,7 +734,11 @@ TEST_F(IndexCrossCheckTest, StaleDamagedOrForeignIndexesFallBackToTheFullScan) {
              writeFile(indexPath(), bytes);
          },
          "Index of another version: reading all the text"},
-        {"other rules", [&] { project.rules.eol = "|"; rebuildScanner(); },
+        {"other rules",
+         [&] {
+             project.rules.eol = "|";
+             rebuildScanner();
+         },
          "Index out of date: reading all the text"},
     };
     for (const Case& c : cases) {
