@@ -10,6 +10,8 @@
 
 namespace vrb {
 
+Workbench::~Workbench() = default;
+
 Workbench::Workbench(Host& host) : host_(host) {
     alphabets_.ensureDefault();
 }

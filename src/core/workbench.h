@@ -14,7 +14,6 @@
 #include "concordance/keys_table.h"
 #include "file_replace.h"
 #include "host.h"
-#include "index/text_index.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "project/project_file.h"
@@ -23,6 +22,8 @@
 #include "select/filter_table.h"
 
 namespace vrb {
+
+struct TextIndex;
 
 // What a commit takes from the project dialog (or the command line): every
 // field the user can set. Independent of any window.
@@ -72,6 +73,7 @@ class Workbench {
   public:
     // host must outlive the workbench.
     explicit Workbench(Host& host);
+    ~Workbench();
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
