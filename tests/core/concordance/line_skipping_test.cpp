@@ -786,5 +786,43 @@ TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
               host.progressLabels.end());
 }
 
+// Files read as UTF-16 or UTF-8 are entered at byte offsets too; with the
+// Transcode option their characters are converted on the way.
+TEST_F(IndexCrossCheckTest, DecodedFilesAreEnteredAtTheirCheckpoints) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) {
+        text += "<V " + std::to_string(i) + "> ";
+        text += i % 37 == 0 ? "the love of it \xC3\xA9\n" : "a plain line here\r\n";
+    }
+    auto utf16 = [&](bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"le.txt", utf16(true)}, {"be.txt", utf16(false)}, {"u8.txt", "\xEF\xBB\xBF" + text}};
+    request.citationTemplate = "V";
+    request.keyText = "love";
+    for (const bool transcode : {false, true}) {
+        for (const auto& [name, bytes] : files) {
+            project.files = {textFile(name, bytes)};
+            request.options.transcode = transcode;
+            ReaderFiles readerFiles;
+            readerFiles.files = project.files;
+            readerFiles.transcodeCodePage = transcode ? project.rules.fontencoding : 0;
+            TextIndex index;
+            ASSERT_TRUE(buildTextIndex(scanner, project.rules, readerFiles, index, nullptr, 200));
+            ASSERT_TRUE(writeTextIndex(indexPath(), index));
+            for (const ConcordanceKind kind : {ConcordanceKind::Kwic, ConcordanceKind::Line}) {
+                request.kind = kind;
+                const Outcome o = runIndexedAndFull(name);
+                EXPECT_EQ(o.result.entryCount, 8) << name;
+                EXPECT_NE(o.body.find("296"), std::string::npos) << name;
+                EXPECT_GT(o.result.linesJumped, 100) << name << (transcode ? " transcoded" : "");
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vrb::testing
