@@ -162,6 +162,7 @@ int runNew(const Arguments& args, Session& session) {
         d.refend = v[1];
     }
     d.buildvocab = !args.has("--no-build");
+    session.bench().setWriteIndex(!args.has("--no-index"));
 
     // An existing project is replaced only by a build that went through: a
     // file that could not be read, a skipped file or a truncation leaves it
@@ -358,7 +359,7 @@ std::vector<Command> projectCommands() {
         {{"new",
           "new PROJECT.vrb FILE... [--title T] [--alphabet NAME] [--separate-capitals] [--eol S] "
           "[--join S] [--end-hyphen S] [--comments BEGIN END] [--references BEGIN END] "
-          "[--no-build] [--code-page N] [--font FACE] [--force]",
+          "[--no-build] [--no-index] [--code-page N] [--font FACE] [--force]",
           "Creates a project of the text FILEs with the defaults of a new project, builds its\n"
           "vocabulary, writes PROJECT.vrb and prints the project summary line.\n"
           "\n"
@@ -372,6 +373,10 @@ std::vector<Command> projectCommands() {
           "  --comments BEGIN END   comments between BEGIN and END are skipped\n"
           "  --references BEGIN END references such as <B Genesis> between BEGIN and END\n"
           "  --no-build             write the project without building the vocabulary\n"
+          "  --no-index             build without the positional index (an index left by an\n"
+          "                         earlier build is removed): the index, PROJECT.vrbi,\n"
+          "                         lets kwic and line read only the\n"
+          "                         parts of the text that can hold their keys\n"
           "  --code-page N          the Windows code page of the texts (1250 to 1257, 437,\n"
           "                         850 ...; default 1252); stored with its charset, so\n"
           "                         that HTML results declare it\n"
@@ -390,6 +395,7 @@ std::vector<Command> projectCommands() {
            {"--comments", 2},
            {"--references", 2},
            {"--no-build", 0},
+           {"--no-index", 0},
            {"--force", 0},
            {"--code-page", 1},
            {"--font", 1}},

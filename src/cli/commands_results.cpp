@@ -199,7 +199,8 @@ int runWordList(const Arguments& args, Session& session) {
 
 const std::vector<FlagSpec> kConcordanceFlags = {
     {"--choice", 1}, {"--modifier", 1}, {"--exact", 0},     {"--keywords", 0}, {"--keys-table", 1},
-    {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1}};
+    {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1},
+    {"--no-index", 0}};
 
 int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
     const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
@@ -230,6 +231,7 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
             return kExitFailed;
         }
     }
+    session.pages.setUseIndex(!args.has("--no-index"));
     ConcordanceResult r = session.pages.runConcordance(kind);
     if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
     switch (r.status) {
@@ -409,7 +411,8 @@ std::vector<Command> resultCommands() {
         {{"kwic",
           "kwic PROJECT.vrb [KEYTEXT] [--choice Keys|anyKey|Phrase|Series|allKeys] "
           "[--modifier prefix|suffix|word|anywhere] [--exact] [--keywords] [--keys-table FILE] "
-          "[--index] [--sort occurs|left|right] [--reference TEMPLATE] [--filter EXPR] [-o FILE]",
+          "[--index] [--sort occurs|left|right] [--reference TEMPLATE] [--filter EXPR] [--no-index] "
+          "[-o FILE]",
           "Writes a keyword-in-context concordance as text on stdout, or saves it to FILE\n"
           "(.txt, .htm, .rtf); the summary line (\" 1 key, 3 citations\") goes to stderr.\n"
           "\n"
@@ -426,14 +429,18 @@ std::vector<Command> resultCommands() {
           "                     (e.g. BCV), # line, $ end-of-line count, % file, @ file name,\n"
           "                     ~ file number (default: empty, no citations)\n"
           "  --filter EXPR      only passages the reference filter selects\n"
+          "  --no-index         read all the text even when the project's index (PROJECT.vrbi,\n"
+          "                     written by 'vrb new') is valid; the results are the same\n"
           "  -o FILE            save instead of printing",
           kConcordanceFlags, 1, 2},
          runKwic},
         {{"line",
           "line PROJECT.vrb [KEYTEXT] [--choice ...] [--modifier ...] [--exact] [--keywords] "
-          "[--keys-table FILE] [--index] [--reference TEMPLATE] [--filter EXPR] [-o FILE]",
+          "[--keys-table FILE] [--index] [--reference TEMPLATE] [--filter EXPR] [--no-index] "
+          "[-o FILE]",
           "Writes a line concordance (whole lines) as text on stdout, or saves it to FILE;\n"
-          "the summary line goes to stderr. The options are those of 'vrb kwic --help'.",
+          "the summary line goes to stderr. The options are those of 'vrb kwic --help'\n"
+          "(--no-index: read all the text, not only the blocks the project's index names).",
           kConcordanceFlags, 1, 2},
          runLine},
         {{"stats",

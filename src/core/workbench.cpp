@@ -2,11 +2,15 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include "alphabet/alphabet_file.h"
+#include "index/text_index.h"
 #include "scan/vocabulary_build.h"
 
 namespace vrb {
+
+Workbench::~Workbench() = default;
 
 Workbench::Workbench(Host& host) : host_(host) {
     alphabets_.ensureDefault();
@@ -158,7 +162,20 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     if (r.buildvocab) {
         VocabularyBuildOptions build;
         build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
+        builtIndex_.reset();
+        indexDue_ = true;
+        if (writeIndex_) {
+            // Relative text names are read against the project's folder, as
+            // the concordance run reads them.
+            builtIndex_ = std::make_unique<TextIndex>();
+            std::error_code error;
+            const std::filesystem::path project = std::filesystem::absolute(d.projectPath, error);
+            build.index = builtIndex_.get();
+            build.indexDirectory =
+                d.projectPath.empty() ? std::string() : project.parent_path().string();
+        }
         VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_, build);
+        if (!built.indexBuilt) builtIndex_.reset();
         truncated = built.truncated;
         result.ok = built.ok;
     } else {
@@ -226,6 +243,16 @@ bool Workbench::saveProject(const std::string& path, const std::string& os, std:
     ProjectFileStamp stamp;
     stamp.os = os;
     bool ok = WriteProjectFile(path, project_, stamp, error, &host_);
+    if (ok && indexDue_) {
+        // The index of the last build goes beside the project; without one,
+        // an older index there is removed. A failed write leaves no index,
+        // which only makes runs read all the text.
+        const std::string indexPath = textIndexPath(path);
+        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_))
+            std::remove(indexPath.c_str());
+        builtIndex_.reset();
+        indexDue_ = false;
+    }
     host_.busy(false);
     if (ok) host_.setStatus(1, path);
     return ok;

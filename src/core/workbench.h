@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "select/filter_table.h"
 
 namespace vrb {
+
+struct TextIndex;
 
 // What a commit takes from the project dialog (or the command line): every
 // field the user can set. Independent of any window.
@@ -70,6 +73,7 @@ class Workbench {
   public:
     // host must outlive the workbench.
     explicit Workbench(Host& host);
+    ~Workbench();
     Workbench(const Workbench&) = delete;
     Workbench& operator=(const Workbench&) = delete;
 
@@ -132,6 +136,12 @@ class Workbench {
     bool lockProjectFile(const std::string& path, std::string* error = nullptr);
     void unlockProjectFile() { lock_.unlock(); }
 
+    // Whether a vocabulary build also makes the project's positional index
+    // (on by default). The index is written beside the project file when the
+    // project is next saved (P.vrb gets P.vrbi); a build without one removes
+    // an index left there by an earlier build.
+    void setWriteIndex(bool write) { writeIndex_ = write; }
+
     // Regenerates the scanner from the project's rules and loads it.
     bool generateScanner();
 
@@ -147,6 +157,11 @@ class Workbench {
     Project project_;
     bool hasProject_ = false;
     bool clean_ = true;
+    bool writeIndex_ = true;
+    // The index of the last build, until the project is saved; indexDue_
+    // says a build happened since the last save.
+    std::unique_ptr<TextIndex> builtIndex_;
+    bool indexDue_ = false;
     FileLock lock_;
     AlphabetSet alphabets_;
     Options options_;

@@ -67,7 +67,9 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     ringSlots_ = 0;
     replaying_ = false;
     linesPassedOver_ = 0;
-    skipping_ = planned_;
+    jumpRange_ = 0;
+    linesJumped_ = 0;
+    skipping_ = planned_ && plan_.passOver;
     judged_ = false;
     fastLine_ = false;
     fastPos_ = 0;
@@ -300,6 +302,12 @@ bool ConcordanceReader::openLine() {
         const bool clean = skipping_ && topLevel_ && !inComment_ && !inReference_ &&
                            !followsSpecial_ &&
                            !(plan_.stop && plan_.stop->load(std::memory_order_relaxed));
+        // Lines outside the ranges of the index are not read at all, once
+        // the context of the last key is complete.
+        if (jumping_ && clean && afterText_ <= 0 && afterWords_ <= 0 && pending_.empty() &&
+            !replaying_ && jump()) {
+            continue;
+        }
         if (clean && afterText_ <= 0 && afterWords_ <= 0) {
             // Most lines are judged from the file's bytes, before they are
             // copied into the automaton.
@@ -377,6 +385,79 @@ bool ConcordanceReader::openLine() {
         lineOpen_ = true;
         return true;
     }
+}
+
+void ConcordanceReader::setJumps(ReaderJumps jumps) {
+    jumps_ = std::move(jumps);
+    jumping_ = true;
+}
+
+ReaderCheckpoint ConcordanceReader::checkpoint() const {
+    ReaderCheckpoint c;
+    c.file = fileIndex_ < 0 ? 0 : fileIndex_;
+    c.offset = text_.isOpen() ? text_.position() : 0;
+    c.line = physicalLine_;
+    c.inComment = inComment_;
+    c.referenceFile = references_.fileIndex();
+    c.references = references_.state();
+    return c;
+}
+
+bool ConcordanceReader::jump() {
+    while (jumpRange_ < jumps_.ranges.size() && jumps_.ranges[jumpRange_].last <= physicalLine_) {
+        ++jumpRange_;
+    }
+    if (jumpRange_ == jumps_.ranges.size()) {
+        // Nothing further can hold a key: straight to the end of the files.
+        if (jumps_.end.line < physicalLine_) return false;
+        restore(jumps_.end);
+        fileIndex_ = static_cast<int>(files_.files.size()) - 1;
+        text_.close();
+        jumping_ = false;
+        return true;
+    }
+    const ReaderCheckpoint& start = jumps_.ranges[jumpRange_].start;
+    if (start.line <= physicalLine_) return false;
+    restore(start);
+    const std::string& name = files_.files[static_cast<std::size_t>(start.file)];
+    const std::string path = resolveFileName(name, files_.directory);
+    if (start.file != fileIndex_ || !text_.isOpen()) {
+        char label[64];
+        std::snprintf(label, sizeof label, "File %d/%d ", start.file + 1,
+                      static_cast<int>(files_.files.size()));
+        host_.progress(label + baseName(name), 0);
+        NullHost quiet;
+        if (text_.openTextFile(path, quiet) != 0) text_.close();
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        fileSize_ = error ? 0 : static_cast<int64_t>(size);
+        fileIndex_ = start.file;
+    }
+    // The index was checked against the files before the run; a file gone
+    // since ends here.
+    if (text_.isOpen() && !text_.seekTo(start.offset)) text_.close();
+    return true;
+}
+
+void ConcordanceReader::restore(const ReaderCheckpoint& at) {
+    linesJumped_ += at.line - physicalLine_;
+    linesPassedOver_ += at.line - physicalLine_;
+    const int refFile = at.referenceFile;
+    const std::string refName =
+        refFile >= 0 && static_cast<std::size_t>(refFile) < files_.files.size()
+            ? files_.files[static_cast<std::size_t>(refFile)]
+            : std::string();
+    references_.restore(at.references, refFile, refName, at.line);
+    physicalLine_ = at.line;
+    inComment_ = at.inComment;
+    fileDone_ = false;
+    lineOpen_ = false;
+    // The next line is read in full and counts as one that may hold a key:
+    // nothing is known of the line before it.
+    followsSpecial_ = true;
+    ringFirst_ = 0;
+    ringCount_ = 0;
+    ringSlots_ = 0;
 }
 
 void ConcordanceReader::endLine(TokenRecord& token) {
@@ -632,6 +713,7 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
     references_.countLineEnd(std::string_view(), kTokenEndOfLine);
     ++linesPassedOver_;
     progressAtLineEnd();
+    if (observer_) observer_->linePassed(kept.text);
 }
 
 void ConcordanceReader::nextReplayed(TokenRecord& token) {

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,39 @@ struct ReaderFiles {
     // The code page UTF-8 and UTF-16 texts are transcoded into (the
     // Transcode option), or 0 for none.
     int transcodeCodePage = 0;
+};
+
+// The reader's state at the start of a line: what it needs to start
+// reading there as if it had read everything before.
+struct ReaderCheckpoint {
+    int32_t file = 0;    // the file being read (counted from 0)
+    int64_t offset = 0;  // byte offset of the line in it
+    int32_t line = 0;    // physical lines read before it
+    int64_t slots = 0;   // tokens with text delivered before it
+    bool inComment = false;
+    int32_t referenceFile = 0;  // the file the references name
+    ReferenceState references;
+    uint64_t sample = 0;  // hash of the bytes just before offset (see index)
+};
+
+// Where a run may leave lines unread: it reads the lines after each
+// ranges[i].start up to and including line ranges[i].last, and nothing
+// after the last range but what the context of its keys needs.
+struct ReaderJumps {
+    struct Range {
+        ReaderCheckpoint start;
+        int32_t last = 0;  // INT32_MAX: to the end
+    };
+    std::vector<Range> ranges;  // ascending, apart
+    ReaderCheckpoint end;       // after the last file
+};
+
+// Told of every line the reader passes over: its characters with the
+// references taken out, once they took effect and the line was counted.
+class PassedLineObserver {
+  public:
+    virtual ~PassedLineObserver() = default;
+    virtual void linePassed(std::string_view text) = 0;
 };
 
 class ConcordanceReader {
@@ -120,6 +154,28 @@ class ConcordanceReader {
     void setLineSkipping(LineSkipping plan);
     // Lines passed over so far (for tests and benchmarks).
     int64_t linesPassedOver() const { return linesPassedOver_; }
+
+    // With line skipping on: lines outside jumps' ranges are left unread,
+    // the reader taking over each range's start state. The jumps must come
+    // from a full scan of the same files with the same scanner and rules.
+    void setJumps(ReaderJumps jumps);
+    // observer (nullptr for none) must outlive the reader's use of it.
+    void setPassedLineObserver(PassedLineObserver* observer) { observer_ = observer; }
+    // Lines left unread by jumps so far.
+    int64_t linesJumped() const { return linesJumped_; }
+
+    // Between lines, where a checkpoint can be taken (a full scan only, no
+    // skipping): after an end of line was delivered, with nothing carried
+    // into the next line but what a checkpoint holds.
+    bool atCheckpoint() const {
+        return pending_.empty() && !lineOpen_ && !fileDone_ && !allDone_ && text_.isOpen() &&
+               !text_.hasPushedBack() && !replaying_ && !fastLine_;
+    }
+    // The file being read and the byte offset reached in it.
+    int fileIndex() const { return fileIndex_; }
+    int64_t filePosition() const { return text_.isOpen() ? text_.position() : 0; }
+    // The state here (at a checkpoint, or after the last file for the end).
+    ReaderCheckpoint checkpoint() const;
 
   private:
     // A line passed over, kept while it may still be needed as the left
@@ -184,6 +240,10 @@ class ConcordanceReader {
     // Opens the files from index next on until one opens; false after the last.
     bool openNextFile();
     void progressAtLineEnd();
+    // Moves to the next range of jumps_ when the next line lies outside the
+    // current one; true when it moved.
+    bool jump();
+    void restore(const ReaderCheckpoint& at);
 
     Automaton& automaton_;
     References& references_;
@@ -227,6 +287,11 @@ class ConcordanceReader {
     std::size_t replayLine_ = 0;
     std::size_t replayPos_ = 0;
     int64_t linesPassedOver_ = 0;
+    bool jumping_ = false;
+    PassedLineObserver* observer_ = nullptr;
+    ReaderJumps jumps_;
+    std::size_t jumpRange_ = 0;
+    int64_t linesJumped_ = 0;
     // The line being cut from its characters (while they are tokens of
     // their own) and the next of them.
     bool fastLine_ = false;

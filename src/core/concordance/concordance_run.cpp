@@ -6,6 +6,7 @@
 
 #include "alphabet/code_pages.h"
 #include "concordance/keys.h"
+#include "index/text_index.h"
 #include "wordlist/word_key_reader.h"
 #include "wordlist/word_table.h"
 
@@ -146,6 +147,20 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;
+    // An index that does not belong to these files and rules is never used;
+    // the run says why it reads all the text.
+    TextIndex index;
+    if (request.useIndex && request.lineSkipping && !request.indexPath.empty()) {
+        IndexStatus status = loadTextIndex(request.indexPath, index);
+        if (status == IndexStatus::Ok) {
+            status = validateTextIndex(index, s.scanner, s.project.rules, inputs.files);
+        }
+        if (status == IndexStatus::Ok) {
+            inputs.index = &index;
+        } else if (status != IndexStatus::Missing) {
+            s.host.progress(indexFallbackNote(status), 0);
+        }
+    }
     inputs.indexSpillEntries = request.indexSpillEntries;
 
     std::size_t longest = 0;
@@ -239,6 +254,8 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         result.status = ConcordanceRunStatus::NothingToRun;
     }
     result.entryCount = entryCount;
+    result.indexUsed = inputs.index != nullptr;
+    result.linesJumped = generator.linesJumped();
     result.stopped = s.stop.load();
     result.summary = concordanceSummary(request.keyChoice, useKeysTable, result.keyCount,
                                         entryCount, request.indexMode, result.stopped);

@@ -52,6 +52,11 @@ struct ConcordanceRequest {
     // the token window; the results are the same either way. Off: every
     // token goes through the window (for cross-checks and benchmarks).
     bool lineSkipping = true;
+    // The project's positional index (textIndexPath of the project file),
+    // used when it is valid for the files and rules as they are now; empty,
+    // or useIndex off, to read all the text.
+    std::string indexPath;
+    bool useIndex = true;
     // Index entries held in memory before a run of them is spilled to the
     // work file (see GeneratorInputs).
     std::size_t indexSpillEntries = std::size_t{1} << 20;
@@ -92,6 +97,8 @@ struct ConcordanceResult {
     bool stopped = false;   // the run ended with the Stop flag set
     int keyCount = 0;       // keys, keywords or keys-table rows
     int entryCount = 0;     // entries written
+    bool indexUsed = false;    // the project's index was valid and used
+    int64_t linesJumped = 0;   // lines the index let the run leave unread
 };
 
 class ConcordanceRunner {

@@ -13,6 +13,7 @@
 
 #include "concordance/index_concordance.h"
 #include "concordance/line_concordance.h"
+#include "index/text_index.h"
 #include "output/escape_html.h"
 
 namespace vrb {
@@ -400,7 +401,21 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, context ? r.left : -1,
                              context ? r.right : -1, plan)) {
             plan.stop = &stop_;
+            const int textBefore = plan.textBefore;
             r.reader->setLineSkipping(std::move(plan));
+            // With the index, the blocks that hold no word a key can match
+            // are not read at all.
+            if (inputs.index) {
+                ReaderJumps jumps;
+                const JumpPlan plan = planIndexJumps(
+                    *inputs.index, indexWordsForKeys(*inputs.index, r.form, r.keys, choice),
+                    textBefore, inputs.files, jumps);
+                if (plan == JumpPlan::Planned) {
+                    r.reader->setJumps(std::move(jumps));
+                } else if (plan == JumpPlan::Damaged) {
+                    host_.progress(indexFallbackNote(IndexStatus::Damaged), 0);
+                }
+            }
         }
     }
     if (!r.reader->start(inputs.files)) {
@@ -426,6 +441,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     if (r.indexMode && !r.spilled.empty() && !entries_.empty()) spillIndexRun();
     if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
+    linesJumped_ += r.reader->linesJumped();
     r.reader.reset();
 
     sortEntries();

@@ -34,6 +34,8 @@
 
 namespace vrb {
 
+struct TextIndex;
+
 enum class ConcordanceKind { Kwic, Line };
 
 // KWIC sort orders, in the order of the page's combo box.
@@ -80,6 +82,9 @@ struct GeneratorInputs {
     std::string workFile;                  // the scratch file for entry texts
     // Pass over lines that cannot hold a key (see ConcordanceRequest).
     bool lineSkipping = true;
+    // The project's positional index, already validated for these files
+    // and rules; nullptr to read all the text. Used only with lineSkipping.
+    const TextIndex* index = nullptr;
     // Index entries held in memory before they are sorted by group and
     // spilled to the work file as one run; the runs are merged for the
     // output, so that memory stays bounded however many entries there are.
@@ -114,6 +119,8 @@ enum class GeneratorStatus {
 
 class ConcordanceGenerator {
   public:
+    // Lines the index let the runs so far leave unread.
+    int64_t linesJumped() const { return linesJumped_; }
     // host and stop must outlive the generator. stop is the run's Stop flag:
     // polled after every word or line and between entries of the output,
     // set when the reference filter's stop table passes, and cleared when a
@@ -145,6 +152,7 @@ class ConcordanceGenerator {
     TokenWindow& window() { return *window_; }
 
   private:
+    int64_t linesJumped_ = 0;
     struct RunState;
 
     void scanKeys();

@@ -52,6 +52,25 @@ int rarity(unsigned char c) {
 
 }  // namespace
 
+bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out) {
+    out = LineSkipping();
+    out.passOver = passOver;
+    bool anyDirect = false;
+    for (int ch = 0; ch < 256; ++ch) {
+        const auto c = static_cast<std::size_t>(ch);
+        const int32_t type = automaton.directType(ch);
+        if (type < 0 || ch == 0 || !plainType(type)) {
+            out.kind[c] = LineSkipping::kSpecial;
+            continue;
+        }
+        anyDirect = true;
+        if (type == kTokenReferenceBegin) out.kind[c] = LineSkipping::kRefBegin;
+        out.refEnd[c] = type == kTokenReferenceEnd;
+        out.letter[c] = isWordLetter(type);
+    }
+    return anyDirect;
+}
+
 bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, const KeySet& keys,
                       KeyChoice choice, int left, int right, LineSkipping& out) {
     out = LineSkipping();

@@ -56,6 +56,9 @@ struct LineSkipping {
 
     // While set, lines are read in full (so that a Stop is seen at once).
     const std::atomic<bool>* stop = nullptr;
+    // Off: no line is passed over; the plan only lets plain characters be
+    // read straight from the line (see readingPlan).
+    bool passOver = true;
 
     static constexpr std::size_t kMaxLiterals = 32;
 };
@@ -67,5 +70,12 @@ struct LineSkipping {
 // piece, too many keys); the reader then reads every line.
 bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, const KeySet& keys,
                       KeyChoice choice, int left, int right, LineSkipping& out);
+
+// A plan without keys: with passOver every line that could be passed over
+// is (for a reader that only wants each line's characters, see
+// PassedLineObserver), else none is; either way plain characters of the
+// lines read are read straight from the line's cells. False when the
+// automaton gives no one-character answers.
+bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out);
 
 }  // namespace vrb

@@ -176,7 +176,36 @@ std::string References::formatLineNumber(int32_t n) const {
     return buf;
 }
 
+ReferenceState References::state() const {
+    ReferenceState s;
+    for (int c = 0; c < 26; ++c) {
+        if (c != 'L' - 'A')
+            s.values[static_cast<size_t>(c)] = values_[static_cast<size_t>('A' + c)];
+    }
+    s.lineCounter = lineCounter_;
+    s.endOfLineCount = endOfLineCount_;
+    s.nonBlank = nonBlank_;
+    s.atLineEnd = held_ && stale_ ? staleAtLineEnd_ : lastAtLineEnd_;
+    return s;
+}
+
+void References::restore(const ReferenceState& state, int fileIndex, std::string fileName,
+                         int physicalLine) {
+    for (int c = 0; c < 26; ++c) {
+        if (c != 'L' - 'A')
+            values_[static_cast<size_t>('A' + c)] = state.values[static_cast<size_t>(c)];
+    }
+    lineCounter_ = state.lineCounter;
+    endOfLineCount_ = state.endOfLineCount;
+    nonBlank_ = state.nonBlank;
+    fileIndex_ = fileIndex;
+    fileName_ = std::move(fileName);
+    physicalLine_ = physicalLine;
+    renderCitation(state.atLineEnd);
+}
+
 void References::renderCitation(bool atLineEnd) {
+    lastAtLineEnd_ = atLineEnd;
     if (held_) {
         stale_ = true;
         staleAtLineEnd_ = atLineEnd;

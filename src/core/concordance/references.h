@@ -46,6 +46,19 @@ struct ReferenceSettings {
     const FilterTables* filter = nullptr;
 };
 
+// What of a run's reference state lives on from line to line, apart from
+// the settings of the run: the reference letters' values (A to Z, L aside:
+// it is rendered from the line counter), the counters, and whether the last
+// citation was rendered at a line end. Saved at points of a full scan so
+// that a later run can start reading there.
+struct ReferenceState {
+    std::array<std::string, 26> values;
+    int32_t lineCounter = 1;
+    int32_t endOfLineCount = 1;
+    bool nonBlank = true;
+    bool atLineEnd = false;
+};
+
 class References {
   public:
     // Automaton token types the reference reader looks at.
@@ -112,10 +125,17 @@ class References {
     // atLineEnd: the citation applies to the next physical line ('#').
     void renderCitation(bool atLineEnd);
 
+    // The state a full scan has here, and taking it over (with the file
+    // and physical line the reader is at); the citation is rendered anew.
+    ReferenceState state() const;
+    void restore(const ReferenceState& state, int fileIndex, std::string fileName,
+                 int physicalLine);
+
     const std::string& citation() const { return citation_; }
     bool selected() const { return selected_; }
     bool stopRequested() const { return stopRequested_; }
     int32_t lineCounter() const { return lineCounter_; }
+    int fileIndex() const { return fileIndex_; }
     int32_t endOfLineCount() const { return endOfLineCount_; }
     // The printf format of line numbers, such as "%05d" or "%5d".
     const std::string& lineNumberFormat() const { return lineNumberFormat_; }
@@ -148,6 +168,7 @@ class References {
     bool held_ = false;
     bool stale_ = false;
     bool staleAtLineEnd_ = false;
+    bool lastAtLineEnd_ = false;  // the argument of the last renderCitation
 };
 
 }  // namespace vrb

@@ -1,5 +1,7 @@
 #include "pages/pages.h"
 
+#include "index/text_index.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +282,8 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.resultsPath = scratch_.concordanceResults;
     request.workPath = scratch_.concordanceWork;
     request.projectDirectory = projectDirectory();
+    request.useIndex = useIndex_;
+    if (!projectPath_.empty()) request.indexPath = textIndexPath(projectPath_);
 
     ConcordanceSession session{bench_.project(),
                                bench_.scanner(),

@@ -191,6 +191,8 @@ class Pages {
     // scratch().concordanceResults. While a run is active (a second press
     // from an event the run lets through) nothing happens: Busy.
     ConcordanceResult runConcordance(ConcordanceKind kind);
+    // Off: runs read all the text even when the project's index is valid.
+    void setUseIndex(bool use) { useIndex_ = use; }
     bool concordanceRunning() const { return runner_.running(); }
     // The Stop button: the running scan ends at its next test of the flag.
     void requestStop() { stop_ = true; }
@@ -245,6 +247,7 @@ class Pages {
     std::string referenceLetters_;
     std::string concordanceStatus_ = " ";
     bool concordanceMade_ = false;
+    bool useIndex_ = true;
     std::string wordListHeading_;
     bool wordListMade_ = false;
     StatisticsTexts statistics_;

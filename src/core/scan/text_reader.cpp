@@ -121,8 +121,24 @@ bool TextReader::refill() {
     if (!file_) return false;
     blockStart_ += static_cast<int64_t>(bufLen_);
     bufPos_ = 0;
-    bufLen_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
+    bufLen_ = std::fread(buffer_.data(), 1, readSize_, file_.get());
+    readSize_ = std::min(buffer_.size(), 2 * readSize_);
     return bufLen_ > 0;
+}
+
+bool TextReader::seekTo(int64_t offset) {
+    constexpr size_t kSeekReadSize = 4 * 1024;
+    if (!file_ || offset < 0 || std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        return false;
+    }
+    blockStart_ = offset;
+    bufPos_ = 0;
+    bufLen_ = 0;
+    peekedEnd_ = 0;
+    pushedBack_ = -1;
+    readSize_ = kSeekReadSize;
+    exhausted_ = false;
+    return true;
 }
 
 int TextReader::openTextFile(const std::string& path, Host& host) {
@@ -132,6 +148,7 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     unexpected_ = 0;
     replaced_ = 0;
     path_ = path;
+    readSize_ = buffer_.size();
     std::error_code ec;
     // A folder opens on some systems but cannot be read as a text file, and
     // a device or a pipe may never end: only regular files are read.

@@ -83,6 +83,15 @@ class TextReader {
     // as '?'.
     int64_t replaced() const { return replaced_; }
 
+    // Goes on reading the open file at byte offset (a line start that an
+    // earlier read of the same file reached); false when the file cannot
+    // seek there. Blocks read after a seek are smaller, since a reader that
+    // seeks mostly wants a few lines.
+    bool seekTo(int64_t offset);
+    // True while a character read past a lone CR waits to start the next
+    // line (position() then counts it already).
+    bool hasPushedBack() const { return pushedBack_ >= 0; }
+
     // Closes the file; further reads return 1.
     void close();
 
@@ -117,6 +126,7 @@ class TextReader {
     size_t bufPos_ = 0;
     size_t bufLen_ = 0;
     int64_t blockStart_ = 0;  // file offset of buffer_[0]
+    size_t readSize_ = 0;     // bytes a refill asks for
     int encoding_ = kEncodingSingleByte;
     bool utf8_ = false;
     int64_t unexpected_ = 0;  // invalid UTF-8 lead bytes of this file

@@ -7,8 +7,10 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
+#include "index/index_builder.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"
@@ -208,6 +210,21 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         return result;
     }
 
+    // The positional index: one scan as the concordance reader reads the
+    // files, on a thread of its own beside this one.
+    bool indexed = false;
+    std::thread indexer;
+    if (options.index) {
+        ReaderFiles readerFiles;
+        readerFiles.files = project.files;
+        readerFiles.directory = options.indexDirectory;
+        readerFiles.transcodeCodePage = options.transcodeCodePage;
+        TextIndex* index = options.index;
+        indexer = std::thread([&scanner, &project, index, &indexed, readerFiles]() {
+            indexed = buildTextIndex(scanner, project.rules, readerFiles, *index);
+        });
+    }
+
     TextReader text;
     if (options.transcodeCodePage != 0 && !text.setTranscoding(options.transcodeCodePage)) {
         host.showMessage("No converter for code page " + std::to_string(options.transcodeCodePage) +
@@ -266,6 +283,8 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(std::string(), kGaugeRange);
     }
 
+    if (indexer.joinable()) indexer.join();
+
     if (truncated) {
         char message[96];
         std::snprintf(message, sizeof message, "Vocabulary exceeds %ld words - truncated",
@@ -303,6 +322,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             project.rules.refsused[static_cast<std::size_t>(c)] = 1;
 
     result.ok = true;
+    result.indexBuilt = indexed;
     result.truncated = truncated;
     result.summary = keywordSummary(vocabulary.words, truncated);
     result.referenceLetters = usedReferenceLetters(project.rules);

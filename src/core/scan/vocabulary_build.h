@@ -13,6 +13,10 @@
 #include "scan/scanner_generator.h"
 
 namespace vrb {
+struct TextIndex;
+}
+
+namespace vrb {
 
 // Distinct words kept at most; further new words are counted in wordcount
 // but not stored.
@@ -25,6 +29,11 @@ struct VocabularyBuildOptions {
     // page lacks shows "<path>: <n> characters not in code page <cp> were
     // read as ?" when it has been read.
     int transcodeCodePage = 0;
+    // When set, the positional index of the files (see index/text_index.h)
+    // is made into it on a second thread while the words are collected;
+    // relative file names are read against indexDirectory.
+    TextIndex* index = nullptr;
+    std::string indexDirectory;
 };
 
 struct VocabularyBuildResult {
@@ -38,6 +47,8 @@ struct VocabularyBuildResult {
     // The bytes whose rules.refsused entry is set, ascending: the text of the
     // concordance page's "Reference" field.
     std::string referenceLetters;
+    // options.index holds an index of these files.
+    bool indexBuilt = false;
 };
 
 // Builds project.vocabulary from project.files and project.rules.

@@ -6,14 +6,18 @@
 // same spots with readable expectations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "concordance_test_support.h"
+#include "index/index_builder.h"
+#include "index/text_index.h"
 
 namespace vrb::testing {
 namespace {
@@ -546,6 +550,276 @@ TEST_F(LineSkippingTest, DecodedFilesGiveTheSameResults) {
             const Outcome o = runBoth(name);
             EXPECT_EQ(o.result.entryCount, 8) << name;
             EXPECT_NE(o.body.find("296"), std::string::npos) << name;
+        }
+    }
+}
+
+// ---- Runs through the positional index ----
+
+// An index made of the same random projects must give the results of a scan
+// of all the text, to the byte. Blocks are made tiny so that runs leave many
+// of them unread and start again from their checkpoints.
+class IndexCrossCheckTest : public LineSkippingTest {
+  protected:
+    std::string indexPath() const { return (dir / "p.vrbi").string(); }
+
+    void buildIndex(int64_t blockBytes) {
+        ReaderFiles files;
+        files.files = project.files;
+        TextIndex index;
+        ASSERT_TRUE(buildTextIndex(scanner, project.rules, files, index, nullptr, blockBytes));
+        ASSERT_TRUE(writeTextIndex(indexPath(), index));
+    }
+
+    // The full scan (no skipping, no index) against the run with the index.
+    Outcome runIndexedAndFull(const std::string& what) {
+        const std::vector<KeysTableRow> rows = keysTable.rows();
+        request.indexPath = indexPath();
+        request.useIndex = false;
+        const Outcome full = runWith(false);
+        keysTable.setRows(rows);
+        request.useIndex = true;
+        const Outcome indexed = runWith(true);
+        ++runs;
+        if (indexed.result.entryCount > 0) ++runsWithEntries;
+        jumped += indexed.result.linesJumped;
+        if (full.body != indexed.body) {
+            std::size_t at = 0;
+            while (at < full.body.size() && at < indexed.body.size() &&
+                   full.body[at] == indexed.body[at]) {
+                ++at;
+            }
+            const std::size_t from = at > 80 ? at - 80 : 0;
+            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
+                          << at << "\n  full:    ..." << full.body.substr(from, 200)
+                          << "\n  indexed: ..." << indexed.body.substr(from, 200);
+            keepProject(what);
+        }
+        EXPECT_EQ(full.result.status, indexed.result.status) << what;
+        EXPECT_EQ(full.result.summary, indexed.result.summary)
+            << what << "\n  " << describe(request);
+        EXPECT_EQ(full.result.entryCount, indexed.result.entryCount) << what;
+        EXPECT_EQ(full.messages, indexed.messages) << what;
+        if (expectIndex && indexed.result.status == ConcordanceRunStatus::Done) {
+            EXPECT_TRUE(indexed.result.indexUsed) << what;
+        }
+        return indexed;
+    }
+
+    int64_t jumped = 0;
+    bool expectIndex = true;
+};
+
+TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
+    const unsigned seeds[] = {1, 2, 3, 4, 7, 10, 13, 16, 21, 34, 55, 89, 144, 233, 377, 610};
+    const int64_t blockSizes[] = {1, 16, 64, 300};
+    for (const unsigned seed : seeds) {
+        ProjectGenerator gen(seed);
+        Rng& rng = gen.rng();
+        setAlphabet(project.rules, seed % 2 == 1);
+        rebuildScanner();
+        keysTable.clear();
+        generateProject(gen, seed);
+        buildIndex(blockSizes[seed % 4]);
+        const std::string name = "seed " + std::to_string(seed);
+
+        for (std::size_t i = 0; i < kSettingsRows.size(); ++i) {
+            drawRequest(rng, kSettingsRows[i]);
+            runIndexedAndFull(name + " row " + std::to_string(i));
+        }
+
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed) % kSettingsRows.size()]);
+        request.citationTemplate = "BCV";
+        request.filtered = true;
+        request.filterText = pick(rng, std::vector<std::string>{"C=1-11", "V!=3", "B:Ex&C=2"});
+        runIndexedAndFull(name + " filtered");
+
+        keysTable.clear();
+        keysTable.addKeysTableRow("Keys", "word", "love");
+        keysTable.addKeysTableRow("Phrase", "prefix", "the fir");
+        keysTable.addKeysTableRow("allKeys", "anywhere", "ove be");
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 3) % kSettingsRows.size()]);
+        request.source = KeySource::KeysTable;
+        runIndexedAndFull(name + " keys table");
+
+        project.rules.mergecapitals = chance(rng, 0.5);
+        project.vocabulary.selection.words = {"love", "firmament", "Heaven", "be"};
+        project.vocabulary.selection.frequencies = {5, 3, 2, 7};
+        project.vocabulary.selection.positions = {0, 1, 2, 3};
+        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 7) % kSettingsRows.size()]);
+        request.source = KeySource::KeyWords;
+        request.wordOrder = uniform(rng, 0, 5);
+        runIndexedAndFull(name + " keywords");
+        project.vocabulary.selection = {};
+        project.rules.mergecapitals = true;
+    }
+    EXPECT_GT(runsWithEntries, runs / 2) << runsWithEntries << " of " << runs;
+    // The runs did leave text unread: the index was not merely loaded.
+    EXPECT_GT(jumped, 1000);
+}
+
+// A text with a rare key far into it: the run reads little of it.
+TEST_F(IndexCrossCheckTest, RareKeysLeaveMostLinesUnread) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += "<V " + std::to_string(i) + "> and the earth was without form and void\n";
+        if (i == 1700) text += "<V 1700a> the firmament of heaven\n";
+    }
+    project.files = {textFile("long.txt", text)};
+    buildIndex(kIndexBlockBytes);
+    request.citationTemplate = "V";
+    request.keyText = "firmament";
+    const Outcome o = runIndexedAndFull("rare key");
+    EXPECT_EQ(o.result.entryCount, 1);
+    EXPECT_NE(o.body.find("1700a"), std::string::npos) << o.body;
+    // Read: the key's block and the one before it (for the left context).
+    EXPECT_GT(o.result.linesJumped, 2500);
+}
+
+// An index that no longer belongs to the text is never used: the run reads
+// all the text, gives its results and says why in its progress label.
+TEST_F(IndexCrossCheckTest, StaleDamagedOrForeignIndexesFallBackToTheFullScan) {
+    std::string text;
+    for (int i = 1; i <= 400; ++i) text += "<V " + std::to_string(i) + "> and the dark earth\n";
+    const std::string path = textFile("t.txt", text);
+    project.files = {path};
+    request.citationTemplate = "V";
+    request.keyText = "love";
+    request.modifier = "word";
+    request.indexPath = indexPath();
+    expectIndex = false;
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* note;
+    };
+    const std::string original = text;
+    const std::vector<Case> cases = {
+        // The key written into the text after the build: a stale index would miss it.
+        {"text edited",
+         [&] { writeFile(path, original.substr(0, 2000) + "love " + original.substr(2000)); },
+         "Index out of date: reading all the text"},
+        // Same size and time, the first bytes changed.
+        {"same size and time",
+         [&] {
+             const auto time = std::filesystem::last_write_time(path);
+             std::string t = original;
+             t.replace(0, 9, "<V 1>love");
+             writeFile(path, t);
+             std::filesystem::last_write_time(path, time);
+         },
+         "Index out of date: reading all the text"},
+        {"truncated",
+         [&] {
+             const std::string bytes = readFile(indexPath());
+             writeFile(indexPath(), bytes.substr(0, bytes.size() / 2));
+             writeFile(path, original + "love\n");
+         },
+         "Index damaged: reading all the text"},
+        // A byte of the head (after the 36 bytes of magic, version, sizes
+        // and hash). Checkpoints and word blocks have checksums of their
+        // own, tested when a run uses them.
+        {"a byte flipped",
+         [&] {
+             std::string bytes = readFile(indexPath());
+             bytes[40] = static_cast<char>(bytes[40] ^ 0x20);
+             writeFile(indexPath(), bytes);
+         },
+         "Index damaged: reading all the text"},
+        {"another version",
+         [&] {
+             std::string bytes = readFile(indexPath());
+             bytes[8] = static_cast<char>(bytes[8] + 1);
+             writeFile(indexPath(), bytes);
+         },
+         "Index of another version: reading all the text"},
+        {"other rules",
+         [&] {
+             project.rules.eol = "|";
+             rebuildScanner();
+         },
+         "Index out of date: reading all the text"},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, original);
+        project.rules.eol = "/";
+        rebuildScanner();
+        buildIndex(256);
+        c.spoil();
+        const Outcome o = runIndexedAndFull(c.what);
+        EXPECT_FALSE(o.result.indexUsed) << c.what;
+        EXPECT_EQ(o.result.linesJumped, 0) << c.what;
+        EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(), c.note),
+                  host.progressLabels.end())
+            << c.what;
+        host.progressLabels.clear();
+    }
+    // No index at all: the run is as it always was, and says nothing of it.
+    std::filesystem::remove(indexPath());
+    const Outcome none = runIndexedAndFull("no index");
+    EXPECT_FALSE(none.result.indexUsed);
+    for (const std::string& label : host.progressLabels) {
+        EXPECT_EQ(label.find("Index"), std::string::npos) << label;
+    }
+}
+
+// Damage in the blocks of a word shows when a run reads them: that run
+// reads all the text.
+TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
+    std::string text;
+    for (int i = 1; i <= 400; ++i) text += "<V " + std::to_string(i) + "> and the dark earth\n";
+    project.files = {textFile("t.txt", text)};
+    buildIndex(256);
+    // The last word met first ("earth") has its blocks at the end of the file.
+    std::string bytes = readFile(indexPath());
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x01);
+    writeFile(indexPath(), bytes);
+    request.citationTemplate = "V";
+    request.keyText = "earth";
+    request.modifier = "word";
+    const Outcome o = runIndexedAndFull("damaged blocks");
+    EXPECT_EQ(o.result.entryCount, 400);
+    EXPECT_EQ(o.result.linesJumped, 0);
+    EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                        "Index damaged: reading all the text"),
+              host.progressLabels.end());
+}
+
+// Files read as UTF-16 or UTF-8 are entered at byte offsets too; with the
+// Transcode option their characters are converted on the way.
+TEST_F(IndexCrossCheckTest, DecodedFilesAreEnteredAtTheirCheckpoints) {
+    std::string text;
+    for (int i = 1; i <= 300; ++i) {
+        text += "<V " + std::to_string(i) + "> ";
+        text += i % 37 == 0 ? "the love of it \xC3\xA9\n" : "a plain line here\r\n";
+    }
+    auto utf16 = [&](bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"le.txt", utf16(true)}, {"be.txt", utf16(false)}, {"u8.txt", "\xEF\xBB\xBF" + text}};
+    request.citationTemplate = "V";
+    request.keyText = "love";
+    for (const bool transcode : {false, true}) {
+        for (const auto& [name, bytes] : files) {
+            project.files = {textFile(name, bytes)};
+            request.options.transcode = transcode;
+            ReaderFiles readerFiles;
+            readerFiles.files = project.files;
+            readerFiles.transcodeCodePage = transcode ? project.rules.fontencoding : 0;
+            TextIndex index;
+            ASSERT_TRUE(buildTextIndex(scanner, project.rules, readerFiles, index, nullptr, 200));
+            ASSERT_TRUE(writeTextIndex(indexPath(), index));
+            for (const ConcordanceKind kind : {ConcordanceKind::Kwic, ConcordanceKind::Line}) {
+                request.kind = kind;
+                const Outcome o = runIndexedAndFull(name);
+                EXPECT_EQ(o.result.entryCount, 8) << name;
+                EXPECT_NE(o.body.find("296"), std::string::npos) << name;
+                EXPECT_GT(o.result.linesJumped, 100) << name << (transcode ? " transcoded" : "");
+            }
         }
     }
 }

@@ -1,0 +1,681 @@
+#include "index/text_index.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace vrb {
+
+namespace {
+
+// "VRBINDEX", then the version; a reader of another version falls back.
+constexpr char kMagic[8] = {'V', 'R', 'B', 'I', 'N', 'D', 'E', 'X'};
+constexpr uint32_t kVersion = 2;
+// Magic, version, whole size, head size, head hash.
+constexpr std::size_t kPreamble = 8 + 4 + 8 + 8 + 8;
+// Bytes sampled at each end of a file and before each checkpoint.
+constexpr int64_t kEndSample = 4096;
+constexpr int64_t kCheckpointSample = 16;
+
+// A 64-bit hash of bytes, eight at a time.
+uint64_t hashBytes(std::string_view bytes, uint64_t seed = 0) {
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t h = (seed ^ bytes.size()) * kMultiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t chunk;
+        std::memcpy(&chunk, bytes.data() + i, 8);
+        h = (h ^ chunk) * kMultiplier;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    for (int shift = 0; i < bytes.size(); ++i, shift += 8) {
+        tail |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << shift;
+    }
+    h = (h ^ tail) * kMultiplier;
+    return h ^ (h >> 32);
+}
+
+class Writer {
+  public:
+    void u8(uint8_t v) { out.push_back(static_cast<char>(v)); }
+    void u64(uint64_t v) {
+        for (int i = 0; i < 8; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void var(uint64_t v) {
+        while (v >= 0x80) {
+            u8(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        u8(static_cast<uint8_t>(v));
+    }
+    void svar(int64_t v) { var((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+    void str(std::string_view s) {
+        var(s.size());
+        out.append(s);
+    }
+    std::string out;
+};
+
+// Reads with bounds checks; once anything is out of bounds, every further
+// read gives zeros and ok turns false.
+class Reader {
+  public:
+    explicit Reader(std::string_view data) : data_(data) {}
+    bool ok() const { return ok_; }
+    bool atEnd() const { return pos_ == data_.size(); }
+    std::size_t left() const { return data_.size() - pos_; }
+    uint8_t u8() {
+        if (pos_ >= data_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        return static_cast<uint8_t>(data_[pos_++]);
+    }
+    uint64_t u64() {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(u8()) << (8 * i);
+        return v;
+    }
+    uint64_t var() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const uint8_t b = u8();
+            v |= static_cast<uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return v;
+        }
+        ok_ = false;
+        return 0;
+    }
+    int64_t svar() {
+        const uint64_t v = var();
+        return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+    }
+    // A count of things each at least min bytes long, checked against what is left.
+    uint64_t count(std::size_t min) {
+        const uint64_t n = var();
+        if (n > left() / std::max<std::size_t>(min, 1)) {
+            ok_ = false;
+            return 0;
+        }
+        return n;
+    }
+    std::string str() {
+        const uint64_t n = var();
+        if (n > left()) {
+            ok_ = false;
+            return std::string();
+        }
+        std::string s(data_.substr(pos_, static_cast<std::size_t>(n)));
+        pos_ += static_cast<std::size_t>(n);
+        return s;
+    }
+    int32_t i32() {
+        const int64_t v = svar();
+        if (v < INT32_MIN || v > INT32_MAX) ok_ = false;
+        return static_cast<int32_t>(v);
+    }
+
+  private:
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+void writeState(Writer& w, const ReaderCheckpoint& c) {
+    w.u8(static_cast<uint8_t>((c.inComment ? 1 : 0) | (c.references.nonBlank ? 2 : 0) |
+                              (c.references.atLineEnd ? 4 : 0)));
+    w.svar(c.referenceFile);
+    w.svar(c.references.lineCounter);
+    w.svar(c.references.endOfLineCount);
+    // Letters are mostly a single blank: a bit per letter says which are not.
+    uint32_t plain = 0;
+    for (std::size_t i = 0; i < 26; ++i) {
+        if (c.references.values[i] == " ") plain |= 1u << i;
+    }
+    w.var(plain);
+    for (std::size_t i = 0; i < 26; ++i) {
+        if (!(plain & (1u << i))) w.str(c.references.values[i]);
+    }
+}
+
+void writeCheckpoint(Writer& w, const ReaderCheckpoint& c) {
+    w.svar(c.file);
+    w.svar(c.offset);
+    w.svar(c.line);
+    w.svar(c.slots);
+    writeState(w, c);
+    w.u64(c.sample);
+}
+
+void readState(Reader& r, ReaderCheckpoint& c) {
+    const uint8_t flags = r.u8();
+    c.inComment = flags & 1;
+    c.references.nonBlank = flags & 2;
+    c.references.atLineEnd = flags & 4;
+    c.referenceFile = r.i32();
+    c.references.lineCounter = r.i32();
+    c.references.endOfLineCount = r.i32();
+    const uint64_t plain = r.var();
+    for (std::size_t i = 0; i < 26; ++i) {
+        c.references.values[i] = (plain & (1u << i)) ? std::string(" ") : r.str();
+    }
+}
+
+ReaderCheckpoint readCheckpoint(Reader& r) {
+    ReaderCheckpoint c;
+    c.file = r.i32();
+    c.offset = r.svar();
+    c.line = r.i32();
+    c.slots = r.svar();
+    readState(r, c);
+    c.sample = r.u64();
+    return c;
+}
+
+// Up to n bytes of the file at path from offset on.
+std::string readBytes(std::FILE* f, int64_t offset, int64_t n) {
+    std::string bytes;
+    if (offset < 0 || n <= 0 || std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
+        return bytes;
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    return bytes;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+uint64_t indexHash(std::string_view bytes) {
+    return hashBytes(bytes);
+}
+
+std::string indexFallbackNote(IndexStatus status) {
+    switch (status) {
+        case IndexStatus::Damaged:
+            return "Index damaged: reading all the text";
+        case IndexStatus::Version:
+            return "Index of another version: reading all the text";
+        case IndexStatus::Stale:
+            return "Index out of date: reading all the text";
+        default:
+            return std::string();
+    }
+}
+
+std::string textIndexPath(const std::string& projectPath) {
+    return projectPath + "i";
+}
+
+uint64_t textIndexIdentity(const Scanner& scanner, const ScanningRules& rules,
+                           const ReaderFiles& files) {
+    Writer w;
+    w.var(kVersion);
+    w.str(scanner.program);
+    for (int i = 0; i < 256; ++i) {
+        w.svar(scanner.classTables.value[static_cast<std::size_t>(i)]);
+        w.svar(scanner.classTables.kind[static_cast<std::size_t>(i)]);
+    }
+    for (int k = 1; k <= scanner.symbolCount(); ++k) {
+        w.str(scanner.capitalForm(k));
+        w.str(scanner.smallForm(k));
+        w.str(scanner.coding(k));
+        w.svar(scanner.group(k));
+        w.svar(scanner.leader(k));
+    }
+    w.str(rules.eol);
+    for (const std::string& v : rules.refvalue) w.str(v);
+    w.var(files.files.size());
+    for (const std::string& f : files.files) {
+        w.str(ConcordanceReader::resolveFileName(f, files.directory));
+        w.str(f);
+    }
+    w.svar(files.transcodeCodePage);
+    return hashBytes(w.out);
+}
+
+IndexedFile stampIndexedFile(const std::string& path) {
+    IndexedFile f;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return f;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return f;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return f;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) return f;
+    f.size = static_cast<int64_t>(size);
+    f.modified = static_cast<int64_t>(time.time_since_epoch().count());
+    f.head = hashBytes(readBytes(file.get(), 0, kEndSample));
+    f.tail =
+        hashBytes(readBytes(file.get(), std::max<int64_t>(0, f.size - kEndSample), kEndSample));
+    return f;
+}
+
+namespace {
+
+// A checkpoint record: file, line, offset, slots, sample, where its state
+// lies in the states area and how long it is, and a hash of all that and
+// the state's bytes.
+constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+
+void put32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void put64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+uint32_t get32(const char* p) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+uint64_t get64(const char* p) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    return v;
+}
+
+// The preamble: magic, version, whole size, head size, head hash.
+struct Preamble {
+    uint64_t size = 0;
+    uint64_t headSize = 0;
+    uint64_t headHash = 0;
+};
+
+IndexStatus readPreamble(std::string_view bytes, Preamble& p) {
+    if (bytes.size() < kPreamble || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        return IndexStatus::Damaged;
+    }
+    if (get32(bytes.data() + 8) != kVersion) return IndexStatus::Version;
+    p.size = get64(bytes.data() + 12);
+    p.headSize = get64(bytes.data() + 20);
+    p.headHash = get64(bytes.data() + 28);
+    if (p.size != bytes.size() || p.headSize > p.size - kPreamble) return IndexStatus::Damaged;
+    return IndexStatus::Ok;
+}
+
+// The head (whose hash has been checked) and the areas after it.
+IndexStatus parseAll(std::string_view data, const Preamble& p, TextIndex& index) {
+    Reader r(data.substr(kPreamble, static_cast<std::size_t>(p.headSize)));
+    index.identity = r.u64();
+    index.files.resize(r.count(18));
+    for (IndexedFile& f : index.files) {
+        f.size = r.svar();
+        f.modified = r.svar();
+        f.head = r.u64();
+        f.tail = r.u64();
+    }
+    index.end = readCheckpoint(r);
+    const uint64_t blocks = r.var();
+    const uint64_t statesSize = r.var();
+    const uint64_t postingsSize = r.var();
+    index.words.resize(r.count(14));
+    for (IndexWord& word : index.words) {
+        for (std::string& form : word.forms) form = r.str();
+        word.postingsOffset = r.var();
+        word.postingsBytes = static_cast<uint32_t>(r.var());
+        word.postingsCount = static_cast<uint32_t>(r.var());
+        word.postingsHash = r.u64();
+        if (word.postingsOffset > postingsSize ||
+            word.postingsBytes > postingsSize - word.postingsOffset) {
+            return IndexStatus::Damaged;
+        }
+    }
+    if (!r.ok() || !r.atEnd()) return IndexStatus::Damaged;
+    // The areas fill the rest of the file exactly.
+    const uint64_t rest = p.size - kPreamble - p.headSize;
+    if (blocks == 0 || blocks > rest / kRecordSize || statesSize > rest - blocks * kRecordSize ||
+        postingsSize != rest - blocks * kRecordSize - statesSize) {
+        return IndexStatus::Damaged;
+    }
+    const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
+    if (index.end.file < 0 || index.end.file >= fileCount || index.end.line < 0 ||
+        index.end.referenceFile < 0 || index.end.referenceFile >= fileCount) {
+        return IndexStatus::Damaged;
+    }
+    std::size_t at = static_cast<std::size_t>(kPreamble + p.headSize);
+    index.blockCount = static_cast<std::size_t>(blocks);
+    index.records = data.substr(at, index.blockCount * kRecordSize);
+    at += index.blockCount * kRecordSize;
+    index.states = data.substr(at, static_cast<std::size_t>(statesSize));
+    at += static_cast<std::size_t>(statesSize);
+    index.postingsArea = data.substr(at);
+    return IndexStatus::Ok;
+}
+
+IndexStatus parseMapped(std::string_view data, TextIndex& index) {
+    Preamble p;
+    const IndexStatus status = readPreamble(data, p);
+    if (status != IndexStatus::Ok) return status;
+    if (hashBytes(data.substr(kPreamble, static_cast<std::size_t>(p.headSize))) != p.headHash) {
+        return IndexStatus::Damaged;
+    }
+    return parseAll(data, p, index);
+}
+
+class Mapping {
+  public:
+    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
+    ~Mapping() { ::munmap(address_, size_); }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+  private:
+    void* address_;
+    std::size_t size_;
+};
+
+}  // namespace
+
+void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
+    Writer w;
+    writeState(w, c);
+    std::string record;
+    put32(record, static_cast<uint32_t>(c.file));
+    put32(record, static_cast<uint32_t>(c.line));
+    put64(record, static_cast<uint64_t>(c.offset));
+    put64(record, static_cast<uint64_t>(c.slots));
+    put64(record, c.sample);
+    put64(record, index.builtStates.size());
+    put32(record, static_cast<uint32_t>(w.out.size()));
+    put32(record, 0);
+    put64(record, hashBytes(w.out, hashBytes(record)));
+    index.builtRecords += record;
+    index.builtStates += w.out;
+    ++index.builtCount;
+}
+
+std::string serializeTextIndex(const TextIndex& index) {
+    const std::string& records = index.builtRecords;
+    const std::string& states = index.builtStates;
+    Writer head;
+    head.u64(index.identity);
+    head.var(index.files.size());
+    for (const IndexedFile& f : index.files) {
+        head.svar(f.size);
+        head.svar(f.modified);
+        head.u64(f.head);
+        head.u64(f.tail);
+    }
+    writeCheckpoint(head, index.end);
+    head.var(index.builtCount);
+    head.var(states.size());
+    head.var(index.postings.size());
+    head.var(index.words.size());
+    for (const IndexWord& word : index.words) {
+        for (const std::string& form : word.forms) head.str(form);
+        head.var(word.postingsOffset);
+        head.var(word.postingsBytes);
+        head.var(word.postingsCount);
+        head.u64(word.postingsHash);
+    }
+    std::string all(kMagic, sizeof kMagic);
+    put32(all, kVersion);
+    put64(all,
+          kPreamble + head.out.size() + records.size() + states.size() + index.postings.size());
+    put64(all, head.out.size());
+    put64(all, hashBytes(head.out));
+    all += head.out;
+    all += records;
+    all += states;
+    all += index.postings;
+    return all;
+}
+
+IndexStatus parseTextIndex(std::string_view data, TextIndex& index) {
+    index = TextIndex();
+    auto copy = std::make_shared<std::string>(data);
+    const IndexStatus status = parseMapped(*copy, index);
+    if (status != IndexStatus::Ok) {
+        index = TextIndex();
+        return status;
+    }
+    index.storage = copy;
+    return IndexStatus::Ok;
+}
+
+IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
+    index = TextIndex();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? IndexStatus::Missing : IndexStatus::Damaged;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(kPreamble)) {
+        ::close(fd);
+        return IndexStatus::Damaged;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED) return IndexStatus::Damaged;
+    auto mapping = std::make_shared<Mapping>(address, size);
+    const IndexStatus status =
+        parseMapped(std::string_view(static_cast<const char*>(address), size), index);
+    if (status != IndexStatus::Ok) {
+        index = TextIndex();
+        return status;
+    }
+    index.storage = mapping;
+    return IndexStatus::Ok;
+}
+
+bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& out) {
+    if (i >= index.blockCount) return false;
+    const char* p = index.records.data() + i * kRecordSize;
+    out.file = static_cast<int32_t>(get32(p));
+    out.line = static_cast<int32_t>(get32(p + 4));
+    out.offset = static_cast<int64_t>(get64(p + 8));
+    out.slots = static_cast<int64_t>(get64(p + 16));
+    out.sample = get64(p + 24);
+    const uint64_t stateAt = get64(p + 32);
+    const uint32_t stateSize = get32(p + 40);
+    if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
+    const std::string_view state =
+        index.states.substr(static_cast<std::size_t>(stateAt), stateSize);
+    if (hashBytes(state, hashBytes(std::string_view(p, 48))) != get64(p + 48)) return false;
+    const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
+    return out.file >= 0 && out.file < fileCount && out.line >= 0 && out.offset >= 0 &&
+           out.slots >= 0;
+}
+
+bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& out) {
+    IndexCheckpoint c;
+    if (!indexCheckpointAt(index, i, c)) return false;
+    const char* p = index.records.data() + i * kRecordSize;
+    out = ReaderCheckpoint();
+    out.file = c.file;
+    out.line = c.line;
+    out.offset = c.offset;
+    out.slots = c.slots;
+    out.sample = c.sample;
+    Reader r(index.states.substr(static_cast<std::size_t>(get64(p + 32)), get32(p + 40)));
+    readState(r, out);
+    const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
+    return r.ok() && r.atEnd() && out.referenceFile >= 0 && out.referenceFile < fileCount;
+}
+
+bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks) {
+    if (w >= index.words.size()) return false;
+    const IndexWord& word = index.words[w];
+    if (word.postingsOffset > index.postingsArea.size() ||
+        word.postingsBytes > index.postingsArea.size() - word.postingsOffset) {
+        return false;
+    }
+    return decodePostings(word,
+                          index.postingsArea.substr(static_cast<std::size_t>(word.postingsOffset),
+                                                    word.postingsBytes),
+                          index.blockCount, blocks);
+}
+
+bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t blockCount,
+                    std::vector<uint32_t>& blocks) {
+    blocks.clear();
+    if (bytes.size() != word.postingsBytes || hashBytes(bytes) != word.postingsHash) return false;
+    if (word.postingsCount > bytes.size()) return false;
+    Reader r(bytes);
+    uint64_t block = 0;
+    blocks.reserve(word.postingsCount);
+    for (uint32_t i = 0; i < word.postingsCount; ++i) {
+        const uint64_t delta = r.var();
+        if (i > 0 && delta == 0) return false;
+        block += delta;
+        if (!r.ok() || block >= blockCount) return false;
+        blocks.push_back(static_cast<uint32_t>(block));
+    }
+    return r.atEnd();
+}
+
+bool writeTextIndex(const std::string& path, const TextIndex& index) {
+    const std::string bytes = serializeTextIndex(index);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
+                              const ScanningRules& rules, const ReaderFiles& files) {
+    if (index.identity != textIndexIdentity(scanner, rules, files)) return IndexStatus::Stale;
+    if (index.files.size() != files.files.size()) return IndexStatus::Stale;
+    for (std::size_t i = 0; i < files.files.size(); ++i) {
+        const IndexedFile now =
+            stampIndexedFile(ConcordanceReader::resolveFileName(files.files[i], files.directory));
+        const IndexedFile& then = index.files[i];
+        // Every file must be read as it was: unreadable files are not
+        // trusted either, since the full scan reports them.
+        if (now.size < 0 || then.size < 0 || now.size != then.size ||
+            now.modified != then.modified || now.head != then.head || now.tail != then.tail) {
+            return IndexStatus::Stale;
+        }
+    }
+    return IndexStatus::Ok;
+}
+
+std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
+                                           const KeySet& keys, KeyChoice choice) {
+    const int which =
+        form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
+    std::vector<std::size_t> found;
+    for (std::size_t w = 0; w < index.words.size(); ++w) {
+        const std::string& text = index.words[w].forms[which];
+        bool hit = false;
+        if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
+            hit = matchKeys(keys, text).matched;
+        } else {
+            for (const KeyWord& k : keys.keys) {
+                if (matchWildcard(k.text, text, keys.modifier)) {
+                    hit = true;
+                    break;
+                }
+            }
+        }
+        if (hit) found.push_back(w);
+    }
+    return found;
+}
+
+uint64_t checkpointSample(std::FILE* file, int64_t offset) {
+    const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
+    return hashBytes(readBytes(file, from, offset - from));
+}
+
+JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                        int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    const std::size_t count = index.blockCount;
+    std::vector<char> needed(count, 0);
+    std::vector<uint32_t> blocks;
+    for (std::size_t w : words) {
+        if (!readPostings(index, w, blocks)) return JumpPlan::Damaged;
+        for (uint32_t b : blocks) needed[b] = 1;
+    }
+    std::size_t neededCount = 0;
+    for (char n : needed) neededCount += n != 0;
+    if (2 * neededCount > count) return JumpPlan::Dense;
+    IndexCheckpoint at;
+    IndexCheckpoint next;
+    IndexCheckpoint back;
+    for (std::size_t b = 0; b < count; ++b) {
+        if (!needed[b]) continue;
+        if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
+        int32_t last = INT32_MAX;
+        if (b + 1 < count) {
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line)
+                return JumpPlan::Damaged;
+            last = next.line;
+        }
+        // Back to a checkpoint with enough text before the block.
+        std::size_t s = b;
+        back = at;
+        while (s > 0 && back.slots > at.slots - textBefore) {
+            --s;
+            IndexCheckpoint earlier;
+            if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
+                earlier.slots > back.slots) {
+                return JumpPlan::Damaged;
+            }
+            back = earlier;
+        }
+        if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= back.line &&
+            jumps.ranges.back().last >= back.line) {
+            jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
+            continue;
+        }
+        if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last)
+            return JumpPlan::Damaged;
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, s, range.start)) return JumpPlan::Damaged;
+        range.last = last;
+        jumps.ranges.push_back(std::move(range));
+    }
+    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line)
+        return JumpPlan::Damaged;
+    jumps.end = index.end;
+    // The bytes before every place the run starts from must be those the
+    // index saw there.
+    for (const ReaderJumps::Range& range : jumps.ranges) {
+        const ReaderCheckpoint& start = range.start;
+        if (start.line == 0) continue;  // the start of the run
+        if (static_cast<std::size_t>(start.file) >= files.files.size()) return JumpPlan::Damaged;
+        const std::string path = ConcordanceReader::resolveFileName(
+            files.files[static_cast<std::size_t>(start.file)], files.directory);
+        FilePtr file(std::fopen(path.c_str(), "rb"));
+        if (!file || checkpointSample(file.get(), start.offset) != start.sample)
+            return JumpPlan::Damaged;
+    }
+    return JumpPlan::Planned;
+}
+
+}  // namespace vrb

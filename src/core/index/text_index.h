@@ -1,0 +1,169 @@
+// The positional index of a project: where each word of the text stands,
+// by blocks of lines, and the concordance reader's state at the start of
+// every block. It lives in a file beside the project file (P.vrb has
+// P.vrbi); the vocabulary build makes it and the next save of the project
+// writes it (Workbench). A concordance run that
+// finds it valid for its files and scanning rules reads only the blocks
+// that can hold a key (plus the lines their context needs) and writes the
+// same results as a scan of all the text.
+//
+// The words are those the concordance reader delivers (maximal runs of
+// letter tokens), not the vocabulary's keys, so that a word a run may match
+// is never missing; each is stored in the three comparison forms a run can
+// use (exact, small forms, small forms with variants spelled as their
+// partner).
+//
+// An index is only ever trusted after validateTextIndex: the identity of
+// the scanner, rules and file list it was made with, and for every file its
+// size, modification time and samples of its content. Whatever is damaged,
+// truncated, of another version or out of date makes the run read all the
+// text instead.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "concordance/concordance_reader.h"
+#include "concordance/keys.h"
+#include "project/scanning_rules.h"
+#include "scan/scanner_generator.h"
+
+namespace vrb {
+
+// Bytes of text a block holds at least (it ends at the next line start the
+// reader can start from).
+inline constexpr int64_t kIndexBlockBytes = 4096;
+
+// What a run needs to know of a text file to be sure it has not changed.
+struct IndexedFile {
+    int64_t size = -1;     // -1: the file could not be read
+    int64_t modified = 0;  // modification time, in the file system's ticks
+    uint64_t head = 0;     // hash of its first bytes
+    uint64_t tail = 0;     // hash of its last bytes
+};
+
+// The comparison forms of a word, as MatchingForm spells them.
+enum IndexForm : int { kFormExact = 0, kFormSmall = 1, kFormVariants = 2 };
+
+struct IndexWord {
+    std::string forms[3];
+    // Its blocks, ascending, delta-coded in the postings area.
+    uint64_t postingsOffset = 0;
+    uint32_t postingsBytes = 0;
+    uint32_t postingsCount = 0;
+    uint64_t postingsHash = 0;
+};
+
+// Where a block begins. The rest of the reader's state there (comment and
+// references) is kept apart and read only for the blocks a run starts from.
+struct IndexCheckpoint {
+    int32_t file = 0;
+    int32_t line = 0;
+    int64_t offset = 0;
+    int64_t slots = 0;
+    uint64_t sample = 0;
+};
+
+// An index while it is built, and as a run reads it. A loaded index keeps
+// the file mapped and reads checkpoints and postings from it on demand, so
+// that a run touches little more of it than its keys need.
+struct TextIndex {
+    uint64_t identity = 0;
+    std::vector<IndexedFile> files;
+    std::vector<IndexWord> words;
+    // The state after the last file.
+    ReaderCheckpoint end;
+
+    // Built: the checkpoint records and their states as they are written
+    // (block b starts at checkpoint b; checkpoint 0 is the start of the
+    // run; see addIndexCheckpoint), and the postings area.
+    std::size_t builtCount = 0;
+    std::string builtRecords;
+    std::string builtStates;
+    std::string postings;
+
+    // Loaded: the bytes of the file and the areas within them.
+    std::shared_ptr<const void> storage;
+    std::size_t blockCount = 0;
+    std::string_view records;  // blockCount fixed-size checkpoint records
+    std::string_view states;   // their reference states
+    std::string_view postingsArea;
+};
+
+enum class IndexStatus {
+    Ok,
+    Missing,  // no index file
+    Damaged,  // truncated, a checksum fails, or nonsense inside
+    Version,  // another format
+    Stale,    // another scanner, other rules or files, or a text changed
+};
+
+// Adds the reader's state at c as the next checkpoint of a built index.
+void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c);
+
+// Of a loaded index: where block i begins, and the whole state there;
+// false when the record is damaged.
+bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& out);
+bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& out);
+
+// The hash the index uses for its checksums.
+uint64_t indexHash(std::string_view bytes);
+
+// What a run says in its progress label when it reads all the text
+// because the index cannot be used ("" for a missing index).
+std::string indexFallbackNote(IndexStatus status);
+
+// The file name of a project's index: the project path with "i" added.
+std::string textIndexPath(const std::string& projectPath);
+
+// The identity of what an index depends on besides the texts' contents.
+uint64_t textIndexIdentity(const Scanner& scanner, const ScanningRules& rules,
+                           const ReaderFiles& files);
+
+// Size, time and samples of one file (size -1 when it cannot be read).
+IndexedFile stampIndexedFile(const std::string& path);
+
+// A built index as bytes, and bytes as a loaded index (keeping a copy).
+std::string serializeTextIndex(const TextIndex& index);
+IndexStatus parseTextIndex(std::string_view data, TextIndex& index);
+// The blocks of one word from its postings bytes; false when they are
+// damaged (a checksum or a block number out of range).
+bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t blockCount,
+                    std::vector<uint32_t>& blocks);
+
+// Writes by replacement; false when it could not be written.
+bool writeTextIndex(const std::string& path, const TextIndex& index);
+// Maps the index at path; only its head is read and checked here.
+IndexStatus loadTextIndex(const std::string& path, TextIndex& index);
+// The blocks of index.words[w] of a loaded index.
+bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks);
+
+// Ok when index belongs to these files and rules as they are now.
+IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
+                              const ScanningRules& rules, const ReaderFiles& files);
+
+// The words of the index that a key of this run could match: Key Choices
+// "Keys" and "anyKey" by the plain test, the others by the wildcard test of
+// any key word (the phrase, series and all-keys hits all stand on such a
+// word). form tells which comparison form the run uses.
+std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
+                                           const KeySet& keys, KeyChoice choice);
+
+// The reading plan of a run: the blocks that hold one of words, each from
+// the checkpoint that gives at least textBefore text slots before it.
+// False when the postings cannot be read (the run then reads everything).
+// Damaged also when the bytes before a place it starts from are not those
+// the index saw. Dense when the words stand in more than half of the
+// blocks: reading all the text (with lines passed over) costs no more.
+enum class JumpPlan { Planned, Dense, Damaged };
+JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                        int textBefore, const ReaderFiles& files, ReaderJumps& jumps);
+
+// The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
+uint64_t checkpointSample(std::FILE* file, int64_t offset);
+
+}  // namespace vrb

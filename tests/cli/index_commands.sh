@@ -1,0 +1,49 @@
+# End-to-end tests of the positional index: written by vrb new beside the
+# project, used by kwic and line with the same output as --no-index, and
+# never trusted once a text changed.
+source "$(dirname "$0")/testlib.bash"
+
+# A text of 4,000 verses with "firmament" in two of them, far apart.
+awk 'BEGIN {
+    for (i = 1; i <= 4000; i++) {
+        printf "<V %d> and the earth was without form and void\n", i
+        if (i == 700 || i == 3300) printf "<V %da> the firmament of heaven\n", i
+    }
+}' > "$WORK/long.txt"
+
+run new "$WORK/p.vrb" "$WORK/long.txt" --references '<' '>'
+expect_rc "new" 0
+expect_file "new writes the index beside the project" "$WORK/p.vrbi"
+
+for cmd in kwic line; do
+    run $cmd "$WORK/p.vrb" firmament --reference V
+    expect_rc "$cmd with the index" 0
+    indexed="$OUT"
+    run $cmd "$WORK/p.vrb" firmament --reference V --no-index
+    expect_rc "$cmd --no-index" 0
+    expect_eq "$cmd: the same output with and without the index" "$indexed" "$OUT"
+    expect_has "$cmd finds the verse" "$indexed" "700a"
+    expect_has "$cmd finds the later verse" "$indexed" "3300a"
+done
+
+# The text edited after the build: the index is out of date and not used.
+printf '<V 4001> the firmament again\n' >> "$WORK/long.txt"
+run kwic "$WORK/p.vrb" firmament --reference V
+expect_rc "kwic after an edit" 0
+expect_has "the new verse is found" "$OUT" "4001"
+stale="$OUT"
+run kwic "$WORK/p.vrb" firmament --reference V --no-index
+expect_eq "a stale index gives the full scan's output" "$stale" "$OUT"
+
+# A garbled index: the same output still.
+printf 'garbage' > "$WORK/p.vrbi"
+run kwic "$WORK/p.vrb" firmament --reference V
+expect_rc "kwic with a damaged index" 0
+expect_eq "a damaged index gives the full scan's output" "$OUT" "$stale"
+
+# A build without the index leaves none behind.
+run new "$WORK/p.vrb" "$WORK/long.txt" --references '<' '>' --no-index
+expect_rc "new --no-index" 0
+if [ -e "$WORK/p.vrbi" ]; then fail "new --no-index removes the old index"; else ok; fi
+
+finish
