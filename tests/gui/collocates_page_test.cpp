@@ -29,31 +29,23 @@ class CollocatesPageTest : public MainWindowTest {
   protected:
     MyFrame* OpenProject() {
         MyFrame* f = Open();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        script_ = prompts.get();
-        f->Host().SetPrompts(std::move(prompts));
+        script_ = UseScriptedPrompts(f);
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
-        const auto folder = dir_ / "bible";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "books.txt")
-            << "<B Gen> <C 1>\n"
-               "<V 1> In the beginning God created the heaven and the earth.\n"
-               "<V 2> And the earth was without form; and love was upon the deep.\n"
-               "<B Song> <C 1>\n"
-               "<V 1> Let him kiss me: for thy love is better than wine.\n"
-               "<V 2> Many waters cannot quench love, neither can the floods drown it.\n";
-        vrb::testing::RecordingHost host;
-        vrb::Workbench bench(host);
-        vrb::ProjectDescription d = bench.newProjectDescription();
-        d.title = "Books";
-        d.files = {(folder / "books.txt").string()};
-        d.projectPath = (folder / "books.vrb").string();
-        d.references = true;
-        EXPECT_TRUE(bench.commitProject(d).ok);
-        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
-        script_->files.push_back(d.projectPath);
-        SendCommand(f, wxEVT_MENU, wxID_OPEN);
-        EXPECT_TRUE(f->Workbench().hasProject());
+        OpenFromMenu(
+            f, script_,
+            SaveProject("books.txt",
+                        "<B Gen> <C 1>\n"
+                        "<V 1> In the beginning God created the heaven and the earth.\n"
+                        "<V 2> And the earth was without form; and love was upon the deep.\n"
+                        "<B Song> <C 1>\n"
+                        "<V 1> Let him kiss me: for thy love is better than wine.\n"
+                        "<V 2> Many waters cannot quench love, neither can the floods drown it.\n",
+                        "books.vrb",
+                        [](vrb::Workbench&, vrb::ProjectDescription& d) {
+                            d.title = "Books";
+                            d.references = true;
+                        },
+                        "bible"));
         return f;
     }
 

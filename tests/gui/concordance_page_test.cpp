@@ -43,23 +43,15 @@ class ConcordancePageTest : public MainWindowTest {
         const std::string& text,
         const std::function<void(vrb::Workbench&, vrb::ProjectDescription&)>& adjust = nullptr) {
         MyFrame* f = Open();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts_ = prompts.get();
-        f->Host().SetPrompts(std::move(prompts));
+        prompts_ = UseScriptedPrompts(f);
         f->LoadAlphabetLibrary();
         textFile_ = dir_ / "text.txt";
-        std::ofstream(textFile_, std::ios::binary) << text;
-        vrb::testing::RecordingHost host;
-        vrb::Workbench bench(host);
-        EXPECT_TRUE(bench.loadAlphabetLibrary((ProgramFolder() + "/vrb.dat").ToStdString()));
-        vrb::ProjectDescription d = bench.newProjectDescription();
-        d.title = "Page";
-        d.files = {textFile_.string()};
-        d.projectPath = (dir_ / "page.vrb").string();
-        if (adjust) adjust(bench, d);
-        EXPECT_TRUE(bench.commitProject(d).ok);
-        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
-        OpenProjectFile(*f, wxString(d.projectPath));
+        const auto project = SaveProject("text.txt", text, "page.vrb",
+                                         [&](vrb::Workbench& bench, vrb::ProjectDescription& d) {
+                                             d.title = "Page";
+                                             if (adjust) adjust(bench, d);
+                                         });
+        OpenProjectFile(*f, wxString(project.string()));
         EXPECT_TRUE(f->ProjectCommandsEnabled());
         panel_ = f->Front()->Concordance();
         return panel_;
@@ -421,6 +413,7 @@ TEST_F(ConcordancePageTest, KeyPadAndTranscodeInACyrillicProject) {
     // and rebuilt the project.
     ConcordancePanel* p = OpenProject(text, [](vrb::Workbench& bench, vrb::ProjectDescription& d) {
         bench.options().transcode = true;
+        EXPECT_TRUE(bench.loadAlphabetLibrary((ProgramFolder() + "/vrb.dat").ToStdString()));
         const vrb::Alphabet* russian = bench.alphabets().find("Russian");
         ASSERT_NE(russian, nullptr);
         d.alphabet = russian->name;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@
 
 #include "app/my_frame.h"
 #include "app/scratch_files.h"
+#include "scripted_prompts.h"
+#include "support/recording_host.h"
+#include "workbench.h"
 
 namespace vrb::gui::testing {
 
@@ -117,6 +121,43 @@ class MainWindowTest : public ::testing::Test {
         frame_->EnableProjectCommands(false);
         Pump();
         return frame_;
+    }
+
+    // The window's questions are answered from a script from now on.
+    static ScriptedPrompts* UseScriptedPrompts(MyFrame* f) {
+        auto prompts = std::make_unique<ScriptedPrompts>();
+        ScriptedPrompts* script = prompts.get();
+        f->Host().SetPrompts(std::move(prompts));
+        return script;
+    }
+
+    // Writes text into the test's folder (below sub, when given) as
+    // fileName and saves a project of it there as projectName, with the
+    // defaults of a new project changed by adjust. Returns the project path.
+    std::filesystem::path SaveProject(
+        const std::string& fileName, const std::string& text, const std::string& projectName,
+        const std::function<void(vrb::Workbench&, vrb::ProjectDescription&)>& adjust = nullptr,
+        const std::string& sub = std::string()) {
+        const std::filesystem::path folder = sub.empty() ? dir_ : dir_ / sub;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / fileName, std::ios::binary) << text;
+        vrb::testing::RecordingHost host;
+        vrb::Workbench bench(host);
+        vrb::ProjectDescription d = bench.newProjectDescription();
+        d.files = {(folder / fileName).string()};
+        d.projectPath = (folder / projectName).string();
+        if (adjust) adjust(bench, d);
+        EXPECT_TRUE(bench.commitProject(d).ok);
+        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
+        return d.projectPath;
+    }
+
+    // Opens a project from File > Open, the script choosing path.
+    static void OpenFromMenu(MyFrame* f, ScriptedPrompts* script,
+                             const std::filesystem::path& path) {
+        script->files.push_back(wxString(path.string()));
+        SendCommand(f, wxEVT_MENU, wxID_OPEN);
+        EXPECT_TRUE(f->Workbench().hasProject());
     }
 
     std::filesystem::path dir_;

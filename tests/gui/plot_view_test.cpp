@@ -43,24 +43,15 @@ class PlotViewTest : public MainWindowTest {
     // The main window with a project of text (references < >) opened from File > Open.
     MyFrame* OpenProject(const std::string& text) {
         MyFrame* f = Open();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        ScriptedPrompts* script = prompts.get();
-        f->Host().SetPrompts(std::move(prompts));
+        ScriptedPrompts* script = UseScriptedPrompts(f);
         f->LoadAlphabetLibrary();
         if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
-        std::ofstream(dir_ / "books.txt", std::ios::binary) << text;
-        vrb::testing::RecordingHost host;
-        vrb::Workbench bench(host);
-        vrb::ProjectDescription d = bench.newProjectDescription();
-        d.title = "King James Bible";
-        d.files = {(dir_ / "books.txt").string()};
-        d.projectPath = (dir_ / "books.vrb").string();
-        d.references = true;
-        EXPECT_TRUE(bench.commitProject(d).ok);
-        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
-        script->files.push_back(d.projectPath);
-        SendCommand(f, wxEVT_MENU, wxID_OPEN);
-        EXPECT_TRUE(f->Workbench().hasProject());
+        OpenFromMenu(f, script,
+                     SaveProject("books.txt", text, "books.vrb",
+                                 [](vrb::Workbench&, vrb::ProjectDescription& d) {
+                                     d.title = "King James Bible";
+                                     d.references = true;
+                                 }));
         panel_ = f->Front()->Concordance();
         panel_->SetReferenceField("BCV");
         return f;

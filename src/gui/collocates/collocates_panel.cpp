@@ -69,98 +69,123 @@ wxString TableList::OnGetItemText(long item, long column) const {
     return cell ? cell(item, column) : wxString();
 }
 
-// ---- Collocates ----
+// ---- what both views share ----
 
-CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& host,
-                               std::function<void()> pairKwic)
-    : wxPanel(parent), pages_(pages), host_(host), pairKwic_(std::move(pairKwic)) {
+CountView::CountView(wxWindow* parent, vrb::Pages& pages, GuiHost& host, const Tips& tips)
+    : wxPanel(parent), pages_(pages), host_(host) {
     key_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(160, -1),
                           wxTE_PROCESS_ENTER);
-    key_->SetToolTip("Key: the words whose company is counted");
-    left_ = Spin(this, 0, 50, 5, "Words to the left of the key (0 to 50)");
-    right_ = Spin(this, 0, 50, 5, "Words to the right of the key (0 to 50)");
-    minimum_ = Spin(this, 1, 1000000, 1, "Leave out collocates seen fewer times");
+    key_->SetToolTip(tips.key);
+    minimum_ = Spin(this, 1, 1000000, tips.minimumValue, tips.minimum);
     stopAtReferences_ = new wxCheckBox(this, wxID_ANY, "Stop at references");
-    stopAtReferences_->SetToolTip(
-        "A window does not reach across a change of a reference letter of the Reference field");
-    auto* count = new wxButton(this, wxID_ANY, "Count");
+    stopAtReferences_->SetToolTip(tips.references);
+    count_ = new wxButton(this, wxID_ANY, "Count");
     stop_ = new wxButton(this, wxID_ANY, "Stop");
     stop_->Disable();
     status_ = new wxStaticText(this, wxID_ANY, " ");
     list_ = new TableList(this, wxID_ANY);
-    for (int c = 0; c < vrb::kCollocateColumns; ++c) {
-        list_->AppendColumn(vrb::kCollocateHeadings[c],
-                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT,
-                            c == 0 ? 110 : (c == 1 || c == 5 ? 125 : 90));
-    }
-    list_->cell = [this](long row, long column) {
-        return ToText(vrb::collocateCell(result_.rows[static_cast<std::size_t>(row)],
-                                         static_cast<vrb::CollocateColumn>(column)));
-    };
 
-    auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
-    AddLabelled(this, keyRow, "Key", key_);
-    keyRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-    keyRow->Add(stop_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    keyRow->Add(stopAtReferences_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-    auto* settings = new wxBoxSizer(wxHORIZONTAL);
-    AddLabelled(this, settings, "L", left_);
-    AddLabelled(this, settings, "R", right_);
-    AddLabelled(this, settings, "Min. frequency", minimum_);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(keyRow, 0, wxEXPAND | wxTOP, 4);
-    sizer->Add(settings, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
-    sizer->Add(status_, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
-    sizer->Add(list_, 1, wxEXPAND);
-    SetSizer(sizer);
-
-    count->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Count(); });
+    count_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Count(); });
     stop_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stopFlag_ = true; });
     key_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Count(); });
     list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
-    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { ShowPair(e.GetIndex()); });
 }
 
-wxString CollocatesView::ToText(const std::string& bytes) const {
-    return ToWx(bytes, host_.DisplayEncoding());
+void CountView::LayOut(const char* const* headings, const std::vector<int>& widths,
+                       const std::vector<std::pair<wxString, wxWindow*>>& settings) {
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        list_->AppendColumn(headings[c], c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT,
+                            widths[c]);
+    }
+    auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
+    AddLabelled(this, keyRow, "Key", key_);
+    keyRow->Add(count_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    keyRow->Add(stop_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    keyRow->Add(stopAtReferences_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    auto* settingsRow = new wxBoxSizer(wxHORIZONTAL);
+    for (const auto& [label, control] : settings) AddLabelled(this, settingsRow, label, control);
+    AddLabelled(this, settingsRow, "Min. frequency", minimum_);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(keyRow, 0, wxEXPAND | wxTOP, 4);
+    sizer->Add(settingsRow, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
+    sizer->Add(status_, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
+    sizer->Add(list_, 1, wxEXPAND);
+    SetSizer(sizer);
 }
 
-void CollocatesView::Count() {
+void CountView::RunCount(const std::function<void(vrb::AnalysisSession&)>& count) {
     // One long operation at a time: the count uses the workbench's scanner.
     if (running_ || !pages_.bench().hasProject() || pages_.concordanceRunning()) return;
     vrb::OperationGuard operation(pages_.bench());
     if (!operation.held()) return;
     running_ = true;
+    vrb::AnalysisSession session = vrb::analysisSession(pages_, &stopFlag_);
+    {
+        CountScope scope(this, stop_, stopFlag_);
+        host_.SetProgressControls(status_, nullptr);
+        count(session);
+        host_.ClearProgressControls();
+        host_.progressDone();
+    }
+    ShowRows();
+    running_ = false;
+}
+
+void CountView::ShowStatus(const std::string& message, const wxString& summary, bool stopped,
+                           std::size_t rows) {
+    wxString status = ToText(message);
+    if (status.empty() && rows > 0) status = summary;
+    if (stopped) status += " STOPPED";
+    status_->SetLabel(status.empty() ? wxString(" ") : status);
+    list_->SetItemCount(static_cast<long>(rows));
+    list_->Refresh();
+}
+
+wxString CountView::ToText(const std::string& bytes) const {
+    return ToWx(bytes, host_.DisplayEncoding());
+}
+
+// ---- Collocates ----
+
+CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& host,
+                               std::function<void()> pairKwic)
+    : CountView(
+          parent, pages, host,
+          {"Key: the words whose company is counted", "Leave out collocates seen fewer times", 1,
+           "A window does not reach across a change of a reference letter of the "
+           "Reference field"}),
+      pairKwic_(std::move(pairKwic)) {
+    left_ = Spin(this, 0, 50, 5, "Words to the left of the key (0 to 50)");
+    right_ = Spin(this, 0, 50, 5, "Words to the right of the key (0 to 50)");
+    LayOut(vrb::kCollocateHeadings, {110, 125, 90, 90, 90, 125}, {{"L", left_}, {"R", right_}});
+    list_->cell = [this](long row, long column) {
+        return ToText(vrb::collocateCell(result_.rows[static_cast<std::size_t>(row)],
+                                         static_cast<vrb::CollocateColumn>(column)));
+    };
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) { ShowPair(e.GetIndex()); });
+}
+
+void CollocatesView::Count() {
     vrb::CollocateRequest request;
     request.keyText = FromWx(key_->GetValue(), host_.DisplayEncoding());
     request.left = left_->GetValue();
     request.right = right_->GetValue();
     request.minimumCount = minimum_->GetValue();
     request.stopAtReferences = stopAtReferences_->GetValue();
-    request.text = vrb::analysisText(pages_);
-    vrb::AnalysisSession session = vrb::analysisSession(pages_, &stopFlag_);
-    CountScope scope(this, stop_, stopFlag_);
-    host_.SetProgressControls(status_, nullptr);
-    result_ = vrb::countCollocates(request, session);
-    host_.ClearProgressControls();
-    host_.progressDone();
-    vrb::sortCollocates(result_.rows, static_cast<vrb::CollocateColumn>(sort_.column),
-                        sort_.ascending);
-    ShowRows();
-    running_ = false;
+    RunCount([&](vrb::AnalysisSession& session) {
+        request.text = vrb::analysisText(pages_);
+        result_ = vrb::countCollocates(request, session);
+        vrb::sortCollocates(result_.rows, static_cast<vrb::CollocateColumn>(sort_.column),
+                            sort_.ascending);
+    });
 }
 
 void CollocatesView::ShowRows() {
-    wxString status = ToText(result_.message);
-    if (status.empty() && !result_.rows.empty()) {
-        status = wxString::Format("%zu collocates; key %lld times in %lld words",
-                                  result_.rows.size(), static_cast<long long>(result_.nodeCount),
-                                  static_cast<long long>(result_.tokens));
-    }
-    if (result_.stopped) status += " STOPPED";
-    status_->SetLabel(status.empty() ? wxString(" ") : status);
-    list_->SetItemCount(static_cast<long>(result_.rows.size()));
-    list_->Refresh();
+    ShowStatus(result_.message,
+               wxString::Format("%zu collocates; key %lld times in %lld words", result_.rows.size(),
+                                static_cast<long long>(result_.nodeCount),
+                                static_cast<long long>(result_.tokens)),
+               result_.stopped, result_.rows.size());
 }
 
 void CollocatesView::Reset() {
@@ -194,89 +219,40 @@ void CollocatesView::ShowPair(long row) {
 // ---- Clusters ----
 
 ClustersView::ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host)
-    : wxPanel(parent), pages_(pages), host_(host) {
-    key_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(160, -1),
-                          wxTE_PROCESS_ENTER);
-    key_->SetToolTip("Key: only clusters holding it (empty: every cluster)");
+    : CountView(parent, pages, host,
+                {"Key: only clusters holding it (empty: every cluster)",
+                 "Leave out clusters seen fewer times", 2,
+                 "A cluster does not reach across a change of a reference letter of the "
+                 "Reference field"}) {
     words_ =
         Spin(this, vrb::kMinClusterWords, vrb::kMaxClusterWords, 3, "Words in a cluster (2 to 5)");
-    minimum_ = Spin(this, 1, 1000000, 2, "Leave out clusters seen fewer times");
-    stopAtReferences_ = new wxCheckBox(this, wxID_ANY, "Stop at references");
-    stopAtReferences_->SetToolTip(
-        "A cluster does not reach across a change of a reference letter of the Reference field");
-    auto* count = new wxButton(this, wxID_ANY, "Count");
-    stop_ = new wxButton(this, wxID_ANY, "Stop");
-    stop_->Disable();
-    status_ = new wxStaticText(this, wxID_ANY, " ");
-    list_ = new TableList(this, wxID_ANY);
-    for (int c = 0; c < vrb::kClusterColumns; ++c) {
-        list_->AppendColumn(vrb::kClusterHeadings[c],
-                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, c == 0 ? 300 : 100);
-    }
+    LayOut(vrb::kClusterHeadings, {300, 100, 100}, {{"n", words_}});
     list_->cell = [this](long row, long column) {
         return ToText(vrb::clusterCell(result_.rows[static_cast<std::size_t>(row)],
                                        static_cast<vrb::ClusterColumn>(column)));
     };
-
-    auto* keyRow = new wxBoxSizer(wxHORIZONTAL);
-    AddLabelled(this, keyRow, "Key", key_);
-    keyRow->Add(count, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-    keyRow->Add(stop_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    keyRow->Add(stopAtReferences_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
-    auto* settings = new wxBoxSizer(wxHORIZONTAL);
-    AddLabelled(this, settings, "n", words_);
-    AddLabelled(this, settings, "Min. frequency", minimum_);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(keyRow, 0, wxEXPAND | wxTOP, 4);
-    sizer->Add(settings, 0, wxEXPAND | wxTOP | wxBOTTOM, 4);
-    sizer->Add(status_, 0, wxEXPAND | wxLEFT | wxBOTTOM, 8);
-    sizer->Add(list_, 1, wxEXPAND);
-    SetSizer(sizer);
-
-    count->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Count(); });
-    stop_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { stopFlag_ = true; });
-    key_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Count(); });
-    list_->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { SortBy(e.GetColumn()); });
-}
-
-wxString ClustersView::ToText(const std::string& bytes) const {
-    return ToWx(bytes, host_.DisplayEncoding());
 }
 
 void ClustersView::Count() {
-    // One long operation at a time: the count uses the workbench's scanner.
-    if (running_ || !pages_.bench().hasProject() || pages_.concordanceRunning()) return;
-    vrb::OperationGuard operation(pages_.bench());
-    if (!operation.held()) return;
-    running_ = true;
     vrb::ClusterRequest request;
     request.keyText = FromWx(key_->GetValue(), host_.DisplayEncoding());
     request.words = words_->GetValue();
     request.minimumFrequency = minimum_->GetValue();
     request.stopAtReferences = stopAtReferences_->GetValue();
-    request.text = vrb::analysisText(pages_);
-    vrb::AnalysisSession session = vrb::analysisSession(pages_, &stopFlag_);
-    CountScope scope(this, stop_, stopFlag_);
-    host_.SetProgressControls(status_, nullptr);
-    result_ = vrb::countClusters(request, session);
-    host_.ClearProgressControls();
-    host_.progressDone();
-    vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column), sort_.ascending);
-    ShowRows();
-    running_ = false;
+    RunCount([&](vrb::AnalysisSession& session) {
+        request.text = vrb::analysisText(pages_);
+        result_ = vrb::countClusters(request, session);
+        vrb::sortClusters(result_.rows, static_cast<vrb::ClusterColumn>(sort_.column),
+                          sort_.ascending);
+    });
 }
 
 void ClustersView::ShowRows() {
-    wxString status = ToText(result_.message);
-    if (status.empty() && !result_.rows.empty()) {
-        status = wxString::Format("%zu clusters in %lld words; range: %s", result_.rows.size(),
-                                  static_cast<long long>(result_.tokens),
-                                  result_.rangeByReference ? "top-level references" : "files");
-    }
-    if (result_.stopped) status += " STOPPED";
-    status_->SetLabel(status.empty() ? wxString(" ") : status);
-    list_->SetItemCount(static_cast<long>(result_.rows.size()));
-    list_->Refresh();
+    ShowStatus(result_.message,
+               wxString::Format("%zu clusters in %lld words; range: %s", result_.rows.size(),
+                                static_cast<long long>(result_.tokens),
+                                result_.rangeByReference ? "top-level references" : "files"),
+               result_.stopped, result_.rows.size());
 }
 
 void ClustersView::Reset() {

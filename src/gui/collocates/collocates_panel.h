@@ -16,6 +16,9 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/clusters.h"
 #include "analysis/collocates.h"
@@ -38,15 +41,67 @@ class TableList : public wxListCtrl {
     wxString OnGetItemText(long item, long column) const override;
 };
 
-class CollocatesView : public wxPanel {
+// What the two views share: the key box with Count, Stop and "Stop at
+// references" on the first row, the view's own settings and "Min.
+// frequency" on the second, a status line and the sortable list. A count
+// runs under the workbench's one-operation guard with Stop enabled.
+class CountView : public wxPanel {
+  public:
+    virtual void Count() = 0;
+    virtual void SortBy(int column) = 0;
+
+    wxTextCtrl* KeyBox() const { return key_; }
+    wxSpinCtrl* Minimum() const { return minimum_; }
+    wxCheckBox* StopAtReferences() const { return stopAtReferences_; }
+    wxButton* StopButton() const { return stop_; }
+    wxStaticText* Status() const { return status_; }
+    TableList* List() const { return list_; }
+
+  protected:
+    struct Tips {
+        const char* key;
+        const char* minimum;
+        int minimumValue;
+        const char* references;
+    };
+    CountView(wxWindow* parent, vrb::Pages& pages, GuiHost& host, const Tips& tips);
+
+    // The list's columns (widths in pixels, the first left-aligned) and the
+    // rows of controls; settings go before "Min. frequency".
+    void LayOut(const char* const* headings, const std::vector<int>& widths,
+                const std::vector<std::pair<wxString, wxWindow*>>& settings);
+    // Runs count (unless another long operation runs), then ShowRows.
+    void RunCount(const std::function<void(vrb::AnalysisSession&)>& count);
+    virtual void ShowRows() = 0;
+    // The status line: the count's message, else summary; " STOPPED" after
+    // a stopped count. The list gets rows rows.
+    void ShowStatus(const std::string& message, const wxString& summary, bool stopped,
+                    std::size_t rows);
+    wxString ToText(const std::string& bytes) const;
+
+    vrb::Pages& pages_;
+    GuiHost& host_;
+    wxTextCtrl* key_;
+    wxSpinCtrl* minimum_;
+    wxCheckBox* stopAtReferences_;
+    wxButton* count_;
+    wxButton* stop_;
+    std::atomic<bool> stopFlag_{false};
+    wxStaticText* status_;
+    TableList* list_;
+    vrb::TableSort sort_;
+    bool running_ = false;
+};
+
+class CollocatesView : public CountView {
   public:
     // pages and host must outlive the view. pairKwic is called after a
     // double click has put the pair's request into the Concordance page.
     CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& host,
                    std::function<void()> pairKwic);
 
-    void Count();
-    void SortBy(int column);
+    void Count() override;
+    void SortBy(int column) override;
     // Forgets the counted rows (another project was opened).
     void Reset();
     // The rows as the command line writes them: an HTML document in the
@@ -55,72 +110,36 @@ class CollocatesView : public wxPanel {
     // Makes the Concordance page's request for the node and the row's word.
     void ShowPair(long row);
 
-    wxTextCtrl* KeyBox() const { return key_; }
     wxSpinCtrl* Left() const { return left_; }
     wxSpinCtrl* Right() const { return right_; }
-    wxSpinCtrl* Minimum() const { return minimum_; }
-    wxCheckBox* StopAtReferences() const { return stopAtReferences_; }
-    wxButton* StopButton() const { return stop_; }
-    wxStaticText* Status() const { return status_; }
-    TableList* List() const { return list_; }
     const vrb::CollocateResult& Result() const { return result_; }
 
   private:
-    void ShowRows();
-    wxString ToText(const std::string& bytes) const;
+    void ShowRows() override;
 
-    vrb::Pages& pages_;
-    GuiHost& host_;
     std::function<void()> pairKwic_;
-    wxTextCtrl* key_;
     wxSpinCtrl* left_;
     wxSpinCtrl* right_;
-    wxSpinCtrl* minimum_;
-    wxCheckBox* stopAtReferences_;
-    wxButton* stop_;
-    std::atomic<bool> stopFlag_{false};
-    wxStaticText* status_;
-    TableList* list_;
     vrb::CollocateResult result_;
-    vrb::TableSort sort_;
-    bool running_ = false;
 };
 
-class ClustersView : public wxPanel {
+class ClustersView : public CountView {
   public:
     ClustersView(wxWindow* parent, vrb::Pages& pages, GuiHost& host);
 
-    void Count();
-    void SortBy(int column);
+    void Count() override;
+    void SortBy(int column) override;
     void Reset();
     std::string Document(bool html) const;
 
-    wxTextCtrl* KeyBox() const { return key_; }
     wxSpinCtrl* Words() const { return words_; }
-    wxSpinCtrl* Minimum() const { return minimum_; }
-    wxCheckBox* StopAtReferences() const { return stopAtReferences_; }
-    wxButton* StopButton() const { return stop_; }
-    wxStaticText* Status() const { return status_; }
-    TableList* List() const { return list_; }
     const vrb::ClusterResult& Result() const { return result_; }
 
   private:
-    void ShowRows();
-    wxString ToText(const std::string& bytes) const;
+    void ShowRows() override;
 
-    vrb::Pages& pages_;
-    GuiHost& host_;
-    wxTextCtrl* key_;
     wxSpinCtrl* words_;
-    wxSpinCtrl* minimum_;
-    wxCheckBox* stopAtReferences_;
-    wxButton* stop_;
-    std::atomic<bool> stopFlag_{false};
-    wxStaticText* status_;
-    TableList* list_;
     vrb::ClusterResult result_;
-    vrb::TableSort sort_;
-    bool running_ = false;
 };
 
 class CollocatesPanel : public wxPanel {
