@@ -65,25 +65,9 @@ class CollocatesPageTest : public MainWindowTest {
     // than a handful of colours.
     void Photograph(MyFrame* f, const char* name) {
         const char* env = std::getenv("VRB_SCREENSHOTS_DIR");
-        const std::string dir = env ? env : dir_.string();
-        // Room for every column of the table.
-        f->SetSize(860, 560);
-        f->Raise();
-        f->Refresh();
-        f->Update();
-        for (int i = 0; i < 50; ++i) {
-            Pump();
-            wxMilliSleep(20);
-        }
-        const wxRect r = f->GetScreenRect();
-        wxBitmap bitmap(r.width, r.height);
-        {
-            wxScreenDC screen;
-            wxMemoryDC memory(bitmap);
-            memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        }
-        const std::string path = dir + "/" + name;
-        ASSERT_TRUE(bitmap.SaveFile(path, wxBITMAP_TYPE_PNG));
+        const std::string path = (env ? std::string(env) : dir_.string()) + "/" + name;
+        f->SetSize(860, 560);  // room for every column of the table
+        ASSERT_TRUE(testing::SaveWindowPicture(*f, path));
         wxImage image(path, wxBITMAP_TYPE_PNG);
         ASSERT_TRUE(image.IsOk());
         EXPECT_GE(image.CountColours(16), 8u) << path;

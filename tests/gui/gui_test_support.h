@@ -56,19 +56,11 @@ inline void SendCommand(wxWindow* target, wxEventType type, int id, bool checked
 }
 
 // A fresh main window whose options file is a temporary file of the test.
-// Saves a picture of a window for the documentation when the run asks for
-// pictures (VRB_SCREENSHOTS_DIR). Without a window manager the picture is
-// read back from the screen: the window goes to the top left corner, is
-// raised and gets time to be mapped and painted; afterwards it is put back
-// and hidden again if it was hidden.
-inline void Photograph(wxTopLevelWindow& window, const char* name) {
-    const char* dir = std::getenv("VRB_SCREENSHOTS_DIR");
-    if (dir == nullptr) return;
+// Reads a shown window back from the screen into a PNG file (there is no
+// window manager to ask): raised and given time to be mapped and painted
+// first.
+inline bool SaveWindowPicture(wxTopLevelWindow& window, const wxString& path) {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
-    const bool wasShown = window.IsShown();
-    const wxPoint where = window.GetPosition();
-    window.SetPosition(wxPoint(0, 0));
-    window.Show();
     window.Raise();
     window.Refresh();
     window.Update();
@@ -83,7 +75,20 @@ inline void Photograph(wxTopLevelWindow& window, const char* name) {
         wxMemoryDC memory(bitmap);
         memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
     }
-    bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG);
+    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG);
+}
+
+// Saves a picture of a window for the documentation when the run asks for
+// pictures (VRB_SCREENSHOTS_DIR): the window goes to the top left corner
+// for it, and afterwards it is put back and hidden again if it was hidden.
+inline void Photograph(wxTopLevelWindow& window, const char* name) {
+    const char* dir = std::getenv("VRB_SCREENSHOTS_DIR");
+    if (dir == nullptr) return;
+    const bool wasShown = window.IsShown();
+    const wxPoint where = window.GetPosition();
+    window.SetPosition(wxPoint(0, 0));
+    window.Show();
+    EXPECT_TRUE(SaveWindowPicture(window, wxString(dir) + "/" + name)) << name;
     window.SetPosition(where);
     if (!wasShown) window.Hide();
 }

@@ -68,21 +68,7 @@ class PlotViewTest : public MainWindowTest {
         if (dir == nullptr) return;
         frame_->SetSize(wxRect(0, 0, 1000, 720));
         frame_->Layout();
-        frame_->Raise();
-        frame_->Refresh();
-        frame_->Update();
-        for (int i = 0; i < 50; ++i) {
-            Pump();
-            wxMilliSleep(20);
-        }
-        const wxRect r = frame_->GetScreenRect();
-        wxBitmap bitmap(r.width, r.height);
-        {
-            wxScreenDC screen;
-            wxMemoryDC memory(bitmap);
-            memory.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        }
-        EXPECT_TRUE(bitmap.SaveFile(wxString(dir) + "/" + name, wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(testing::SaveWindowPicture(*frame_, wxString(dir) + "/" + name));
     }
 
     ConcordancePanel* panel_ = nullptr;
