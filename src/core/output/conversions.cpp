@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <string_view>
 
 #include "output/escape_html.h"
@@ -58,16 +60,69 @@ bool convertFiles(const std::string& source, const std::string& target, Convert 
 
 }  // namespace
 
+namespace {
+
+// Reaches the get area of a stream buffer: a member pointer taken through a
+// derived class names the base's protected member and may be used on any
+// buffer.
+struct GetArea : std::streambuf {
+    static const char* next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+    static const char* end(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+    static void skip(std::streambuf& b, int n) { (b.*&GetArea::gbump)(n); }
+};
+
+}  // namespace
+
+// Takes the line from the stream buffer's get area a run at a time rather
+// than a character at a time (results files run to hundreds of megabytes).
+// The stream's state ends as get() would leave it.
 bool readResultLine(std::istream& in, std::string& line) {
+    using Traits = std::char_traits<char>;
     line.clear();
-    int c = in.get();
-    if (c == std::char_traits<char>::eof()) return false;
-    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
-        line += static_cast<char>(c);
-        c = in.get();
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || !buffer) {
+        in.setstate(std::ios::failbit);
+        return false;
     }
-    if (c == '\r' && in.peek() == '\n') in.get();
-    return true;
+    bool any = false;
+    for (;;) {
+        if (Traits::eq_int_type(buffer->sgetc(), Traits::eof())) {
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return any;
+        }
+        any = true;
+        const char* begin = GetArea::next(*buffer);
+        const char* end = GetArea::end(*buffer);
+        if (begin == end) {  // a buffer without a get area gives a byte at a time
+            Traits::int_type c = buffer->sbumpc();
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type('\n')))
+                    buffer->sbumpc();
+                return true;
+            }
+            line += Traits::to_char_type(c);
+            continue;
+        }
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', stop - begin))
+            stop = static_cast<const char*>(cr);
+        line.append(begin, stop);
+        if (stop == end) {
+            GetArea::skip(*buffer, static_cast<int>(stop - begin));
+            continue;
+        }
+        const bool cr = *stop == '\r';
+        GetArea::skip(*buffer, static_cast<int>(stop - begin) + 1);
+        if (cr) {
+            Traits::int_type next = buffer->sgetc();
+            if (Traits::eq_int_type(next, Traits::to_int_type('\n')))
+                buffer->sbumpc();
+            else if (Traits::eq_int_type(next, Traits::eof()))
+                in.setstate(std::ios::eofbit);
+        }
+        return true;
+    }
 }
 
 int mmToTwips(int mm) {
