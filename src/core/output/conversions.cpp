@@ -168,7 +168,55 @@ bool isResultsMarkupLine(std::string_view line) {
     return isSkippedLine(line);
 }
 
+namespace {
+
+// htmlLineToText in one pass, for a line in which every "<" begins one of
+// the four marks and every "&" a whole character reference: then no mark
+// taken out can join its neighbours into a new mark or reference, and one
+// pass gives what the replacements one after another give. False (with
+// `out` in no particular state) for any other line.
+bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
+    out.clear();
+    out.reserve(line.size());
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t next = line.find_first_of("<&", i);
+        if (next == std::string_view::npos) next = line.size();
+        out.append(line, i, next - i);
+        i = next;
+        if (i == line.size()) break;
+        std::string_view rest = line.substr(i);
+        if (line[i] == '<') {
+            if (startsWith(rest, "<BR>")) {
+                out += '\n';
+                i += 4;
+            } else if (startsWith(rest, "<B>")) {
+                i += 3;
+            } else if (startsWith(rest, "</B>")) {
+                i += 4;
+            } else if (startsWith(rest, "</BR>")) {
+                i += 5;
+            } else {
+                return false;
+            }
+            continue;
+        }
+        auto ref = parseCharacterReference(line, i);
+        if (!ref) return false;
+        if (ref->kind == CharacterReference::Numeric)
+            out += static_cast<char>(ref->value);
+        else if (ref->kind == CharacterReference::Blank)
+            out += ' ';
+        i += ref->length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string htmlLineToText(const std::string& source) {
+    std::string fast;
+    if (htmlLineToTextInOnePass(source, fast)) return fast;
     std::string line = replaceAll(source, "<BR>", "\n");
     line = replaceAll(line, "</BR>", "");
     line = replaceAll(line, "<B>", "");

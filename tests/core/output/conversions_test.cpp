@@ -55,6 +55,13 @@ TEST(HtmlToText, CharacterReferences) {
         {"&#;&#x;&;& b", "&#;&#x;&;& b"},
         {"&#38;nbsp;", "&nbsp;"},  // decoded once, not decoded again
         {"a<BR>b</BR><B>c</B>", "a\nbc"},
+        {"&nbsp;<B>x</B>&#38;<BR>", " x&\n"},
+        // The marks are replaced one kind after another, each over the whole
+        // line: a mark taken out can join what is left into another one.
+        {"<<B>BR>", "<BR>"},
+        {"<</BR>B>y</</B>B>", "y</B>"},
+        {"&#6<B>0;&nb</B>sp;", "< "},
+        {"a<b>&#60", "a<b>&#60"},
     };
     for (const auto& c : cases) EXPECT_EQ(htmlLineToText(c.in), c.out) << c.in;
 }
