@@ -180,12 +180,17 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
     out.reserve(line.size());
     std::size_t i = 0;
     while (i < line.size()) {
-        std::size_t next = line.find_first_of("<&", i);
-        if (next == std::string_view::npos) next = line.size();
+        std::size_t next = i;
+        while (next < line.size() && line[next] != '<' && line[next] != '&') ++next;
         out.append(line, i, next - i);
         i = next;
         if (i == line.size()) break;
         std::string_view rest = line.substr(i);
+        if (startsWith(rest, "&nbsp;")) {  // the blank of every results line
+            out += ' ';
+            i += 6;
+            continue;
+        }
         if (line[i] == '<') {
             if (startsWith(rest, "<BR>")) {
                 out += '\n';
