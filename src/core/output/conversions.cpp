@@ -185,21 +185,25 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
         out.append(line, i, next - i);
         i = next;
         if (i == line.size()) break;
-        std::string_view rest = line.substr(i);
-        if (startsWith(rest, "&nbsp;")) {  // the blank of every results line
+        const std::string_view rest(line.data() + i, line.size() - i);
+        auto opens = [&rest](std::string_view mark) {
+            return rest.size() >= mark.size() &&
+                   std::memcmp(rest.data(), mark.data(), mark.size()) == 0;
+        };
+        if (opens("&nbsp;")) {  // the blank of every results line
             out += ' ';
             i += 6;
             continue;
         }
         if (line[i] == '<') {
-            if (startsWith(rest, "<BR>")) {
+            if (opens("<BR>")) {
                 out += '\n';
                 i += 4;
-            } else if (startsWith(rest, "<B>")) {
+            } else if (opens("<B>")) {
                 i += 3;
-            } else if (startsWith(rest, "</B>")) {
+            } else if (opens("</B>")) {
                 i += 4;
-            } else if (startsWith(rest, "</BR>")) {
+            } else if (opens("</BR>")) {
                 i += 5;
             } else {
                 return false;
@@ -247,10 +251,12 @@ std::string htmlLineToText(const std::string& source) {
 
 void htmlToText(std::istream& source, std::ostream& target) {
     std::string line;
+    std::string text;  // kept from line to line, as line is
     while (readResultLine(source, line)) {
         if (startsWith(line, "</HTML>")) break;
         if (isSkippedLine(line)) continue;
-        target << htmlLineToText(line);
+        if (!htmlLineToTextInOnePass(line, text)) text = htmlLineToText(line);
+        target.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     target << "\n";
 }
