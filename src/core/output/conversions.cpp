@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <string_view>
 
 #include "output/escape_html.h"
@@ -58,16 +60,69 @@ bool convertFiles(const std::string& source, const std::string& target, Convert 
 
 }  // namespace
 
+namespace {
+
+// Reaches the get area of a stream buffer: a member pointer taken through a
+// derived class names the base's protected member and may be used on any
+// buffer.
+struct GetArea : std::streambuf {
+    static const char* next(std::streambuf& b) { return (b.*&GetArea::gptr)(); }
+    static const char* end(std::streambuf& b) { return (b.*&GetArea::egptr)(); }
+    static void skip(std::streambuf& b, int n) { (b.*&GetArea::gbump)(n); }
+};
+
+}  // namespace
+
+// Takes the line from the stream buffer's get area a run at a time rather
+// than a character at a time (results files run to hundreds of megabytes).
+// The stream's state ends as get() would leave it.
 bool readResultLine(std::istream& in, std::string& line) {
+    using Traits = std::char_traits<char>;
     line.clear();
-    int c = in.get();
-    if (c == std::char_traits<char>::eof()) return false;
-    while (c != std::char_traits<char>::eof() && c != '\n' && c != '\r') {
-        line += static_cast<char>(c);
-        c = in.get();
+    std::streambuf* buffer = in.rdbuf();
+    if (!in.good() || !buffer) {
+        in.setstate(std::ios::failbit);
+        return false;
     }
-    if (c == '\r' && in.peek() == '\n') in.get();
-    return true;
+    bool any = false;
+    for (;;) {
+        if (Traits::eq_int_type(buffer->sgetc(), Traits::eof())) {
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return any;
+        }
+        any = true;
+        const char* begin = GetArea::next(*buffer);
+        const char* end = GetArea::end(*buffer);
+        if (begin == end) {  // a buffer without a get area gives a byte at a time
+            Traits::int_type c = buffer->sbumpc();
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && Traits::eq_int_type(buffer->sgetc(), Traits::to_int_type('\n')))
+                    buffer->sbumpc();
+                return true;
+            }
+            line += Traits::to_char_type(c);
+            continue;
+        }
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', stop - begin))
+            stop = static_cast<const char*>(cr);
+        line.append(begin, stop);
+        if (stop == end) {
+            GetArea::skip(*buffer, static_cast<int>(stop - begin));
+            continue;
+        }
+        const bool cr = *stop == '\r';
+        GetArea::skip(*buffer, static_cast<int>(stop - begin) + 1);
+        if (cr) {
+            Traits::int_type next = buffer->sgetc();
+            if (Traits::eq_int_type(next, Traits::to_int_type('\n')))
+                buffer->sbumpc();
+            else if (Traits::eq_int_type(next, Traits::eof()))
+                in.setstate(std::ios::eofbit);
+        }
+        return true;
+    }
 }
 
 int mmToTwips(int mm) {
@@ -113,7 +168,64 @@ bool isResultsMarkupLine(std::string_view line) {
     return isSkippedLine(line);
 }
 
+namespace {
+
+// htmlLineToText in one pass, for a line in which every "<" begins one of
+// the four marks and every "&" a whole character reference: then no mark
+// taken out can join its neighbours into a new mark or reference, and one
+// pass gives what the replacements one after another give. False (with
+// `out` in no particular state) for any other line.
+bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
+    out.clear();
+    out.reserve(line.size());
+    std::size_t i = 0;
+    while (i < line.size()) {
+        std::size_t next = i;
+        while (next < line.size() && line[next] != '<' && line[next] != '&') ++next;
+        out.append(line, i, next - i);
+        i = next;
+        if (i == line.size()) break;
+        const std::string_view rest(line.data() + i, line.size() - i);
+        auto opens = [&rest](std::string_view mark) {
+            return rest.size() >= mark.size() &&
+                   std::memcmp(rest.data(), mark.data(), mark.size()) == 0;
+        };
+        if (opens("&nbsp;")) {  // the blank of every results line
+            out += ' ';
+            i += 6;
+            continue;
+        }
+        if (line[i] == '<') {
+            if (opens("<BR>")) {
+                out += '\n';
+                i += 4;
+            } else if (opens("<B>")) {
+                i += 3;
+            } else if (opens("</B>")) {
+                i += 4;
+            } else if (opens("</BR>")) {
+                i += 5;
+            } else {
+                return false;
+            }
+            continue;
+        }
+        auto ref = parseCharacterReference(line, i);
+        if (!ref) return false;
+        if (ref->kind == CharacterReference::Numeric)
+            out += static_cast<char>(ref->value);
+        else if (ref->kind == CharacterReference::Blank)
+            out += ' ';
+        i += ref->length;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string htmlLineToText(const std::string& source) {
+    std::string fast;
+    if (htmlLineToTextInOnePass(source, fast)) return fast;
     std::string line = replaceAll(source, "<BR>", "\n");
     line = replaceAll(line, "</BR>", "");
     line = replaceAll(line, "<B>", "");
@@ -139,10 +251,12 @@ std::string htmlLineToText(const std::string& source) {
 
 void htmlToText(std::istream& source, std::ostream& target) {
     std::string line;
+    std::string text;  // kept from line to line, as line is
     while (readResultLine(source, line)) {
         if (startsWith(line, "</HTML>")) break;
         if (isSkippedLine(line)) continue;
-        target << htmlLineToText(line);
+        if (!htmlLineToTextInOnePass(line, text)) text = htmlLineToText(line);
+        target.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     target << "\n";
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -54,6 +55,13 @@ TEST(HtmlToText, CharacterReferences) {
         {"&#;&#x;&;& b", "&#;&#x;&;& b"},
         {"&#38;nbsp;", "&nbsp;"},  // decoded once, not decoded again
         {"a<BR>b</BR><B>c</B>", "a\nbc"},
+        {"&nbsp;<B>x</B>&#38;<BR>", " x&\n"},
+        // The marks are replaced one kind after another, each over the whole
+        // line: a mark taken out can join what is left into another one.
+        {"<<B>BR>", "<BR>"},
+        {"<</BR>B>y</</B>B>", "y</B>"},
+        {"&#6<B>0;&nb</B>sp;", "< "},
+        {"a<b>&#60", "a<b>&#60"},
     };
     for (const auto& c : cases) EXPECT_EQ(htmlLineToText(c.in), c.out) << c.in;
 }
@@ -103,6 +111,57 @@ TEST(Conversions, LineEndsAndFiles) {
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
     EXPECT_FALSE(htmlToText("/nonexistent/x.htm", "/tmp/never.txt"));
     EXPECT_FALSE(textToRtf(kText, "/nonexistent/dir/x.rtf", "F", 0, RtfPage{}));
+}
+
+// Hands its text out `chunk` bytes at a time, so that lines and CR LF pairs
+// straddle the refills of the get area; with chunk 0 it keeps no get area
+// at all and gives one byte per call.
+class ChunkedBuffer : public std::streambuf {
+public:
+    ChunkedBuffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+
+protected:
+    int_type underflow() override {
+        if (pos_ >= text_.size()) return traits_type::eof();
+        if (chunk_ == 0) return traits_type::to_int_type(text_[pos_]);
+        std::size_t n = std::min(chunk_, text_.size() - pos_);
+        char* base = text_.data() + pos_;
+        setg(base, base, base + n);
+        pos_ += n;
+        return traits_type::to_int_type(*base);
+    }
+    int_type uflow() override {
+        if (chunk_ != 0) return std::streambuf::uflow();
+        if (pos_ >= text_.size()) return traits_type::eof();
+        return traits_type::to_int_type(text_[pos_++]);
+    }
+
+private:
+    std::string text_;
+    std::size_t chunk_;
+    std::size_t pos_ = 0;
+};
+
+TEST(Conversions, LineEndsAcrossBufferRefills) {
+    struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a\r\nb\rc\n\nd", {"a", "b", "c", "", "d"}},
+        {"\r\r\n\n", {"", "", ""}},
+        {"long line one\r\nx\r", {"long line one", "x"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        for (std::size_t chunk : {0, 1, 2, 3, 64}) {
+            ChunkedBuffer buffer(c.text, chunk);
+            std::istream in(&buffer);
+            std::string line;
+            std::vector<std::string> lines;
+            while (readResultLine(in, line)) lines.push_back(line);
+            EXPECT_EQ(lines, c.lines) << "chunk " << chunk;
+            EXPECT_TRUE(in.eof());
+        }
 }
 
 }  // namespace
