@@ -116,6 +116,37 @@ TEST_F(PlotViewTest, PlotShowsTheHitsTellsTheirCitationAndAClickShowsTheEntry) {
     EXPECT_TRUE(panel_->Plot()->Shown()->hits.empty());
 }
 
+// The page's Stop button ends a plot's scan: the plot shows the hits found
+// so far and says it stopped; afterwards Stop is off again.
+TEST_F(PlotViewTest, StopEndsAPlotsScan) {
+    constexpr int kLines = 300000;  // long enough for several yields of the scan
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += "alpha beta needle gamma\n";
+    OpenProject(text);
+    panel_->KeyBox()->SetValue("needle");
+
+    bool pressed = false;
+    bool stopEnabled = false;
+    auto whileScanning = [&](wxIdleEvent& event) {
+        event.Skip();
+        if (pressed || !frame_->Pages().bench().operationRunning()) return;
+        pressed = true;
+        stopEnabled = panel_->Stop()->IsEnabled();
+        SendCommand(panel_, wxEVT_BUTTON, kIdStop);
+    };
+    panel_->Bind(wxEVT_IDLE, whileScanning);
+    ShowPlotPage();
+    panel_->Unbind(wxEVT_IDLE, whileScanning);
+
+    ASSERT_TRUE(pressed) << "the scan let no event through";
+    EXPECT_TRUE(stopEnabled);
+    const vrb::Dispersion* d = panel_->Plot()->Shown();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->stopped);
+    EXPECT_LT(d->hits.size(), static_cast<std::size_t>(kLines));
+    EXPECT_FALSE(panel_->Stop()->IsEnabled());
+}
+
 TEST_F(PlotViewTest, ChartFollowsTheStatisticsAndKeepsSaveOnTheTextPages) {
     MyFrame* f = OpenProject(kBooks);
     StatisticsPanel* s = f->Front()->Statistics();

@@ -1,15 +1,14 @@
 #include "concordance/concordance_panel.h"
 
-#include "alphabet/character_pages.h"
-#include "concordance/keys_table_dialog.h"
-
 #include <wx/sizer.h>
 
+#include "alphabet/character_pages.h"
 #include "alphabet/encodings.h"
 #include "app/gui_host.h"
 #include "app/resource_files.h"
 #include "concordance/concordance_ids.h"
 #include "concordance/html_window.h"
+#include "concordance/keys_table_dialog.h"
 #include "concordance/my_field.h"
 #include "pages/pages.h"
 #include "plot/plot_view.h"
@@ -162,7 +161,12 @@ void ConcordancePanel::BuildControls() {
         wxEVT_BUTTON, [this](wxCommandEvent&) { RunConcordance(vrb::ConcordanceKind::Line); },
         kIdLine);
     Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { pages_.requestStop(); }, kIdStop);
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            pages_.requestStop();
+            plotStop_ = true;  // Stop ends a plot's scan too
+        },
+        kIdStop);
 }
 
 wxString ConcordancePanel::ToText(const std::string& bytes) const {
@@ -291,7 +295,10 @@ void ConcordancePanel::RunConcordance(vrb::ConcordanceKind kind) {
 void ConcordancePanel::RunPlot() {
     if (pages_.concordanceRunning()) return;
     vrb::BusyCursor busy(host_);
-    const vrb::DispersionRunResult r = vrb::runDispersion(pages_);
+    plotStop_ = false;
+    stop_->Enable();
+    const vrb::DispersionRunResult r = vrb::runDispersion(pages_, &plotStop_);
+    stop_->Disable();
     if (r.status == vrb::DispersionRunStatus::Done) {
         plot_->SetDispersion(r.dispersion);
     } else if (r.status != vrb::DispersionRunStatus::Busy) {

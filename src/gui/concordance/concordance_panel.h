@@ -18,6 +18,7 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <string>
 
 #include "concordance/kwic.h"
@@ -102,6 +103,7 @@ class ConcordancePanel : public wxPanel {
     PlotView* Plot() const { return plot_; }
 
   private:
+    std::atomic<bool> plotStop_{false};  // set by Stop while a plot scans
     void BuildControls();
     // Enables the controls and shows the lock as the model's fields say.
     void ApplyControls();
