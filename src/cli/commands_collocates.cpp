@@ -125,6 +125,19 @@ AnalysisSession analysisSession(Session& session, std::atomic<bool>* stop) {
 }
 
 // Writes the table to -o (by safe replacement) or stdout.
+// Opens the project, takes the text settings and checks the output path:
+// -1 when the count may run, else the exit status.
+int openForCount(const Arguments& args, Session& session, const CommandSpec& spec,
+                 AnalysisText& text) {
+    std::string error;
+    if (!openProjectArgument(args, session)) return kExitFailed;
+    if (!textSettings(args, session, text, error)) return usageError(spec, error);
+    if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
+        return kExitFailed;
+    }
+    return -1;
+}
+
 int writeTable(const Arguments& args, Session& session, const std::string& text) {
     if (args.has("-o")) {
         const std::string target = args.value("-o");
@@ -252,10 +265,8 @@ int runCollocates(const Arguments& args, Session& session) {
     request.stopAtReferences = args.has("--stop-at-references");
     const std::string bad = checkCollocateRequest(request);
     if (!bad.empty()) return usageError(spec, bad);
-    if (!openProjectArgument(args, session)) return kExitFailed;
-    if (!textSettings(args, session, request.text, error)) return usageError(spec, error);
-    if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
-        return kExitFailed;
+    if (const int status = openForCount(args, session, spec, request.text); status >= 0) {
+        return status;
     }
     AnalysisSession s = analysisSession(session, nullptr);
     CollocateResult result = countCollocates(request, s);
@@ -299,10 +310,8 @@ int runClusters(const Arguments& args, Session& session) {
     request.stopAtReferences = args.has("--stop-at-references");
     const std::string bad = checkClusterRequest(request);
     if (!bad.empty()) return usageError(spec, bad);
-    if (!openProjectArgument(args, session)) return kExitFailed;
-    if (!textSettings(args, session, request.text, error)) return usageError(spec, error);
-    if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
-        return kExitFailed;
+    if (const int status = openForCount(args, session, spec, request.text); status >= 0) {
+        return status;
     }
     AnalysisSession s = analysisSession(session, nullptr);
     ClusterResult result = countClusters(request, s);
