@@ -157,7 +157,7 @@ CollocatesView::CollocatesView(wxWindow* parent, vrb::Pages& pages, GuiHost& hos
       pairKwic_(std::move(pairKwic)) {
     left_ = Spin(this, 0, 50, 5, "Words to the left of the key (0 to 50)");
     right_ = Spin(this, 0, 50, 5, "Words to the right of the key (0 to 50)");
-    LayOut(vrb::kCollocateHeadings, {110, 125, 90, 90, 90, 125}, {{"L", left_}, {"R", right_}});
+    LayOut(vrb::kCollocateHeadings, {110, 115, 90, 80, 90, 115}, {{"L", left_}, {"R", right_}});
     list_->cell = [this](long row, long column) {
         return ToText(vrb::collocateCell(result_.rows[static_cast<std::size_t>(row)],
                                          static_cast<vrb::CollocateColumn>(column)));
