@@ -97,7 +97,7 @@ AWK
 
 run_vrb() { "$vrb" collocates "$work/p.vrb" "$key" --window 5 -o "$work/vrb.tsv"; }
 run_python() { python3 "$work/colloc.py" "$key" "$text" "$work/python.tsv"; }
-run_awk() { mawk -v key="$key" -v out="$work/awk.tsv" -f "$work/colloc.awk" "$text"; }
+run_awk() { LC_ALL=C mawk -v key="$key" -v out="$work/awk.tsv" -f "$work/colloc.awk" "$text"; }
 
 # The counts must agree before anything is timed.
 run_vrb; run_python; run_awk

@@ -94,7 +94,7 @@ for ((r = 1; r <= rounds; r++)); do
     measure svg "$vrb" plot "$work/kjv.vrb" "$key" -o "$work/plot.svg"
     measure python python3 "$work/disp.py" "$key" "$text"
     measure png "$vrb" plot "$work/kjv.vrb" "$key" -o "$work/plot.png"
-    measure awk awk -v key="$key" -f "$work/disp.awk" "$text"
+    measure awk env LC_ALL=C awk -v key="$key" -f "$work/disp.awk" "$text"
     measure table "$vrb" plot "$work/kjv.vrb" "$key" --table
 done
 
