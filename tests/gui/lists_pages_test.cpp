@@ -47,31 +47,17 @@ class ListsPagesTest : public MainWindowTest {
     // list font 9 points so that it differs from the 8-point display font.
     MyFrame* OpenProject() {
         MyFrame* f = Open();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts_ = prompts.get();
-        f->Host().SetPrompts(std::move(prompts));
+        prompts_ = UseScriptedPrompts(f);
         f->SetSmallFonts(wxFont(9, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL),
                          wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
-        OpenProjectFile(*f, SaveProject());
+        const auto project = SaveProject(
+            "small.txt", kText, "small.vrb",
+            [](vrb::Workbench&, vrb::ProjectDescription& d) { d.title = "Small"; }, "projects");
+        OpenProjectFile(*f, wxString(project.string()));
         EXPECT_TRUE(f->Workbench().hasProject());
         wordlist_ = f->Front()->Wordlist();
         statistics_ = f->Front()->Statistics();
         return f;
-    }
-
-    wxString SaveProject() {
-        const auto folder = dir_ / "projects";
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "small.txt") << kText;
-        vrb::testing::RecordingHost host;
-        vrb::Workbench bench(host);
-        vrb::ProjectDescription d = bench.newProjectDescription();
-        d.title = "Small";
-        d.files = {(folder / "small.txt").string()};
-        d.projectPath = (folder / "small.vrb").string();
-        EXPECT_TRUE(bench.commitProject(d).ok);
-        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
-        return wxString(d.projectPath);
     }
 
     // A click on a page's button, sent from the button as the toolkit does.

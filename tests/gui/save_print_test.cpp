@@ -37,23 +37,15 @@ class SavePrintTest : public MainWindowTest {
     // A window with a project of a short text opened, as File > Open does.
     MyFrame* OpenProject() {
         MyFrame* f = Open();
-        auto prompts = std::make_unique<ScriptedPrompts>();
-        prompts_ = prompts.get();
-        f->Host().SetPrompts(std::move(prompts));
+        prompts_ = UseScriptedPrompts(f);
         f->LoadAlphabetLibrary();
-        std::ofstream(dir_ / "verses.txt") << "Love is patient, love is kind.\n"
-                                              "It does not envy {or boast}; love never fails.\n";
-        vrb::testing::RecordingHost host;
-        vrb::Workbench bench(host);
-        vrb::ProjectDescription d = bench.newProjectDescription();
-        d.title = "Verses";
-        d.files = {(dir_ / "verses.txt").string()};
-        d.projectPath = (dir_ / "verses.vrb").string();
-        EXPECT_TRUE(bench.commitProject(d).ok);
-        EXPECT_TRUE(bench.saveProject(d.projectPath, "Linux"));
-        prompts_->files.push_back(wxString((dir_ / "verses.vrb").string()));
-        SendCommand(f, wxEVT_MENU, wxID_OPEN);
-        EXPECT_TRUE(f->Workbench().hasProject());
+        OpenFromMenu(f, prompts_,
+                     SaveProject("verses.txt",
+                                 "Love is patient, love is kind.\n"
+                                 "It does not envy {or boast}; love never fails.\n",
+                                 "verses.vrb", [](vrb::Workbench&, vrb::ProjectDescription& d) {
+                                     d.title = "Verses";
+                                 }));
         return f;
     }
 
