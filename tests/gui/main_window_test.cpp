@@ -8,6 +8,9 @@
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 #include <wx/textfile.h>
+#include <wx/filename.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -331,15 +334,24 @@ TEST(ToolkitSetUpTest, HtmFilesAreHtmlDocuments) {
     EXPECT_EQ(page->GetMimeType(), "text/html");
 }
 
-TEST(ScratchFilesTest, FiveDistinctHtmNamesDeletedWithTheirOwner) {
+TEST(ScratchFilesTest, FiveDistinctHtmNamesInAPrivateFolderDeletedWithTheirOwner) {
     wxArrayString paths;
+    wxString folder;
     {
         ScratchFiles scratch;
+        folder = scratch.Folder();
+        ASSERT_FALSE(folder.empty());
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.fn_str(), &info), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << "no one else may add a name to it";
+        EXPECT_EQ(wxFileName(folder).GetPath(), wxFileName(wxFileName::GetTempDir(), "").GetPath());
         for (int role = 0; role < ScratchFiles::kRoleCount; ++role) {
             const wxString& path = scratch.Path(ScratchFiles::Role(role));
             EXPECT_TRUE(path.EndsWith(".htm")) << path;
             EXPECT_TRUE(wxFileName(path).GetFullName().StartsWith("vrb")) << path;
             EXPECT_FALSE(wxFileExists(path)) << "names only; the files come later";
+            EXPECT_EQ(wxFileName(path).GetPath(), folder) << path;
             EXPECT_EQ(paths.Index(path), wxNOT_FOUND) << "two roles share " << path;
             paths.Add(path);
         }
@@ -347,6 +359,7 @@ TEST(ScratchFilesTest, FiveDistinctHtmNamesDeletedWithTheirOwner) {
         for (int role : {0, 2, 4}) std::ofstream(paths[role].ToStdString()) << "<HTML></HTML>\n";
     }
     for (const wxString& path : paths) EXPECT_FALSE(wxFileExists(path)) << path;
+    EXPECT_FALSE(wxDirExists(folder)) << folder;
 }
 
 }  // namespace
