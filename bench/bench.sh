@@ -132,7 +132,7 @@ if wants vocab; then
 fi
 if wants cite; then
     for key in $keys; do
-        for c in kjv10 $bigc; do
+        for c in kjv kjv10 $bigc; do  # the KJV too: the cost should follow the hits
             cmd="$v kwic $c.vrb $key --modifier word --reference BCV --option Context=60 -o @OUT@.txt"
             add "cite $key" $c vrb "$envloc" vrb "$cmd" "$cmd --no-index"
             add "cite $key" $c grep C lines "LC_ALL=C grep -o -i -E '.{0,30}\\b$key\\b.{0,30}' $c.txt > @OUT@"
