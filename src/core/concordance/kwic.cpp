@@ -1229,7 +1229,7 @@ class OutputBuffer {
     }
 
   private:
-    static constexpr std::size_t kChunk = 1 << 16;
+    static constexpr std::size_t kChunk = 1 << 18;
     std::ostream& out_;
     std::string text_;
 };

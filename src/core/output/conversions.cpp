@@ -8,6 +8,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <vector>
 
 #include "output/escape_html.h"
 
@@ -49,9 +50,16 @@ std::string hexByte(unsigned char value) {
 // Runs a converter between two files.
 template <typename Convert>
 bool convertFiles(const std::string& source, const std::string& target, Convert convert) {
-    std::ifstream in(source, std::ios::binary);
+    // Results documents run to hundreds of megabytes: large buffers keep
+    // the system calls few.
+    std::vector<char> inBuffer(kStreamBuffer), outBuffer(kStreamBuffer);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(inBuffer.data(), static_cast<std::streamsize>(inBuffer.size()));
+    in.open(source, std::ios::binary);
     if (!in.is_open()) return false;
-    std::ofstream out(target, std::ios::out | std::ios::trunc);
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(outBuffer.data(), static_cast<std::streamsize>(outBuffer.size()));
+    out.open(target, std::ios::out | std::ios::trunc);
     if (!out.is_open()) return false;
     convert(in, out);
     out.close();
@@ -176,48 +184,52 @@ namespace {
 // pass gives what the replacements one after another give. False (with
 // `out` in no particular state) for any other line.
 bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
-    out.clear();
-    out.reserve(line.size());
-    std::size_t i = 0;
-    while (i < line.size()) {
-        std::size_t next = i;
-        while (next < line.size() && line[next] != '<' && line[next] != '&') ++next;
-        out.append(line, i, next - i);
-        i = next;
-        if (i == line.size()) break;
-        const std::string_view rest(line.data() + i, line.size() - i);
-        auto opens = [&rest](std::string_view mark) {
-            return rest.size() >= mark.size() &&
-                   std::memcmp(rest.data(), mark.data(), mark.size()) == 0;
-        };
-        if (opens("&nbsp;")) {  // the blank of every results line
-            out += ' ';
-            i += 6;
+    // The text never grows: each mark and reference gives at most one byte.
+    out.resize(line.size());
+    char* to = out.data();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto opens = [&](std::string_view mark) {
+        return static_cast<std::size_t>(end - p) >= mark.size() &&
+               std::memcmp(p, mark.data(), mark.size()) == 0;
+    };
+    while (p != end) {
+        const char c = *p;
+        if (c != '<' && c != '&') {
+            *to++ = c;
+            ++p;
             continue;
         }
-        if (line[i] == '<') {
+        if (opens("&nbsp;")) {  // the blank of every results line
+            *to++ = ' ';
+            p += 6;
+            continue;
+        }
+        if (c == '<') {
             if (opens("<BR>")) {
-                out += '\n';
-                i += 4;
+                *to++ = '\n';
+                p += 4;
             } else if (opens("<B>")) {
-                i += 3;
+                p += 3;
             } else if (opens("</B>")) {
-                i += 4;
+                p += 4;
             } else if (opens("</BR>")) {
-                i += 5;
+                p += 5;
             } else {
                 return false;
             }
             continue;
         }
-        auto ref = parseCharacterReference(line, i);
+        const auto at = static_cast<std::size_t>(p - line.data());
+        auto ref = parseCharacterReference(line, at);
         if (!ref) return false;
         if (ref->kind == CharacterReference::Numeric)
-            out += static_cast<char>(ref->value);
+            *to++ = static_cast<char>(ref->value);
         else if (ref->kind == CharacterReference::Blank)
-            out += ' ';
-        i += ref->length;
+            *to++ = ' ';
+        p += ref->length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return true;
 }
 
