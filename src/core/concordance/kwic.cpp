@@ -85,6 +85,11 @@ class HtmlEscapes {
     static constexpr std::size_t kFixedEscape = 8;
     // Writes text escaped at out, which must have room for kFixedEscape
     // bytes per byte of text; returns the end of what was written.
+    char* write(char* out, char ch) const {
+        const auto i = static_cast<unsigned char>(ch);
+        std::memcpy(out, fixedText_[i].data(), kFixedEscape);
+        return out + fixedSize_[i];
+    }
     char* write(char* out, std::string_view text) const {
         for (char ch : text) {
             const auto i = static_cast<unsigned char>(ch);
@@ -817,14 +822,21 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     }
 
     // Citation, the left text right-aligned by "&nbsp;", the right text.
-    r.leftHtml.clear();
-    const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
     const std::size_t begin = r.pending.size();
     std::string& text = r.pending;
     text += citationOf(a);
     text += '\n';
-    for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
-    text += r.leftHtml;
+    if (plainContext()) {
+        // Its length is known before it is written, so no copy is made.
+        const int64_t leftLength = slotTextLength(s, anchor);
+        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
+        appendPlainContext(text, s, anchor, leftLength);
+    } else {
+        r.leftHtml.clear();
+        const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
+        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
+        text += r.leftHtml;
+    }
     appendContext(text, anchor, e, bold);
     text += '\n';
 
@@ -915,6 +927,36 @@ void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
 
 // ---- Context ----
 
+bool ConcordanceGenerator::plainContext() const {
+    const RunState& r = *run_;
+    return !r.settings.bold && !r.settings.kdot && r.escapes.fixed();
+}
+
+int64_t ConcordanceGenerator::slotTextLength(int from, int to) const {
+    int64_t length = 0;
+    for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+        length += static_cast<int64_t>(window_->at(slot).text.size());
+    }
+    return length;
+}
+
+void ConcordanceGenerator::appendPlainContext(std::string& html, int from, int to,
+                                              int64_t length) const {
+    // Room for the longest escapes first, then the text escaped in one pass.
+    const std::size_t old = html.size();
+    html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
+    char* out = html.data() + old;
+    for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+        const std::string& text = window_->at(slot).text;
+        if (text.size() == 1) {
+            out = run_->escapes.write(out, text[0]);
+        } else {
+            out = run_->escapes.write(out, text);
+        }
+    }
+    html.resize(static_cast<std::size_t>(out - html.data()));
+}
+
 ContextText ConcordanceGenerator::buildContext(int from, int to,
                                                std::span<const KeyWord> bold) const {
     ContextText out;
@@ -926,19 +968,9 @@ int64_t ConcordanceGenerator::appendContext(std::string& html, int from, int to,
                                             std::span<const KeyWord> bold) const {
     const RunState& r = *run_;
     int64_t length = 0;
-    if (!r.settings.bold && !r.settings.kdot && r.escapes.fixed()) {
-        // Room for the longest escapes first, then the text escaped in one
-        // pass.
-        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
-            length += static_cast<int64_t>(window_->at(slot).text.size());
-        }
-        const std::size_t old = html.size();
-        html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
-        char* out = html.data() + old;
-        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
-            out = r.escapes.write(out, window_->at(slot).text);
-        }
-        html.resize(static_cast<std::size_t>(out - html.data()));
+    if (plainContext()) {
+        length = slotTextLength(from, to);
+        appendPlainContext(html, from, to, length);
         return length;
     }
     if (!r.settings.bold && !r.settings.kdot) {

@@ -184,6 +184,12 @@ class ConcordanceGenerator {
     int letterNumbers(int from, int to, bool backward, uint32_t* numbers) const;
     // buildContext appending to out; returns the characters shown.
     int64_t appendContext(std::string& out, int from, int to, std::span<const KeyWord> bold) const;
+    // Contexts without bold or "K." replacement, whose escapes all fit
+    // HtmlEscapes' fixed width: the bytes of slots from..to, and the slots
+    // escaped, given that byte count.
+    bool plainContext() const;
+    int64_t slotTextLength(int from, int to) const;
+    void appendPlainContext(std::string& out, int from, int to, int64_t length) const;
 
     void sortEntries();
     bool writeOutput(std::ostream& out, int& entryCount);

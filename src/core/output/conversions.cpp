@@ -21,6 +21,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 // Head and tail lines of a results document that carry no text.
 bool isSkippedLine(std::string_view line) {
+    // Every such line begins with "<"; most lines of a document do not.
+    if (line.empty() || line[0] != '<') return false;
     static constexpr std::string_view kSkipped[] = {
         "<HTML>", "<HEAD>", "<TITLE>", "<META", "</HEAD>", "<BODY>", "</BODY>", "</PRE>", "</TT>",
     };
@@ -194,12 +196,11 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
                std::memcmp(p, mark.data(), mark.size()) == 0;
     };
     while (p != end) {
+        // Runs of bytes that stand for themselves, copied a byte at a time
+        // (they are short: a blank is "&nbsp;").
+        while (p != end && *p != '<' && *p != '&') *to++ = *p++;
+        if (p == end) break;
         const char c = *p;
-        if (c != '<' && c != '&') {
-            *to++ = c;
-            ++p;
-            continue;
-        }
         if (opens("&nbsp;")) {  // the blank of every results line
             *to++ = ' ';
             p += 6;
@@ -265,8 +266,10 @@ void htmlToText(std::istream& source, std::ostream& target) {
     std::string line;
     std::string text;  // kept from line to line, as line is
     while (readResultLine(source, line)) {
-        if (startsWith(line, "</HTML>")) break;
-        if (isSkippedLine(line)) continue;
+        if (!line.empty() && line[0] == '<') {
+            if (startsWith(line, "</HTML>")) break;
+            if (isSkippedLine(line)) continue;
+        }
         if (!htmlLineToTextInOnePass(line, text)) text = htmlLineToText(line);
         target.write(text.data(), static_cast<std::streamsize>(text.size()));
     }
