@@ -1,6 +1,7 @@
 #include "output/conversions.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -185,6 +186,18 @@ namespace {
 // taken out can join its neighbours into a new mark or reference, and one
 // pass gives what the replacements one after another give. False (with
 // `out` in no particular state) for any other line.
+// "&nbsp;" at p (six bytes readable), compared as two words.
+bool isNbsp(const char* p) {
+    static constexpr char kNbsp[] = "&nbsp;";
+    uint32_t a, b;
+    uint16_t c, d;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, kNbsp, 4);
+    std::memcpy(&c, p + 4, 2);
+    std::memcpy(&d, kNbsp + 4, 2);
+    return a == b && c == d;
+}
+
 bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
     // The text never grows: each mark and reference gives at most one byte.
     out.resize(line.size());
@@ -201,7 +214,7 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
         while (p != end && *p != '<' && *p != '&') *to++ = *p++;
         if (p == end) break;
         const char c = *p;
-        if (opens("&nbsp;")) {  // the blank of every results line
+        if (c == '&' && end - p >= 6 && isNbsp(p)) {  // the blank of every results line
             *to++ = ' ';
             p += 6;
             continue;
