@@ -1510,7 +1510,13 @@ class EntryRunMerger {
     };
     EntryRunMerger(std::FILE* work, const std::vector<std::pair<int64_t, std::size_t>>& runs,
                    Order order, const std::map<int32_t, std::size_t>& rank)
-        : fd_(fileno(work)), order_(order), rank_(rank) {
+        : fd_(fileno(work)),
+          order_(order),
+          rank_(rank),
+          // The runs share one budget of buffers, so that more runs do not
+          // take more memory.
+          bufferEntries_(std::max<std::size_t>(
+              kMinBufferEntries, kBufferBytes / sizeof(SpilledEntry) / std::max<std::size_t>(runs.size(), 1))) {
         for (const auto& [offset, count] : runs) runs_.push_back(Run{offset, count, {}, 0, 0, {}});
         for (std::size_t k = 0; k < runs_.size(); ++k) {
             if (!fill(runs_[k])) return;
@@ -1539,7 +1545,8 @@ class EntryRunMerger {
     }
 
   private:
-    static constexpr std::size_t kBufferEntries = 2048;
+    static constexpr std::size_t kBufferBytes = std::size_t{1} << 21;
+    static constexpr std::size_t kMinBufferEntries = 64;
     struct Run {
         int64_t offset;  // of the next record not yet buffered
         std::size_t left;
@@ -1557,7 +1564,7 @@ class EntryRunMerger {
         }
     }
     bool fill(Run& run) {
-        const std::size_t n = std::min(run.left, kBufferEntries);
+        const std::size_t n = std::min(run.left, bufferEntries_);
         run.buffer.resize(n);
         run.at = 0;
         const std::size_t want = n * sizeof(SpilledEntry);
@@ -1601,6 +1608,7 @@ class EntryRunMerger {
     int fd_;
     Order order_;
     const std::map<int32_t, std::size_t>& rank_;
+    std::size_t bufferEntries_;
     std::vector<Run> runs_;
     std::vector<std::size_t> heap_;
     bool failed_ = false;
