@@ -272,12 +272,24 @@ struct ConcordanceGenerator::RunState {
             form.appendLetter(other, kTokenLetter, v, "b");
             spelledByText[static_cast<std::size_t>(v)] = s != other;
         }
+        // The common case by one lookup: a letter spelled as one byte
+        // whatever its text (NUL when not).
+        spelledAs.assign(spelling.size(), '\0');
+        for (std::size_t v = 0; v < spelling.size(); ++v) {
+            if (!spelledByText[v] && spelling[v].size() == 1 && spelling[v][0] != '\0') {
+                spelledAs[v] = spelling[v][0];
+            }
+        }
     }
 
     // form.appendLetter by table (letter types other than 8 are spelled alike).
     void appendLetter(std::string& out, const TokenRecord& t) const {
         if (t.type == kTokenClass0) return;
         const auto v = static_cast<std::size_t>(t.value);
+        if (static_cast<uint32_t>(t.value) < spelledAs.size() && spelledAs[v] != '\0') {
+            out.push_back(spelledAs[v]);
+            return;
+        }
         if (static_cast<uint32_t>(t.value) < spelling.size() && !spelledByText[v]) {
             if (spelling[v].size() == 1) {
                 out.push_back(spelling[v][0]);
@@ -297,6 +309,7 @@ struct ConcordanceGenerator::RunState {
     MatchingForm form;
     std::vector<std::string> spelling;
     std::vector<char> spelledByText;
+    std::vector<char> spelledAs;
     std::map<int, std::string> keyByNumber;
     int left = 0;
     int right = 0;
@@ -368,7 +381,9 @@ const std::string& ConcordanceGenerator::citationOf(const TokenRecord& token) co
     return run_->reader->citationText(token.citation);
 }
 
-void ConcordanceGenerator::advance() {
+// Once per token: inlined into the scan's loops, so that the registers are
+// saved once per word instead of once per token.
+[[gnu::always_inline]] inline void ConcordanceGenerator::advance() {
     window_->advance(*run_->reader);
     ++run_->advanced;
     if (references_.stopRequested()) stop_.store(true);
@@ -485,13 +500,29 @@ void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
     form.clear();
     const TokenRecord* t = &window_->current();
     if (!isWordLetter(t->type)) return;
+    // Letters spelled as one byte gather here and go to form in one piece.
+    char quick[64];
+    std::size_t n = 0;
     while (true) {
-        r.appendLetter(form, *t);
+        const auto v = static_cast<uint32_t>(t->value);
+        const char c = t->type != kTokenClass0 && v < r.spelledAs.size() ? r.spelledAs[v] : '\0';
+        if (c != '\0') {
+            quick[n++] = c;
+            if (n == sizeof quick) {
+                form.append(quick, n);
+                n = 0;
+            }
+        } else {
+            form.append(quick, n);
+            n = 0;
+            r.appendLetter(form, *t);
+        }
         const int32_t previous = t->type;
         advance();
         t = &window_->current();
         if (!continuesWord(previous, t->type)) break;
     }
+    form.append(quick, n);
 }
 
 int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
