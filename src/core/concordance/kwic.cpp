@@ -754,10 +754,9 @@ void ConcordanceGenerator::spillIndexRun() {
     if (!flushWork()) return;
     r.pending.clear();
     // By group, keeping the order in which they were found.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const ConcordanceEntry& a, const ConcordanceEntry& b) {
-                         return a.group < b.group;
-                     });
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [](const ConcordanceEntry& a, const ConcordanceEntry& b) { return a.group < b.group; });
     const std::size_t bytes = entries_.size() * sizeof(ConcordanceEntry);
     if (std::fwrite(entries_.data(), 1, bytes, r.work.get()) != bytes) {
         r.workFailed = true;
@@ -1525,7 +1524,6 @@ bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entry
     return !entries.failed();
 }
 
-
 namespace {
 
 // Reads spilled KWIC or Line runs back in output order. Each run is in
@@ -1535,9 +1533,9 @@ namespace {
 class EntryRunMerger {
   public:
     enum class Order {
-        Group,        // the groups' ranks alone
-        GroupLetters, // the ranks, then the packed letter numbers
-        Occurrence,   // the "As it occurs" sort strings
+        Group,         // the groups' ranks alone
+        GroupLetters,  // the ranks, then the packed letter numbers
+        Occurrence,    // the "As it occurs" sort strings
     };
     EntryRunMerger(std::FILE* work, const std::vector<std::pair<int64_t, std::size_t>>& runs,
                    Order order, const std::map<int32_t, std::size_t>& rank)
@@ -1547,7 +1545,8 @@ class EntryRunMerger {
           // The runs share one budget of buffers, so that more runs do not
           // take more memory.
           bufferEntries_(std::max<std::size_t>(
-              kMinBufferEntries, kBufferBytes / sizeof(SpilledEntry) / std::max<std::size_t>(runs.size(), 1))) {
+              kMinBufferEntries,
+              kBufferBytes / sizeof(SpilledEntry) / std::max<std::size_t>(runs.size(), 1))) {
         for (const auto& [offset, count] : runs) runs_.push_back(Run{offset, count, {}, 0, 0, {}});
         for (std::size_t k = 0; k < runs_.size(); ++k) {
             if (!fill(runs_[k])) return;

@@ -122,8 +122,8 @@ TEST_F(ConcordanceTest, SpilledEntryRunsMergeToTheSameOutput) {
         request.options.occFreq = c.occFreq;
         request.options.citRefs = c.citRefs;
         const std::string what = std::to_string(static_cast<int>(c.kind)) + " " +
-                                 std::to_string(static_cast<int>(c.order)) + " " + c.choice +
-                                 " " + std::to_string(c.repeated) + std::to_string(c.occFreq) +
+                                 std::to_string(static_cast<int>(c.order)) + " " + c.choice + " " +
+                                 std::to_string(c.repeated) + std::to_string(c.occFreq) +
                                  std::to_string(c.citRefs);
         request.spillEntries = std::size_t{1} << 17;
         const std::string inMemory = run();
