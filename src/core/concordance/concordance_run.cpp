@@ -162,6 +162,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         }
     }
     inputs.indexSpillEntries = request.indexSpillEntries;
+    inputs.spillEntries = request.spillEntries;
 
     std::size_t longest = 0;
     int entryCount = 0;

@@ -60,6 +60,9 @@ struct ConcordanceRequest {
     // Index entries held in memory before a run of them is spilled to the
     // work file (see GeneratorInputs).
     std::size_t indexSpillEntries = std::size_t{1} << 20;
+    // KWIC and Line entries held in memory before a sorted run of them is
+    // spilled to the work file (see GeneratorInputs).
+    std::size_t spillEntries = std::size_t{1} << 17;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and

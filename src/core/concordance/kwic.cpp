@@ -85,6 +85,11 @@ class HtmlEscapes {
     static constexpr std::size_t kFixedEscape = 8;
     // Writes text escaped at out, which must have room for kFixedEscape
     // bytes per byte of text; returns the end of what was written.
+    char* write(char* out, char ch) const {
+        const auto i = static_cast<unsigned char>(ch);
+        std::memcpy(out, fixedText_[i].data(), kFixedEscape);
+        return out + fixedSize_[i];
+    }
     char* write(char* out, std::string_view text) const {
         for (char ch : text) {
             const auto i = static_cast<unsigned char>(ch);
@@ -173,6 +178,13 @@ int unpackLetters(const PackedLetters& p, uint32_t* numbers) {
     return count;
 }
 
+// A KWIC or Line entry as a spilled run holds it: the entry and, for the
+// "Left context" and "Right context" orders, its packed letter numbers.
+struct SpilledEntry {
+    ConcordanceEntry entry;
+    PackedLetters letters;
+};
+
 // The sort string "%06d " and the letter numbers.
 std::string letterSortString(int32_t group, const uint32_t* numbers, int count) {
     std::string key;
@@ -218,8 +230,9 @@ void sortByGroupRank(std::vector<ConcordanceEntry>& entries,
     entries.swap(sorted);
 }
 
-void permute(std::vector<ConcordanceEntry>& entries, const std::vector<uint32_t>& order) {
-    std::vector<ConcordanceEntry> sorted;
+template <typename T>
+void permute(std::vector<T>& entries, const std::vector<uint32_t>& order) {
+    std::vector<T> sorted;
     sorted.reserve(entries.size());
     for (uint32_t i : order) sorted.push_back(entries[i]);
     entries.swap(sorted);
@@ -259,12 +272,24 @@ struct ConcordanceGenerator::RunState {
             form.appendLetter(other, kTokenLetter, v, "b");
             spelledByText[static_cast<std::size_t>(v)] = s != other;
         }
+        // The common case by one lookup: a letter spelled as one byte
+        // whatever its text (NUL when not).
+        spelledAs.assign(spelling.size(), '\0');
+        for (std::size_t v = 0; v < spelling.size(); ++v) {
+            if (!spelledByText[v] && spelling[v].size() == 1 && spelling[v][0] != '\0') {
+                spelledAs[v] = spelling[v][0];
+            }
+        }
     }
 
     // form.appendLetter by table (letter types other than 8 are spelled alike).
     void appendLetter(std::string& out, const TokenRecord& t) const {
         if (t.type == kTokenClass0) return;
         const auto v = static_cast<std::size_t>(t.value);
+        if (static_cast<uint32_t>(t.value) < spelledAs.size() && spelledAs[v] != '\0') {
+            out.push_back(spelledAs[v]);
+            return;
+        }
         if (static_cast<uint32_t>(t.value) < spelling.size() && !spelledByText[v]) {
             if (spelling[v].size() == 1) {
                 out.push_back(spelling[v][0]);
@@ -284,6 +309,7 @@ struct ConcordanceGenerator::RunState {
     MatchingForm form;
     std::vector<std::string> spelling;
     std::vector<char> spelledByText;
+    std::vector<char> spelledAs;
     std::map<int, std::string> keyByNumber;
     int left = 0;
     int right = 0;
@@ -297,6 +323,19 @@ struct ConcordanceGenerator::RunState {
     // and how many there are.
     std::size_t spillEntries = 0;
     std::vector<std::pair<int64_t, std::size_t>> spilled;
+    // KWIC and Line entries spilled the same way, records of SpilledEntry.
+    std::size_t entrySpill = 0;
+    std::vector<std::pair<int64_t, std::size_t>> entryRuns;
+    bool entrySpillOff = false;  // the sort strings are kept: no more spilling
+    // Entries recorded so far by group, spilled ones included.
+    std::map<int32_t, int> groupEntries;
+    int32_t lastGroup = 0;
+    int* lastGroupCount = nullptr;
+    // "As it occurs": every entry so far came in file and line order after
+    // the one before, with numbers that fit the sort string's widths.
+    bool foundInOrder = true;
+    int32_t lastFile = -1;
+    int32_t lastLine = 0;
     bool workFailed = false;
     std::size_t* longest = nullptr;
     HtmlEscapes escapes;
@@ -342,7 +381,9 @@ const std::string& ConcordanceGenerator::citationOf(const TokenRecord& token) co
     return run_->reader->citationText(token.citation);
 }
 
-void ConcordanceGenerator::advance() {
+// Once per token: inlined into the scan's loops, so that the registers are
+// saved once per word instead of once per token.
+[[gnu::always_inline]] inline void ConcordanceGenerator::advance() {
     window_->advance(*run_->reader);
     ++run_->advanced;
     if (references_.stopRequested()) stop_.store(true);
@@ -424,6 +465,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     }
     r.workPath = inputs.workFile;
     r.spillEntries = std::max<std::size_t>(inputs.indexSpillEntries, 1);
+    r.entrySpill = std::max<std::size_t>(inputs.spillEntries, 1);
     r.work.reset(std::fopen(inputs.workFile.c_str(), "wb"));
     if (!r.work) {
         run_.reset();
@@ -439,6 +481,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     }
     stop_.store(false);
     if (r.indexMode && !r.spilled.empty() && !entries_.empty()) spillIndexRun();
+    if (!r.indexMode && !r.entryRuns.empty() && !entries_.empty()) spillEntryRun();
     if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
     linesJumped_ += r.reader->linesJumped();
@@ -457,13 +500,29 @@ void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
     form.clear();
     const TokenRecord* t = &window_->current();
     if (!isWordLetter(t->type)) return;
+    // Letters spelled as one byte gather here and go to form in one piece.
+    char quick[64];
+    std::size_t n = 0;
     while (true) {
-        r.appendLetter(form, *t);
+        const auto v = static_cast<uint32_t>(t->value);
+        const char c = t->type != kTokenClass0 && v < r.spelledAs.size() ? r.spelledAs[v] : '\0';
+        if (c != '\0') {
+            quick[n++] = c;
+            if (n == sizeof quick) {
+                form.append(quick, n);
+                n = 0;
+            }
+        } else {
+            form.append(quick, n);
+            n = 0;
+            r.appendLetter(form, *t);
+        }
         const int32_t previous = t->type;
         advance();
         t = &window_->current();
         if (!continuesWord(previous, t->type)) break;
     }
+    form.append(quick, n);
 }
 
 int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
@@ -591,9 +650,103 @@ void ConcordanceGenerator::recordEntry(ConcordanceEntry entry, std::size_t begin
     entry.offset = r.workOffset;
     entry.length = static_cast<int32_t>(length);
     r.workOffset += static_cast<int64_t>(length);
+    if (!r.indexMode) {
+        if (r.lastGroupCount == nullptr || entry.group != r.lastGroup) {
+            r.lastGroup = entry.group;
+            r.lastGroupCount = &r.groupEntries[entry.group];
+        }
+        ++*r.lastGroupCount;
+        if (entry.file < 0 || entry.file > 999 || entry.line < 0 || r.lastFile > entry.file ||
+            (r.lastFile == entry.file && r.lastLine > entry.line)) {
+            r.foundInOrder = false;
+        }
+        r.lastFile = entry.file;
+        r.lastLine = entry.line;
+    }
     entries_.push_back(entry);
     if (r.pending.size() >= kWorkChunk) flushWork();
-    if (r.indexMode && entries_.size() >= r.spillEntries) spillIndexRun();
+    if (r.indexMode) {
+        if (entries_.size() >= r.spillEntries) spillIndexRun();
+    } else if (!r.entrySpillOff && entries_.size() >= r.entrySpill) {
+        spillEntryRun();
+    }
+}
+
+void ConcordanceGenerator::spillEntryRun() {
+    RunState& r = *run_;
+    if (!flushWork()) return;
+    sortEntries();
+    const bool keyed = r.kind == ConcordanceKind::Kwic &&
+                       r.settings.sortOrder != KwicSortOrder::AsItOccurs &&
+                       r.letterKeys.size() == entries_.size();
+    constexpr std::size_t kChunk = 4096;
+    std::vector<SpilledEntry> chunk;
+    chunk.reserve(std::min(kChunk, entries_.size()));
+    auto write = [&]() {
+        const std::size_t bytes = chunk.size() * sizeof(SpilledEntry);
+        if (std::fwrite(chunk.data(), 1, bytes, r.work.get()) != bytes) {
+            r.workFailed = true;
+            stop_.store(true);
+            return false;
+        }
+        chunk.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        SpilledEntry& e = chunk.emplace_back();
+        e.entry = entries_[i];
+        if (keyed) e.letters = r.letterKeys[i];
+        if (chunk.size() == kChunk && !write()) return;
+    }
+    if (!chunk.empty() && !write()) return;
+    r.entryRuns.emplace_back(r.workOffset, entries_.size());
+    r.workOffset += static_cast<int64_t>(entries_.size() * sizeof(SpilledEntry));
+    entries_.clear();
+    r.letterKeys.clear();
+    // Later occurrences in a line already spilled are entries of their own;
+    // the output drops them as repeats of the line before.
+    r.lastLines.clear();
+}
+
+bool ConcordanceGenerator::unspillEntryRuns() {
+    RunState& r = *run_;
+    r.entrySpillOff = true;
+    if (r.entryRuns.empty()) return true;
+    if (!flushWork() || std::fflush(r.work.get()) != 0) {
+        r.workFailed = true;
+        stop_.store(true);
+        return false;
+    }
+    FilePtr in(std::fopen(r.workPath.c_str(), "rb"));
+    std::vector<SpilledEntry> all;
+    for (const auto& [offset, count] : r.entryRuns) {
+        const std::size_t at = all.size();
+        all.resize(at + count);
+        if (!in || std::fseek(in.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
+            std::fread(all.data() + at, sizeof(SpilledEntry), count, in.get()) != count) {
+            r.workFailed = true;
+            stop_.store(true);
+            return false;
+        }
+    }
+    r.entryRuns.clear();
+    // Offsets grow in the order the entries were found.
+    std::sort(all.begin(), all.end(), [](const SpilledEntry& a, const SpilledEntry& b) {
+        return a.entry.offset < b.entry.offset;
+    });
+    std::vector<ConcordanceEntry> entries;
+    std::vector<PackedLetters> keys;
+    entries.reserve(all.size() + entries_.size());
+    keys.reserve(all.size() + entries_.size());
+    for (const SpilledEntry& e : all) {
+        entries.push_back(e.entry);
+        keys.push_back(e.letters);
+    }
+    entries.insert(entries.end(), entries_.begin(), entries_.end());
+    keys.insert(keys.end(), r.letterKeys.begin(), r.letterKeys.end());
+    entries_.swap(entries);
+    r.letterKeys.swap(keys);
+    return true;
 }
 
 void ConcordanceGenerator::spillIndexRun() {
@@ -601,10 +754,9 @@ void ConcordanceGenerator::spillIndexRun() {
     if (!flushWork()) return;
     r.pending.clear();
     // By group, keeping the order in which they were found.
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const ConcordanceEntry& a, const ConcordanceEntry& b) {
-                         return a.group < b.group;
-                     });
+    std::stable_sort(
+        entries_.begin(), entries_.end(),
+        [](const ConcordanceEntry& a, const ConcordanceEntry& b) { return a.group < b.group; });
     const std::size_t bytes = entries_.size() * sizeof(ConcordanceEntry);
     if (std::fwrite(entries_.data(), 1, bytes, r.work.get()) != bytes) {
         r.workFailed = true;
@@ -680,7 +832,9 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
         }
         PackedLetters packed;
         if (!r.letterStringsUsed && !packLetters(numbers, count, packed)) {
-            // From here on the sort strings themselves are kept.
+            // From here on the sort strings themselves are kept, for all
+            // entries in memory.
+            unspillEntryRuns();
             r.letterStringsUsed = true;
             r.letterStrings.reserve(entries_.size() + 1);
             uint32_t earlier[kSortLetters];
@@ -698,14 +852,21 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     }
 
     // Citation, the left text right-aligned by "&nbsp;", the right text.
-    r.leftHtml.clear();
-    const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
     const std::size_t begin = r.pending.size();
     std::string& text = r.pending;
     text += citationOf(a);
     text += '\n';
-    for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
-    text += r.leftHtml;
+    if (plainContext()) {
+        // Its length is known before it is written, so no copy is made.
+        const int64_t leftLength = slotTextLength(s, anchor);
+        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
+        appendPlainContext(text, s, anchor, leftLength);
+    } else {
+        r.leftHtml.clear();
+        const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
+        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
+        text += r.leftHtml;
+    }
     appendContext(text, anchor, e, bold);
     text += '\n';
 
@@ -796,6 +957,36 @@ void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
 
 // ---- Context ----
 
+bool ConcordanceGenerator::plainContext() const {
+    const RunState& r = *run_;
+    return !r.settings.bold && !r.settings.kdot && r.escapes.fixed();
+}
+
+int64_t ConcordanceGenerator::slotTextLength(int from, int to) const {
+    int64_t length = 0;
+    for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+        length += static_cast<int64_t>(window_->at(slot).text.size());
+    }
+    return length;
+}
+
+void ConcordanceGenerator::appendPlainContext(std::string& html, int from, int to,
+                                              int64_t length) const {
+    // Room for the longest escapes first, then the text escaped in one pass.
+    const std::size_t old = html.size();
+    html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
+    char* out = html.data() + old;
+    for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
+        const std::string& text = window_->at(slot).text;
+        if (text.size() == 1) {
+            out = run_->escapes.write(out, text[0]);
+        } else {
+            out = run_->escapes.write(out, text);
+        }
+    }
+    html.resize(static_cast<std::size_t>(out - html.data()));
+}
+
 ContextText ConcordanceGenerator::buildContext(int from, int to,
                                                std::span<const KeyWord> bold) const {
     ContextText out;
@@ -807,19 +998,9 @@ int64_t ConcordanceGenerator::appendContext(std::string& html, int from, int to,
                                             std::span<const KeyWord> bold) const {
     const RunState& r = *run_;
     int64_t length = 0;
-    if (!r.settings.bold && !r.settings.kdot && r.escapes.fixed()) {
-        // Room for the longest escapes first, then the text escaped in one
-        // pass.
-        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
-            length += static_cast<int64_t>(window_->at(slot).text.size());
-        }
-        const std::size_t old = html.size();
-        html.resize(old + static_cast<std::size_t>(length) * HtmlEscapes::kFixedEscape);
-        char* out = html.data() + old;
-        for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
-            out = r.escapes.write(out, window_->at(slot).text);
-        }
-        html.resize(static_cast<std::size_t>(out - html.data()));
+    if (plainContext()) {
+        length = slotTextLength(from, to);
+        appendPlainContext(html, from, to, length);
         return length;
     }
     if (!r.settings.bold && !r.settings.kdot) {
@@ -983,6 +1164,8 @@ void ConcordanceGenerator::sortEntries() {
             if (ranks[x] != ranks[y]) return ranks[x] < ranks[y];
             return r.letterKeys[x] < r.letterKeys[y];
         });
+        // A run spilled to the work file takes its keys with it.
+        permute(r.letterKeys, sorted);
     } else {
         std::vector<std::string> keys;
         if (order == KwicSortOrder::AsItOccurs) {
@@ -1108,7 +1291,7 @@ class OutputBuffer {
     }
 
   private:
-    static constexpr std::size_t kChunk = 1 << 16;
+    static constexpr std::size_t kChunk = 1 << 18;
     std::ostream& out_;
     std::string text_;
 };
@@ -1120,6 +1303,8 @@ bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
     if (!work) return entries_.empty();
     if (run_->indexMode && !run_->spilled.empty())
         return writeSpilledIndexOutput(out, entryCount, work.get());
+    if (!run_->indexMode && !run_->entryRuns.empty())
+        return writeSpilledOutput(out, entryCount, work.get());
     return run_->indexMode ? writeIndexOutput(out, entryCount, work.get())
                            : writeKwicOrLineOutput(out, entryCount, work.get());
 }
@@ -1335,6 +1520,216 @@ bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entry
         if (!work.read(e, citation, context)) return false;
         citationText.assign(citation);
         if (index->add(citationText, out)) ++entryCount;
+    }
+    return !entries.failed();
+}
+
+namespace {
+
+// Reads spilled KWIC or Line runs back in output order. Each run is in
+// output order already; of the runs' next entries the first in that order is
+// taken, and of equal ones the one from the earlier run, whose entries were
+// found first, so the merge gives what one stable sort of all of them would.
+class EntryRunMerger {
+  public:
+    enum class Order {
+        Group,         // the groups' ranks alone
+        GroupLetters,  // the ranks, then the packed letter numbers
+        Occurrence,    // the "As it occurs" sort strings
+    };
+    EntryRunMerger(std::FILE* work, const std::vector<std::pair<int64_t, std::size_t>>& runs,
+                   Order order, const std::map<int32_t, std::size_t>& rank)
+        : fd_(fileno(work)),
+          order_(order),
+          rank_(rank),
+          // The runs share one budget of buffers, so that more runs do not
+          // take more memory.
+          bufferEntries_(std::max<std::size_t>(
+              kMinBufferEntries,
+              kBufferBytes / sizeof(SpilledEntry) / std::max<std::size_t>(runs.size(), 1))) {
+        for (const auto& [offset, count] : runs) runs_.push_back(Run{offset, count, {}, 0, 0, {}});
+        for (std::size_t k = 0; k < runs_.size(); ++k) {
+            if (!fill(runs_[k])) return;
+            if (!runs_[k].buffer.empty()) {
+                head(runs_[k]);
+                heap_.push_back(k);
+            }
+        }
+        std::make_heap(heap_.begin(), heap_.end(), later());
+    }
+    bool failed() const { return failed_; }
+    // False at the end or when the work file cannot be read.
+    bool next(ConcordanceEntry& e) {
+        if (failed_ || heap_.empty()) return false;
+        std::pop_heap(heap_.begin(), heap_.end(), later());
+        Run& run = runs_[heap_.back()];
+        e = run.buffer[run.at++].entry;
+        if (run.at == run.buffer.size() && !fill(run)) return false;
+        if (run.buffer.empty()) {
+            heap_.pop_back();
+        } else {
+            head(run);
+            std::push_heap(heap_.begin(), heap_.end(), later());
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kBufferBytes = std::size_t{1} << 21;
+    static constexpr std::size_t kMinBufferEntries = 64;
+    struct Run {
+        int64_t offset;  // of the next record not yet buffered
+        std::size_t left;
+        std::vector<SpilledEntry> buffer;
+        std::size_t at;
+        std::size_t rank;    // of the group of buffer[at]
+        std::string occurs;  // the sort string of buffer[at] (Occurrence)
+    };
+    void head(Run& run) {
+        const ConcordanceEntry& e = run.buffer[run.at].entry;
+        if (order_ == Order::Occurrence) {
+            run.occurs = occurrenceSortString(e);
+        } else {
+            run.rank = rank_.at(e.group);
+        }
+    }
+    bool fill(Run& run) {
+        const std::size_t n = std::min(run.left, bufferEntries_);
+        run.buffer.resize(n);
+        run.at = 0;
+        const std::size_t want = n * sizeof(SpilledEntry);
+        std::size_t got = 0;
+        auto* data = reinterpret_cast<char*>(run.buffer.data());
+        while (got < want) {
+            const ssize_t m = pread(fd_, data + got, want - got,
+                                    static_cast<off_t>(run.offset + static_cast<int64_t>(got)));
+            if (m <= 0) {
+                failed_ = true;
+                run.buffer.clear();
+                return false;
+            }
+            got += static_cast<std::size_t>(m);
+        }
+        run.offset += static_cast<int64_t>(want);
+        run.left -= n;
+        return true;
+    }
+    bool laterThan(std::size_t a, std::size_t b) const {
+        const Run& x = runs_[a];
+        const Run& y = runs_[b];
+        if (order_ == Order::Occurrence) {
+            if (x.occurs != y.occurs) return x.occurs > y.occurs;
+            return a > b;
+        }
+        if (x.rank != y.rank) return x.rank > y.rank;
+        if (order_ == Order::GroupLetters) {
+            const PackedLetters& lx = x.buffer[x.at].letters;
+            const PackedLetters& ly = y.buffer[y.at].letters;
+            if (lx < ly) return false;
+            if (ly < lx) return true;
+        }
+        return a > b;
+    }
+    struct Later {
+        const EntryRunMerger* merger;
+        bool operator()(std::size_t a, std::size_t b) const { return merger->laterThan(a, b); }
+    };
+    Later later() const { return Later{this}; }
+    int fd_;
+    Order order_;
+    const std::map<int32_t, std::size_t>& rank_;
+    std::size_t bufferEntries_;
+    std::vector<Run> runs_;
+    std::vector<std::size_t> heap_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount,
+                                              std::FILE* workFile) {
+    const RunState& r = *run_;
+    // The order the runs were sorted in, for all of them at once: Line
+    // entries by group number; KWIC entries by their sort strings, whose
+    // "%06d" groups decide first.
+    std::map<int32_t, std::size_t> rank;
+    EntryRunMerger::Order order = EntryRunMerger::Order::Group;
+    if (r.kind == ConcordanceKind::Line) {
+        for (const auto& [g, count] : r.groupEntries) rank.emplace(g, rank.size());
+    } else {
+        std::vector<std::pair<std::string, int32_t>> byString;
+        for (const auto& [g, count] : r.groupEntries) {
+            std::string key;
+            appendPaddedSigned(key, g, 6);
+            byString.emplace_back(std::move(key), g);
+        }
+        std::sort(byString.begin(), byString.end());
+        for (const auto& [key, g] : byString) rank.emplace(g, rank.size());
+        if (r.settings.sortOrder != KwicSortOrder::AsItOccurs) {
+            order = EntryRunMerger::Order::GroupLetters;
+        } else if (!r.foundInOrder || r.workOffset > 999999999999LL) {
+            order = EntryRunMerger::Order::Occurrence;
+        }
+    }
+
+    EntryReader work(workFile);
+    const bool dropRepeats = r.kind == ConcordanceKind::Line && !r.settings.repeated;
+    std::string_view citation, context;
+    // The headings' counts; entries whose citation repeats the one before
+    // them in their group do not count, which takes a first pass.
+    std::map<int32_t, int> counts = r.groupEntries;
+    if (r.settings.occFreq && dropRepeats) {
+        EntryRunMerger pass(workFile, r.entryRuns, order, rank);
+        ConcordanceEntry e;
+        bool first = true;
+        int32_t group = 0;
+        std::string last;
+        while (pass.next(e)) {
+            if (!work.read(e, citation, context)) return false;
+            if (!first && e.group == group && citation == last) --counts[e.group];
+            last.assign(citation);
+            first = false;
+            group = e.group;
+        }
+        if (pass.failed()) return false;
+    }
+
+    OutputBuffer buffer(out);
+    std::string& text = buffer.text();
+    const std::size_t padTo = *r.longest + 1;
+    std::string compared, previous;
+    EntryRunMerger entries(workFile, r.entryRuns, order, rank);
+    ConcordanceEntry e;
+    bool first = true;
+    int32_t group = 0;
+    while (entries.next(e)) {
+        const bool fresh = first || e.group != group;
+        if (fresh) {
+            buffer.flush();
+            writeHeading(out, e.group, first, counts[e.group]);
+            group = e.group;
+            first = false;
+        }
+        if (stopped()) return true;
+        if (!r.settings.citRefs) {
+            entryCount += 1 + e.repeats;
+            continue;
+        }
+        if (!work.read(e, citation, context)) return false;
+        const std::size_t pad = citation.size() < padTo ? padTo - citation.size() : 0;
+        if (dropRepeats) {
+            compared.assign(citation);
+            compared.append(pad, ' ');
+            compared.append(context);
+            if (!fresh && compared == previous) continue;
+            previous.swap(compared);
+        }
+        r.escapes.append(text, citation);
+        for (std::size_t k = 0; k < pad; ++k) text += r.escapes.blank();
+        text += context;
+        text += "<BR></BR>\n";
+        buffer.maybeFlush();
+        ++entryCount;
     }
     return !entries.failed();
 }

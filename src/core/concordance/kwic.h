@@ -89,6 +89,10 @@ struct GeneratorInputs {
     // spilled to the work file as one run; the runs are merged for the
     // output, so that memory stays bounded however many entries there are.
     std::size_t indexSpillEntries = std::size_t{1} << 20;
+    // KWIC and Line entries held in memory; beyond this many they are
+    // sorted and spilled to the work file in runs, which the output merges
+    // in the same order as one sort of all of them.
+    std::size_t spillEntries = std::size_t{1} << 17;
 };
 
 // One found occurrence. KWIC entries keep their sort order in a compact
@@ -140,7 +144,7 @@ class ConcordanceGenerator {
                         std::ostream& out);
 
     // Entries of the last run, in output order (for tests and front ends);
-    // empty after an index run whose entries were spilled to the work file.
+    // empty after a run whose entries were spilled to the work file.
     // A Line entry stands for 1 + repeats occurrences.
     const std::vector<ConcordanceEntry>& entries() const { return entries_; }
 
@@ -180,6 +184,12 @@ class ConcordanceGenerator {
     int letterNumbers(int from, int to, bool backward, uint32_t* numbers) const;
     // buildContext appending to out; returns the characters shown.
     int64_t appendContext(std::string& out, int from, int to, std::span<const KeyWord> bold) const;
+    // Contexts without bold or "K." replacement, whose escapes all fit
+    // HtmlEscapes' fixed width: the bytes of slots from..to, and the slots
+    // escaped, given that byte count.
+    bool plainContext() const;
+    int64_t slotTextLength(int from, int to) const;
+    void appendPlainContext(std::string& out, int from, int to, int64_t length) const;
 
     void sortEntries();
     bool writeOutput(std::ostream& out, int& entryCount);
@@ -188,6 +198,13 @@ class ConcordanceGenerator {
     // Index entries: sorts the entries in memory by group and appends them
     // to the work file as one run.
     void spillIndexRun();
+    // KWIC and Line entries: sorts the entries in memory into output order
+    // and appends them with their sort keys to the work file as one run.
+    void spillEntryRun();
+    // Takes the spilled runs back into memory in the order they were found
+    // (when the sort keys no longer fit the spilled records).
+    bool unspillEntryRuns();
+    bool writeSpilledOutput(std::ostream& out, int& entryCount, std::FILE* work);
     bool writeSpilledIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);
     std::string heading(int32_t group) const;
     void writeHeading(std::ostream& out, int32_t group, bool first, int count) const;

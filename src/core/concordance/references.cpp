@@ -46,6 +46,29 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Appends n as printf writes it with "%*ld" for width (zero: "%0*ld"):
+// citations are made at every line end and reference, so without snprintf.
+void appendDecimal(std::string& out, long long n, int width, bool zero) {
+    char digits[24];
+    int count = 0;
+    unsigned long long u =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        digits[count++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    const int length = count + (n < 0 ? 1 : 0);
+    const auto pad = static_cast<std::size_t>(width > length ? width - length : 0);
+    if (zero) {
+        if (n < 0) out += '-';
+        out.append(pad, '0');
+    } else {
+        out.append(pad, ' ');
+        if (n < 0) out += '-';
+    }
+    while (count > 0) out += digits[--count];
+}
+
 bool hasEnabledRow(const FilterTable& table) {
     const int rows = table.rowCount < kFilterRows ? table.rowCount : kFilterRows;
     for (int r = 0; r < rows; ++r) {
@@ -167,13 +190,9 @@ void References::countHyphenLineEnd() {
 }
 
 std::string References::formatLineNumber(int32_t n) const {
-    char buf[64];
-    if (leadingZero_) {
-        std::snprintf(buf, sizeof buf, "%0*d", width_, static_cast<int>(n));
-    } else {
-        std::snprintf(buf, sizeof buf, "%*d", width_, static_cast<int>(n));
-    }
-    return buf;
+    std::string text;
+    appendDecimal(text, n, width_, leadingZero_);
+    return text;
 }
 
 ReferenceState References::state() const {
@@ -212,20 +231,21 @@ void References::renderCitation(bool atLineEnd) {
         return;
     }
     stale_ = false;
-    values_[static_cast<unsigned char>('L')] = formatLineNumber(lineCounter_);
+    std::string& lineValue = values_[static_cast<unsigned char>('L')];
+    lineValue.clear();
+    appendDecimal(lineValue, lineCounter_, width_, leadingZero_);
 
     const long line = static_cast<long>(physicalLine_) + (atLineEnd ? 1 : 0);
     std::string out;
-    char buf[64];
     for (char c : template_) {
         switch (c) {
             case '#':
-                std::snprintf(buf, sizeof buf, "%6ld ", line);
-                out += buf;
+                appendDecimal(out, line, 6, false);
+                out += ' ';
                 break;
             case '$':
-                std::snprintf(buf, sizeof buf, "%6ld ", static_cast<long>(endOfLineCount_));
-                out += buf;
+                appendDecimal(out, endOfLineCount_, 6, false);
+                out += ' ';
                 break;
             case '%':
                 out += fileName_;
@@ -236,8 +256,8 @@ void References::renderCitation(bool atLineEnd) {
                 out += ' ';
                 break;
             case '~':
-                std::snprintf(buf, sizeof buf, "%3d ", fileIndex_ + 1);
-                out += buf;
+                appendDecimal(out, static_cast<long long>(fileIndex_) + 1, 3, false);
+                out += ' ';
                 break;
             default:
                 if (c >= 'A' && c <= 'Z') {

@@ -1,6 +1,7 @@
 #include "output/conversions.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string_view>
+#include <vector>
 
 #include "output/escape_html.h"
 
@@ -20,6 +22,8 @@ bool startsWith(std::string_view s, std::string_view prefix) {
 
 // Head and tail lines of a results document that carry no text.
 bool isSkippedLine(std::string_view line) {
+    // Every such line begins with "<"; most lines of a document do not.
+    if (line.empty() || line[0] != '<') return false;
     static constexpr std::string_view kSkipped[] = {
         "<HTML>", "<HEAD>", "<TITLE>", "<META", "</HEAD>", "<BODY>", "</BODY>", "</PRE>", "</TT>",
     };
@@ -49,9 +53,16 @@ std::string hexByte(unsigned char value) {
 // Runs a converter between two files.
 template <typename Convert>
 bool convertFiles(const std::string& source, const std::string& target, Convert convert) {
-    std::ifstream in(source, std::ios::binary);
+    // Results documents run to hundreds of megabytes: large buffers keep
+    // the system calls few.
+    std::vector<char> inBuffer(kStreamBuffer), outBuffer(kStreamBuffer);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(inBuffer.data(), static_cast<std::streamsize>(inBuffer.size()));
+    in.open(source, std::ios::binary);
     if (!in.is_open()) return false;
-    std::ofstream out(target, std::ios::out | std::ios::trunc);
+    std::ofstream out;
+    out.rdbuf()->pubsetbuf(outBuffer.data(), static_cast<std::streamsize>(outBuffer.size()));
+    out.open(target, std::ios::out | std::ios::trunc);
     if (!out.is_open()) return false;
     convert(in, out);
     out.close();
@@ -175,49 +186,64 @@ namespace {
 // taken out can join its neighbours into a new mark or reference, and one
 // pass gives what the replacements one after another give. False (with
 // `out` in no particular state) for any other line.
+// "&nbsp;" at p (six bytes readable), compared as two words.
+bool isNbsp(const char* p) {
+    static constexpr char kNbsp[] = "&nbsp;";
+    uint32_t a, b;
+    uint16_t c, d;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, kNbsp, 4);
+    std::memcpy(&c, p + 4, 2);
+    std::memcpy(&d, kNbsp + 4, 2);
+    return a == b && c == d;
+}
+
 bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
-    out.clear();
-    out.reserve(line.size());
-    std::size_t i = 0;
-    while (i < line.size()) {
-        std::size_t next = i;
-        while (next < line.size() && line[next] != '<' && line[next] != '&') ++next;
-        out.append(line, i, next - i);
-        i = next;
-        if (i == line.size()) break;
-        const std::string_view rest(line.data() + i, line.size() - i);
-        auto opens = [&rest](std::string_view mark) {
-            return rest.size() >= mark.size() &&
-                   std::memcmp(rest.data(), mark.data(), mark.size()) == 0;
-        };
-        if (opens("&nbsp;")) {  // the blank of every results line
-            out += ' ';
-            i += 6;
+    // The text never grows: each mark and reference gives at most one byte.
+    out.resize(line.size());
+    char* to = out.data();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    auto opens = [&](std::string_view mark) {
+        return static_cast<std::size_t>(end - p) >= mark.size() &&
+               std::memcmp(p, mark.data(), mark.size()) == 0;
+    };
+    while (p != end) {
+        // Runs of bytes that stand for themselves, copied a byte at a time
+        // (they are short: a blank is "&nbsp;").
+        while (p != end && *p != '<' && *p != '&') *to++ = *p++;
+        if (p == end) break;
+        const char c = *p;
+        if (c == '&' && end - p >= 6 && isNbsp(p)) {  // the blank of every results line
+            *to++ = ' ';
+            p += 6;
             continue;
         }
-        if (line[i] == '<') {
+        if (c == '<') {
             if (opens("<BR>")) {
-                out += '\n';
-                i += 4;
+                *to++ = '\n';
+                p += 4;
             } else if (opens("<B>")) {
-                i += 3;
+                p += 3;
             } else if (opens("</B>")) {
-                i += 4;
+                p += 4;
             } else if (opens("</BR>")) {
-                i += 5;
+                p += 5;
             } else {
                 return false;
             }
             continue;
         }
-        auto ref = parseCharacterReference(line, i);
+        const auto at = static_cast<std::size_t>(p - line.data());
+        auto ref = parseCharacterReference(line, at);
         if (!ref) return false;
         if (ref->kind == CharacterReference::Numeric)
-            out += static_cast<char>(ref->value);
+            *to++ = static_cast<char>(ref->value);
         else if (ref->kind == CharacterReference::Blank)
-            out += ' ';
-        i += ref->length;
+            *to++ = ' ';
+        p += ref->length;
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return true;
 }
 
@@ -253,8 +279,10 @@ void htmlToText(std::istream& source, std::ostream& target) {
     std::string line;
     std::string text;  // kept from line to line, as line is
     while (readResultLine(source, line)) {
-        if (startsWith(line, "</HTML>")) break;
-        if (isSkippedLine(line)) continue;
+        if (!line.empty() && line[0] == '<') {
+            if (startsWith(line, "</HTML>")) break;
+            if (isSkippedLine(line)) continue;
+        }
         if (!htmlLineToTextInOnePass(line, text)) text = htmlLineToText(line);
         target.write(text.data(), static_cast<std::streamsize>(text.size()));
     }

@@ -7,6 +7,7 @@
 // read or the target cannot be written.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -76,5 +77,9 @@ bool textToRtf(const std::string& source, const std::string& target, const std::
 
 // Reads one line without its line end (CR LF, LF or CR); false at the end.
 bool readResultLine(std::istream& in, std::string& line);
+
+// The buffer size of the file streams that read and write results
+// documents (set with pubsetbuf before the file is opened).
+inline constexpr std::size_t kStreamBuffer = std::size_t{1} << 18;
 
 }  // namespace vrb

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "file_replace.h"
 #include "statistics/statistics.h"
@@ -40,7 +41,10 @@ SaveStatus replaceTarget(const std::string& target, Host& host, Make make) {
 template <typename Write>
 SaveStatus writeTarget(const std::string& target, Host& host, Write write) {
     return replaceTarget(target, host, [&](const std::string& path) {
-        std::ofstream out(path, std::ios::out | std::ios::trunc);
+        std::vector<char> buffer(kStreamBuffer);
+        std::ofstream out;
+        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out.open(path, std::ios::out | std::ios::trunc);
         if (!out.is_open()) return false;
         write(out);
         out.close();
@@ -83,7 +87,10 @@ SaveStatus saveConcordanceResults(const std::string& resultsPath, const std::str
         return replaceTarget(
             target, host, [&](const std::string& path) { return htmlToText(resultsPath, path); });
     }
-    std::ifstream in(resultsPath, std::ios::binary);
+    std::vector<char> buffer(kStreamBuffer);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.open(resultsPath, std::ios::binary);
     if (!in.is_open()) return SaveStatus::NoResults;
     return writeTarget(target, host, [&](std::ostream& out) {
         std::string line;

@@ -242,12 +242,13 @@ TEST(References, LineNumberFormat) {
         int maxDigits;
         const char* format;
         const char* seven;
+        const char* minusSeven;  // the sign goes before the zeros, after the blanks
     };
     const Case cases[] = {
-        {true, 3, "%03d", "007"},
-        {false, 3, "%3d", "  7"},
-        {true, 5, "%05d", "00007"},
-        {false, 0, "%0d", "7"},
+        {true, 3, "%03d", "007", "-07"},
+        {false, 3, "%3d", "  7", " -7"},
+        {true, 5, "%05d", "00007", "-0007"},
+        {false, 0, "%0d", "7", "-7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
@@ -259,6 +260,8 @@ TEST(References, LineNumberFormat) {
         EXPECT_EQ(refs.lineNumberFormat(), c.format);
         MiniReader({"<L 7>"}, refs).readAll();
         EXPECT_EQ(refs.value('L'), c.seven);
+        MiniReader({"<L -7>"}, refs).readAll();
+        EXPECT_EQ(refs.value('L'), c.minusSeven);
     }
 }
 
