@@ -232,6 +232,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     }
     SymbolReader symbols(automaton, &vocabulary);
     WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
+    builder.setPlainLines(options.plainLines);
     WordCollector collector;
     int64_t wordcount = 0;
     bool truncated = false;

@@ -54,7 +54,172 @@ WordBuilder::ValueInfo WordBuilder::valueInfo(int32_t value) const {
 
 bool WordBuilder::startFile() {
     current_ = Symbol{};
-    return nextLine();
+    plain_ = false;
+    if (!nextLine()) return false;
+    enterPlainLine();
+    return true;
+}
+
+void WordBuilder::setPlainLines(bool on) {
+    plainOn_ = on;
+    plain_ = false;
+    tally_ = symbols_.tally();
+    const Automaton& automaton = symbols_.automaton();
+    for (int c = 0; c < 256; ++c) {
+        const int32_t type = automaton.directType(c);
+        bool plain = false;
+        switch (type) {
+            case kTokenNoClass:
+            case kTokenDot:
+            case kTokenLetter:
+            case kTokenClass6:
+            case kTokenClass3:
+            case kTokenClass4:
+            case kTokenClass5:
+            case kTokenClass0:
+            case kTokenHash:
+            case kTokenReferenceBegin:
+            case kTokenReferenceEnd:
+                plain = c != 0;
+                break;
+            default:
+                break;
+        }
+        const auto i = static_cast<std::size_t>(c);
+        plainType_[i] = static_cast<int8_t>(plain ? type : -1);
+        const int32_t value = automaton.directValue(c);
+        plainValue_[i] = value;
+        const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
+                                   ? valueInfos_[static_cast<std::size_t>(value)]
+                                   : valueInfo(value);
+        const bool firstLevel = type == kTokenLetter || type == kTokenClass6;
+        plainIdentity_[i] = static_cast<char16_t>(info.identity + (firstLevel ? 1 : 0));
+        // The spelling as addLetter makes it: one byte, or -1 for the
+        // symbol's small form of several bytes.
+        if (info.single >= 0)
+            plainSpelling_[i] = info.single;
+        else if (merge_ && info.k > 0)
+            plainSpelling_[i] = -1;
+        else
+            plainSpelling_[i] = static_cast<int16_t>(c);
+    }
+}
+
+void WordBuilder::addPlainLetter(std::string& word, unsigned char c) {
+    identity_.push_back(plainIdentity_[c]);
+    const int16_t spelling = plainSpelling_[c];
+    if (spelling >= 0) {
+        word.push_back(static_cast<char>(spelling));
+    } else {
+        const int32_t k = symbolOfValue(plainValue_[c]);
+        word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+    }
+}
+
+const std::vector<WordBuilder::Letter>& WordBuilder::lettersOfWord() const {
+    if (!plainWord_) return letters_;
+    // The letters of a word read from a plain line: every character of its
+    // span but the class-0 letters.
+    plainLetters_.clear();
+    for (int32_t p = plainWordStart_; p < plainWordEnd_; ++p) {
+        const auto c = static_cast<unsigned char>(plainCells_[p]);
+        const int32_t t = plainType_[c];
+        if (t == kTokenClass0) continue;
+        const int32_t value = plainValue_[c];
+        const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
+                                   ? valueInfos_[static_cast<std::size_t>(value)]
+                                   : valueInfo(value);
+        plainLetters_.push_back(Letter{info.k, value, t == kTokenLetter || t == kTokenClass6});
+    }
+    return plainLetters_;
+}
+
+bool WordBuilder::enterPlainLine() {
+    plain_ = false;
+    if (!plainOn_) return false;
+    Automaton& automaton = symbols_.automaton();
+    // Every scan of the line must take the one-character answer.
+    if (!automaton.directAnswersHold() || automaton.pos() != automaton.programEnd()) return false;
+    const int32_t* cells = automaton.lineCells();
+    const int32_t n = automaton.lineLength();
+    for (int32_t i = 0; i < n; ++i) {
+        const auto ch = static_cast<uint32_t>(cells[i]);
+        if (ch >= 256 || plainType_[ch] < 0) return false;
+    }
+    plain_ = true;
+    plainCells_ = cells;
+    plainPos_ = 0;
+    plainLen_ = n;
+    return true;
+}
+
+bool WordBuilder::readPlainWord(std::string& word) {
+    const int32_t* cells = plainCells_;
+    const int32_t n = plainLen_;
+    int32_t p = plainPos_;
+    // Find the first letter of a word.
+    for (;;) {
+        if (p >= n) {
+            plainPos_ = p;
+            return false;
+        }
+        const auto c = static_cast<unsigned char>(cells[p]);
+        const int32_t t = plainType_[c];
+        if (t == kTokenLetter || t == kTokenClass3 || t == kTokenClass4 || t == kTokenClass0 ||
+            t == kTokenClass5) {
+            break;
+        }
+        if (t == kTokenReferenceBegin) {
+            // A reference stands as one blank, up to its end delimiter or
+            // the end of the line; the first character after its begin
+            // delimiter names a reference letter. Nothing of it is tallied.
+            ++p;
+            if (p < n && tally_ != nullptr) {
+                const auto r = static_cast<unsigned char>(cells[p]);
+                if (r >= 'a' && r <= 'z') tally_->refsused[r - 'a' + 'A'] = true;
+                if (r >= 'A' && r <= 'Z') tally_->refsused[r] = true;
+            }
+            while (p < n && plainType_[static_cast<unsigned char>(cells[p])] != kTokenReferenceEnd)
+                ++p;
+            if (p < n) ++p;
+            continue;
+        }
+        tallyPlain(c, t);
+        ++p;
+        if (t == kTokenClass6) {
+            // A class-6 letter is a word by itself.
+            addPlainLetter(word, c);
+            plainWord_ = true;
+            plainWordStart_ = p - 1;
+            plainWordEnd_ = plainPos_ = p;
+            return true;
+        }
+    }
+    plainWord_ = true;
+    plainWordStart_ = p;
+
+    // The word: a class-5 letter may only begin it, a class-4 letter ends it.
+    bool first = true;
+    while (p < n) {
+        const auto c = static_cast<unsigned char>(cells[p]);
+        const int32_t t = plainType_[c];
+        if (t == kTokenLetter || t == kTokenClass3 || t == kTokenClass4 ||
+            (first && t == kTokenClass5)) {
+            addPlainLetter(word, c);
+            if (t == kTokenClass4) {
+                tallyPlain(c, t);
+                ++p;
+                break;
+            }
+        } else if (t != kTokenClass0) {
+            break;
+        }
+        first = false;
+        tallyPlain(c, t);
+        ++p;
+    }
+    plainWordEnd_ = plainPos_ = p;
+    return true;
 }
 
 bool WordBuilder::nextLine() {
@@ -76,8 +241,8 @@ int WordBuilder::groupOf(int k) const {
                : 0;
 }
 
-void WordBuilder::addLetter(std::string& word, bool firstLevel) {
-    const int32_t value = current_.value;
+void WordBuilder::addLetter(std::string& word, int32_t value, std::string_view token,
+                            bool firstLevel) {
     const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
                                ? valueInfos_[static_cast<std::size_t>(value)]
                                : valueInfo(value);
@@ -87,10 +252,10 @@ void WordBuilder::addLetter(std::string& word, bool firstLevel) {
         word.push_back(static_cast<char>(info.single));
     } else if (merge_ && info.k > 0) {
         word += scanner_.symbols.smalls[static_cast<std::size_t>(info.k - 1)];
-    } else if (current_.token.size() == 1) {
-        word.push_back(current_.token[0]);
+    } else if (token.size() == 1) {
+        word.push_back(token[0]);
     } else {
-        word += current_.token;
+        word += token;
     }
 }
 
@@ -103,9 +268,10 @@ void WordBuilder::readWord(std::string& word, int32_t& type, std::string& key) {
 }
 
 void WordBuilder::key(std::string& key) const {
+    const std::vector<Letter>& letters = lettersOfWord();
     std::size_t first = 0;
-    for (const Letter& letter : letters_) first += letter.first ? 1 : 0;
-    const std::size_t n = letters_.size();
+    for (const Letter& letter : letters) first += letter.first ? 1 : 0;
+    const std::size_t n = letters.size();
     const std::size_t levelSize[4] = {4 * first, 4 * (n - first), 4 * n, merge_ ? 0 : 4 * n};
     key.resize(levelSize[0] + levelSize[1] + levelSize[2] + levelSize[3] + 12);
     // Where each level and each separator starts.
@@ -116,7 +282,7 @@ void WordBuilder::key(std::string& key) const {
         std::memcpy(separator, kLevelSeparator.data(), 4);
         level[i] = separator + 4;
     }
-    for (const Letter& letter : letters_) {
+    for (const Letter& letter : letters) {
         char*& groupLevel = level[letter.first ? 0 : 1];
         std::memcpy(groupLevel, keyCode(10 * groupOf(letter.k)).data(), 4);
         groupLevel += 4;
@@ -133,6 +299,16 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     word.clear();
     letters_.clear();
     identity_.clear();
+    plainWord_ = false;
+    if (plain_) {
+        if (readPlainWord(word)) {
+            type = kTokenLetter;
+            if (static_cast<int64_t>(word.size()) > maxWordWidth_)
+                maxWordWidth_ = static_cast<int32_t>(word.size());
+            return;
+        }
+        leavePlainLine();
+    }
     if (isEndOfInput(current_.type)) {
         type = current_.type;
         return;
@@ -142,7 +318,16 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     bool inWord = false;
     for (;;) {
         if (current_.type == kTokenEndOfLine) {
-            nextLine();
+            if (nextLine() && enterPlainLine()) {
+                if (readPlainWord(word)) {
+                    type = kTokenLetter;
+                    if (static_cast<int64_t>(word.size()) > maxWordWidth_)
+                        maxWordWidth_ = static_cast<int32_t>(word.size());
+                    return;
+                }
+                leavePlainLine();
+                continue;
+            }
             next();
         }
         const int32_t t = current_.type;

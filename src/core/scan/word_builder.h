@@ -17,6 +17,7 @@
 // keys gives alphabetic order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +51,10 @@ class WordBuilder {
     bool startFile();
     // Starts reading a line already stored in the automaton (setInputText):
     // forgets any pending symbol; counts nothing.
-    void startLine() { current_ = Symbol{}; }
+    void startLine() {
+        current_ = Symbol{};
+        plain_ = false;
+    }
 
     // Reads the next word: type 2 with word and key (word may be empty for a
     // word made only of class-0 letters), or the end of the input (type 19
@@ -80,6 +84,14 @@ class WordBuilder {
     // line end.
     int64_t characters() const { return characters_; }
     void setYieldInterval(int64_t lines) { yieldInterval_ = lines; }
+
+    // Plain lines: a line of a file whose every character is a one-character
+    // answer of the automaton and none of them a comment delimiter, join
+    // marker, end hyphen, end-of-line marker or NUL is cut into words
+    // straight from its characters, without the symbol reader, giving the
+    // same words, keys, counts and tallies. Off unless turned on; the
+    // automaton must hold the program it will read with.
+    void setPlainLines(bool on);
     // Length of the longest word returned since construction.
     int32_t maxWordWidth() const { return maxWordWidth_; }
 
@@ -89,7 +101,30 @@ class WordBuilder {
     // when it marks the automaton's end of file).
     bool nextLine();
     // Adds the current letter (types 2, 5, 6; 7 counted as 5) to word and keys.
-    void addLetter(std::string& word, bool firstLevel);
+    void addLetter(std::string& word, bool firstLevel) {
+        addLetter(word, current_.value, current_.token, firstLevel);
+    }
+    void addLetter(std::string& word, int32_t value, std::string_view token, bool firstLevel);
+    // When the line just read is plain: reads it from its cells from now on.
+    bool enterPlainLine();
+    // The plain line is used up: the automaton stands at its end and the
+    // pending symbol is the end of the line, as after reading it symbol by
+    // symbol.
+    void leavePlainLine() {
+        plain_ = false;
+        symbols_.automaton().skipTo(plainLen_);
+        current_.token.clear();
+        current_.value = 0;
+        current_.type = kTokenEndOfLine;
+    }
+    // The next word of the plain line; false when the line is used up.
+    bool readPlainWord(std::string& word);
+    // Tallies a character of a plain line as the symbol reader would.
+    void tallyPlain(unsigned char c, int32_t type) {
+        if (tally_ == nullptr) return;
+        ++tally_->distribution[c];
+        if (isLetterType(type)) tally_->firstLetters[c] = true;
+    }
     int groupOf(int k) const;
 
     // A letter of the word being read, as its key needs it.
@@ -98,6 +133,11 @@ class WordBuilder {
         int32_t value;  // letter value
         bool first;     // first key level (classes 1 and 2)
     };
+
+    // Adds a letter of a plain line to the word and its identity.
+    void addPlainLetter(std::string& word, unsigned char c);
+    // The letters of the word read last.
+    const std::vector<Letter>& lettersOfWord() const;
 
     // What addLetter needs of a letter value, made once per builder for
     // every value 0 .. 10 x symbolCount + 9.
@@ -121,6 +161,25 @@ class WordBuilder {
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
     int32_t maxWordWidth_ = 0;
+
+    // Plain lines: per character its direct token type, -1 when a line
+    // holding it must go through the symbol reader; the direct value.
+    bool plainOn_ = false;
+    std::array<int8_t, 256> plainType_{};
+    std::array<int32_t, 256> plainValue_{};
+    std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
+    std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
+    Vocabulary* tally_ = nullptr;
+    bool plain_ = false;  // the current line is read as a plain line
+    const int32_t* plainCells_ = nullptr;
+    int32_t plainPos_ = 0;
+    int32_t plainLen_ = 0;
+    // The word read last came from a plain line: its letters are the
+    // characters plainCells_[plainWordStart_, plainWordEnd_) but class 0.
+    bool plainWord_ = false;
+    int32_t plainWordStart_ = 0;
+    int32_t plainWordEnd_ = 0;
+    mutable std::vector<Letter> plainLetters_;
 };
 
 }  // namespace vrb
