@@ -101,6 +101,20 @@ class WordCollector {
     // Counts one occurrence; false when a new word had no room below limit.
     bool add(const std::string& word, const WordBuilder& builder, int64_t limit) {
         const std::string_view key = builder.identity();
+        // Short identities (words of up to eight letters) are looked up
+        // first in a small table of the words met last, which keeps the
+        // frequent words in the cache.
+        Hot* hot = nullptr;
+        uint64_t a = 0, b = 0;
+        if (key.size() <= 16) {
+            pack(key, a, b);
+            uint64_t m = (a ^ (b * kMix) ^ key.size()) * kMix;
+            hot = &hot_[static_cast<std::size_t>(m >> (64 - kHotBits))];
+            if (hot->a == a && hot->b == b && hot->size == key.size() && hot->entry != 0) {
+                ++known_[hot->entry - 1].frequency;
+                return true;
+            }
+        }
         const uint64_t h = hashKey(key);
         const uint32_t tag = static_cast<uint32_t>(h >> 32);
         const std::size_t mask = slots_.size() - 1;
@@ -112,6 +126,7 @@ class WordCollector {
             if (known.size == key.size() &&
                 sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
                 ++known.frequency;
+                if (hot != nullptr) *hot = Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry};
                 return true;
             }
         }
@@ -121,7 +136,9 @@ class WordCollector {
         known_.push_back(Known{identities_.size(), key.size(), 1});
         identities_ += key;
         if (2 * entries_.size() > slots_.size()) grow();
-        place(h, static_cast<uint32_t>(entries_.size()));
+        const auto entry = static_cast<uint32_t>(entries_.size());
+        place(h, entry);
+        if (hot != nullptr) *hot = Hot{a, b, static_cast<uint32_t>(key.size()), entry};
         return true;
     }
 
@@ -153,6 +170,49 @@ class WordCollector {
         int64_t frequency;
     };
 
+    // A word of the small table: its identity, zero-padded to 16 bytes.
+    struct Hot {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        uint32_t size = 0;
+        uint32_t entry = 0;  // entry index + 1; 0 for none
+    };
+    static constexpr int kHotBits = 11;
+    static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+
+    // The identity (at most 16 bytes, an even number) as two numbers.
+    static void pack(std::string_view key, uint64_t& a, uint64_t& b) {
+        const char* p = key.data();
+        std::size_t n = key.size();
+        uint64_t* out = &a;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            p += 8;
+            n -= 8;
+            out = &b;
+        }
+        if (n == 8) {
+            std::memcpy(out, p, 8);
+            return;
+        }
+        uint64_t tail = 0;
+        int shift = 0;
+        if (n >= 4) {
+            uint32_t four;
+            std::memcpy(&four, p, 4);
+            tail = four;
+            p += 4;
+            n -= 4;
+            shift = 32;
+        }
+        if (n >= 2) {
+            uint16_t two;
+            std::memcpy(&two, p, 2);
+            tail |= static_cast<uint64_t>(two) << shift;
+        }
+        *out = tail;
+    }
+
     void place(uint64_t h, uint32_t entry) {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = h & mask;
@@ -174,6 +234,7 @@ class WordCollector {
     std::vector<Known> known_;  // by entry index
     std::string identities_;
     std::vector<Slot> slots_;  // a power of two, at most half full
+    std::vector<Hot> hot_ = std::vector<Hot>(std::size_t{1} << kHotBits);
 };
 
 // The gauge value for the share of a file read so far, from the text

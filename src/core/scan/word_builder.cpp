@@ -63,6 +63,7 @@ bool WordBuilder::startFile() {
 void WordBuilder::setPlainLines(bool on) {
     plainOn_ = on;
     plain_ = false;
+    plainSingle_ = true;
     tally_ = symbols_.tally();
     const Automaton& automaton = symbols_.automaton();
     for (int c = 0; c < 256; ++c) {
@@ -87,6 +88,16 @@ void WordBuilder::setPlainLines(bool on) {
         }
         const auto i = static_cast<std::size_t>(c);
         plainType_[i] = static_cast<int8_t>(plain ? type : -1);
+        plainLetter_[i] = plain && isLetterType(type);
+        plainRole_[i] = !plain                                ? kRoleSpecial
+                        : type == kTokenLetter || type == kTokenClass3 ? kRoleLetter
+                        : type == kTokenClass4                ? kRoleClass4
+                        : type == kTokenClass5                ? kRoleClass5
+                        : type == kTokenClass6                ? kRoleClass6
+                        : type == kTokenClass0                ? kRoleClass0
+                        : type == kTokenReferenceBegin        ? kRoleReference
+                        : type == kTokenReferenceEnd          ? kRoleReferenceEnd
+                                                              : kRoleOther;
         const int32_t value = automaton.directValue(c);
         plainValue_[i] = value;
         const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
@@ -102,17 +113,7 @@ void WordBuilder::setPlainLines(bool on) {
             plainSpelling_[i] = -1;
         else
             plainSpelling_[i] = static_cast<int16_t>(c);
-    }
-}
-
-void WordBuilder::addPlainLetter(std::string& word, unsigned char c) {
-    identity_.push_back(plainIdentity_[c]);
-    const int16_t spelling = plainSpelling_[c];
-    if (spelling >= 0) {
-        word.push_back(static_cast<char>(spelling));
-    } else {
-        const int32_t k = symbolOfValue(plainValue_[c]);
-        word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+        if (plainLetter_[i] && plainSpelling_[i] < 0) plainSingle_ = false;
     }
 }
 
@@ -142,14 +143,39 @@ bool WordBuilder::enterPlainLine() {
     if (!automaton.directAnswersHold() || automaton.pos() != automaton.programEnd()) return false;
     const int32_t* cells = automaton.lineCells();
     const int32_t n = automaton.lineLength();
+    uint32_t high = 0;
+    uint32_t roles = 0;
     for (int32_t i = 0; i < n; ++i) {
         const auto ch = static_cast<uint32_t>(cells[i]);
-        if (ch >= 256 || plainType_[ch] < 0) return false;
+        high |= ch;
+        roles |= plainRole_[ch & 0xFF];
     }
+    if (high >= 256 || (roles & kRoleSpecial) != 0) return false;
     plain_ = true;
     plainCells_ = cells;
     plainPos_ = 0;
     plainLen_ = n;
+    if (tally_ != nullptr) {
+        // Every character is a symbol of its own but those of references:
+        // a reference stands as one blank, up to its end delimiter or the
+        // end of the line, and the first character after its begin
+        // delimiter names a reference letter.
+        for (int32_t i = 0; i < n; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleReference) {
+                if (++i < n) {
+                    const auto r = static_cast<unsigned char>(cells[i]);
+                    if (r >= 'a' && r <= 'z') tally_->refsused[r - 'a' + 'A'] = true;
+                    if (r >= 'A' && r <= 'Z') tally_->refsused[r] = true;
+                }
+                while (i < n && plainRole_[static_cast<std::size_t>(cells[i])] != kRoleReferenceEnd)
+                    ++i;
+                continue;
+            }
+            ++tally_->distribution[c];
+            tally_->firstLetters[c] |= plainLetter_[c];
+        }
+    }
     return true;
 }
 
@@ -158,67 +184,77 @@ bool WordBuilder::readPlainWord(std::string& word) {
     const int32_t n = plainLen_;
     int32_t p = plainPos_;
     // Find the first letter of a word.
-    for (;;) {
+    uint8_t role = 0;
+    for (;; ++p) {
         if (p >= n) {
             plainPos_ = p;
             return false;
         }
-        const auto c = static_cast<unsigned char>(cells[p]);
-        const int32_t t = plainType_[c];
-        if (t == kTokenLetter || t == kTokenClass3 || t == kTokenClass4 || t == kTokenClass0 ||
-            t == kTokenClass5) {
+        role = plainRole_[static_cast<std::size_t>(cells[p])];
+        if (role == kRoleLetter || role == kRoleClass0 || role == kRoleClass5 ||
+            role == kRoleClass4 || role == kRoleClass6) {
             break;
         }
-        if (t == kTokenReferenceBegin) {
-            // A reference stands as one blank, up to its end delimiter or
-            // the end of the line; the first character after its begin
-            // delimiter names a reference letter. Nothing of it is tallied.
+        if (role == kRoleReference) {
+            // Passed over up to its end delimiter (the loop's step passes
+            // that), or to the end of the line.
             ++p;
-            if (p < n && tally_ != nullptr) {
-                const auto r = static_cast<unsigned char>(cells[p]);
-                if (r >= 'a' && r <= 'z') tally_->refsused[r - 'a' + 'A'] = true;
-                if (r >= 'A' && r <= 'Z') tally_->refsused[r] = true;
-            }
-            while (p < n && plainType_[static_cast<unsigned char>(cells[p])] != kTokenReferenceEnd)
-                ++p;
-            if (p < n) ++p;
-            continue;
+            while (p < n && plainRole_[static_cast<std::size_t>(cells[p])] != kRoleReferenceEnd) ++p;
+            if (p == n) --p;
         }
-        tallyPlain(c, t);
+    }
+
+    // The word's characters: a class-5 letter may only begin it, a class-4
+    // letter ends it, a class-6 letter is a word by itself.
+    const int32_t start = p;
+    int32_t letters = 0;
+    if (role == kRoleClass6) {
         ++p;
-        if (t == kTokenClass6) {
-            // A class-6 letter is a word by itself.
-            addPlainLetter(word, c);
-            plainWord_ = true;
-            plainWordStart_ = p - 1;
-            plainWordEnd_ = plainPos_ = p;
-            return true;
+        letters = 1;
+    } else {
+        for (bool first = true; p < n; first = false) {
+            role = plainRole_[static_cast<std::size_t>(cells[p])];
+            if (role == kRoleLetter || (first && role == kRoleClass5)) {
+                ++letters;
+            } else if (role == kRoleClass4) {
+                ++letters;
+                ++p;
+                break;
+            } else if (role != kRoleClass0) {
+                break;
+            }
+            ++p;
         }
     }
     plainWord_ = true;
-    plainWordStart_ = p;
-
-    // The word: a class-5 letter may only begin it, a class-4 letter ends it.
-    bool first = true;
-    while (p < n) {
-        const auto c = static_cast<unsigned char>(cells[p]);
-        const int32_t t = plainType_[c];
-        if (t == kTokenLetter || t == kTokenClass3 || t == kTokenClass4 ||
-            (first && t == kTokenClass5)) {
-            addPlainLetter(word, c);
-            if (t == kTokenClass4) {
-                tallyPlain(c, t);
-                ++p;
-                break;
-            }
-        } else if (t != kTokenClass0) {
-            break;
-        }
-        first = false;
-        tallyPlain(c, t);
-        ++p;
-    }
+    plainWordStart_ = start;
     plainWordEnd_ = plainPos_ = p;
+
+    // Its identity and spelling.
+    identity_.resize(static_cast<std::size_t>(letters));
+    char16_t* unit = identity_.data();
+    if (plainSingle_) {
+        word.resize(static_cast<std::size_t>(letters));
+        char* out = word.data();
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleClass0) continue;
+            *unit++ = plainIdentity_[c];
+            *out++ = static_cast<char>(plainSpelling_[c]);
+        }
+    } else {
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleClass0) continue;
+            *unit++ = plainIdentity_[c];
+            if (plainSpelling_[c] >= 0) {
+                word.push_back(static_cast<char>(plainSpelling_[c]));
+            } else {
+                const int32_t k = symbolOfValue(plainValue_[c]);
+                word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+            }
+        }
+    }
     return true;
 }
 

@@ -119,12 +119,7 @@ class WordBuilder {
     }
     // The next word of the plain line; false when the line is used up.
     bool readPlainWord(std::string& word);
-    // Tallies a character of a plain line as the symbol reader would.
-    void tallyPlain(unsigned char c, int32_t type) {
-        if (tally_ == nullptr) return;
-        ++tally_->distribution[c];
-        if (isLetterType(type)) tally_->firstLetters[c] = true;
-    }
+
     int groupOf(int k) const;
 
     // A letter of the word being read, as its key needs it.
@@ -134,8 +129,6 @@ class WordBuilder {
         bool first;     // first key level (classes 1 and 2)
     };
 
-    // Adds a letter of a plain line to the word and its identity.
-    void addPlainLetter(std::string& word, unsigned char c);
     // The letters of the word read last.
     const std::vector<Letter>& lettersOfWord() const;
 
@@ -167,6 +160,21 @@ class WordBuilder {
     bool plainOn_ = false;
     std::array<int8_t, 256> plainType_{};
     std::array<int32_t, 256> plainValue_{};
+    // What a character of a plain line does: the low bits its role in a
+    // word; kRoleSpecial when a line holding it is not plain.
+    static constexpr uint8_t kRoleOther = 0;
+    static constexpr uint8_t kRoleLetter = 1;  // classes 1, 2, 3
+    static constexpr uint8_t kRoleClass4 = 2;
+    static constexpr uint8_t kRoleClass5 = 3;
+    static constexpr uint8_t kRoleClass6 = 4;
+    static constexpr uint8_t kRoleClass0 = 5;
+    static constexpr uint8_t kRoleReference = 6;
+    static constexpr uint8_t kRoleReferenceEnd = 7;
+    static constexpr uint8_t kRoleSpecial = 8;
+    static constexpr uint8_t kRoleMask = 15;
+    std::array<uint8_t, 256> plainRole_{};
+    std::array<bool, 256> plainLetter_{};        // a letter token (types 2, 4-8)
+    bool plainSingle_ = true;                    // every letter is spelled by one byte
     std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
     std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
     Vocabulary* tally_ = nullptr;
