@@ -113,6 +113,56 @@ class WordTable {
     std::string arena_;
 };
 
+// Short words of direct answers by their characters packed into one number
+// (the length with the 'D' in the low byte, the characters above it):
+// open addressing over numbers, so that most words are found without
+// making or comparing their identity.
+class ShortWordMap {
+  public:
+    ShortWordMap() : slots_(std::size_t{1} << 14) {}
+
+    struct Slot {
+        uint64_t key = 0;  // 0 for an empty slot
+        uint32_t number = 0;
+        uint32_t block = UINT32_MAX;  // the last block the word was counted in
+    };
+
+    // The slot of key (never 0), or null.
+    Slot* find(uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.key == key) return &slot;
+            if (slot.key == 0) return nullptr;
+        }
+    }
+    Slot* add(uint64_t key, uint32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        ++count_;
+        return place(slots_, Slot{key, number, UINT32_MAX});
+    }
+
+  private:
+    static std::size_t slotOf(uint64_t key, std::size_t mask) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    static Slot* place(std::vector<Slot>& slots, const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slotOf(slot.key, mask);
+        while (slots[i].key != 0) i = (i + 1) & mask;
+        slots[i] = slot;
+        return &slots[i];
+    }
+    void grow() {
+        std::vector<Slot> bigger(2 * slots_.size());
+        for (const Slot& slot : slots_)
+            if (slot.key != 0) place(bigger, slot);
+        slots_.swap(bigger);
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 void appendForms(std::string_view identity, const Automaton& automaton, const MatchingForm* forms,
                  std::string* out) {
     if (!identity.empty() && identity[0] == 'D') {
@@ -139,8 +189,6 @@ void appendForms(std::string_view identity, const Automaton& automaton, const Ma
 
 struct WordPostings {
     std::string bytes;  // block deltas, varint
-    uint32_t count = 0;
-    uint32_t last = 0;
 };
 
 void appendVarint(std::string& out, uint64_t v) {
@@ -159,8 +207,13 @@ class IndexScan : public PassedLineObserver {
               TextIndex& index, int64_t blockBytes)
         : reader_(reader), files_(files), index_(index), blockBytes_(blockBytes) {
         for (int c = 0; c < 256; ++c) {
-            directType_[static_cast<std::size_t>(c)] = automaton.directType(c);
-            directValue_[static_cast<std::size_t>(c)] = automaton.directValue(c);
+            const auto i = static_cast<std::size_t>(c);
+            const int32_t type = automaton.directType(c);
+            directType_[i] = type;
+            directValue_[i] = automaton.directValue(c);
+            letter_[i] = isWordLetter(type);
+            begins_[i] = letter_[i] && beginsWord(type);
+            endsAfter_[i] = letter_[i] && endsWordAfter(type);
         }
     }
 
@@ -188,20 +241,22 @@ class IndexScan : public PassedLineObserver {
     // A line passed over: its characters are tokens of their own, each with
     // the automaton's direct answer.
     void linePassed(std::string_view text) override {
-        for (const char c : text) {
-            const auto ch = static_cast<unsigned char>(c);
-            const int32_t type = directType_[ch];
-            if (isWordLetter(type)) {
-                if (previous_ >= 0 && !continuesWord(previous_, type)) finishWord();
-                if (previous_ < 0) startWord();
-                word_.push_back(c);
-                previous_ = type;
-            } else {
-                finishWord();
-            }
-        }
         finishWord();
-        slots_ += static_cast<int64_t>(text.size()) + 1;  // and the end-of-line marker
+        const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        while (i < n) {
+            if (!letter_[c[i]]) {
+                ++i;
+                continue;
+            }
+            // A word: letters that continue it, up to one that ends it.
+            const std::size_t start = i;
+            bool ends = endsAfter_[c[i]];
+            for (++i; !ends && i < n && letter_[c[i]] && !begins_[c[i]]; ++i) ends = endsAfter_[c[i]];
+            directWord(text.substr(start, i - start));
+        }
+        slots_ += static_cast<int64_t>(n) + 1;  // and the end-of-line marker
         lineDone();
     }
 
@@ -223,7 +278,7 @@ class IndexScan : public PassedLineObserver {
             const WordPostings& p = postings_[w];
             iw.postingsOffset = index_.postings.size();
             iw.postingsBytes = static_cast<uint32_t>(p.bytes.size());
-            iw.postingsCount = p.count;
+            iw.postingsCount = seen_[w].count;
             iw.postingsHash = indexHash(p.bytes);
             index_.postings += p.bytes;
         }
@@ -253,35 +308,47 @@ class IndexScan : public PassedLineObserver {
     void finishWord() {
         if (previous_ < 0) return;
         previous_ = -1;
-        uint32_t number;
-        // Short words of direct answers (most words) are looked up first in
-        // a small cache keyed by their characters packed into one number.
-        if (direct_ && word_.size() <= 8) {
-            uint64_t key = word_.size();
-            for (std::size_t i = 1; i < word_.size(); ++i) {
-                key |= static_cast<uint64_t>(static_cast<unsigned char>(word_[i])) << (8 * i);
-            }
-            CacheEntry& entry = cache_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
-            if (entry.key == key) {
-                number = entry.number;
-            } else {
-                number = table_.find(word_);
-                entry.key = key;
-                entry.number = number;
-            }
+        if (direct_) {
+            directWord(std::string_view(word_).substr(1));
         } else {
-            number = table_.find(direct_ ? word_ : full_);
+            posting(table_.find(full_));
         }
+    }
+    // A word of direct answers, its characters.
+    void directWord(std::string_view chars) {
+        if (chars.size() > 7) {
+            spelled_.assign(1, 'D');
+            spelled_.append(chars);
+            posting(table_.find(spelled_));
+            return;
+        }
+        uint64_t key = chars.size() + 1;
+        for (std::size_t i = 0; i < chars.size(); ++i)
+            key |= static_cast<uint64_t>(static_cast<unsigned char>(chars[i])) << (8 * (i + 1));
+        ShortWordMap::Slot* slot = shortWords_.find(key);
+        if (slot == nullptr) {
+            spelled_.assign(1, 'D');
+            spelled_.append(chars);
+            slot = shortWords_.add(key, table_.find(spelled_));
+        }
+        // Most words stand more than once in a block: the slot tells.
+        const auto block = static_cast<uint32_t>(index_.builtCount - 1);
+        if (slot->block == block) return;
+        slot->block = block;
+        posting(slot->number);
+    }
+    // The word numbered number stands in the current block.
+    void posting(uint32_t number) {
         if (number == postings_.size()) {
             postings_.emplace_back();
-            lastBlock_.push_back(UINT32_MAX);
+            seen_.push_back(Seen{});
         }
         const auto block = static_cast<uint32_t>(index_.builtCount - 1);
-        if (lastBlock_[number] == block) return;
-        WordPostings& p = postings_[number];
-        appendVarint(p.bytes, p.count == 0 ? block : block - lastBlock_[number]);
-        lastBlock_[number] = block;
-        ++p.count;
+        Seen& seen = seen_[number];
+        if (seen.count != 0 && seen.last == block) return;
+        appendVarint(postings_[number].bytes, seen.count == 0 ? block : block - seen.last);
+        seen.last = block;
+        ++seen.count;
     }
     // A line is done: a new block begins here once the last is large enough.
     void lineDone() {
@@ -314,15 +381,20 @@ class IndexScan : public PassedLineObserver {
     int64_t blockBytes_;
     std::array<int32_t, 256> directType_{};
     std::array<int32_t, 256> directValue_{};
+    // Per character: a letter; one that begins a word; one that ends it.
+    std::array<bool, 256> letter_{};
+    std::array<bool, 256> begins_{};
+    std::array<bool, 256> endsAfter_{};
     WordTable table_;
+    ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
-    std::vector<uint32_t> lastBlock_;  // by word: the last block it was seen in
-    struct CacheEntry {
-        uint64_t key = 0;  // length (at least 1 with the 'D') and characters; 0: empty
-        uint32_t number = 0;
+    // By word: the blocks it stands in so far and the last of them.
+    struct Seen {
+        uint32_t last = 0;
+        uint32_t count = 0;
     };
-    static constexpr int kCacheBits = 13;
-    std::vector<CacheEntry> cache_ = std::vector<CacheEntry>(std::size_t{1} << kCacheBits);
+    std::vector<Seen> seen_;
+    std::string spelled_;  // 'D' and the characters of a word being looked up
     std::string word_;  // 'D' and the characters while every letter is a direct answer
     std::string full_;  // 'F' and every letter in full
     bool direct_ = true;

@@ -111,7 +111,7 @@ class WordCollector {
             uint64_t m = (a ^ (b * kMix) ^ key.size()) * kMix;
             hot = &hot_[static_cast<std::size_t>(m >> (64 - kHotBits))];
             if (hot->a == a && hot->b == b && hot->size == key.size() && hot->entry != 0) {
-                ++known_[hot->entry - 1].frequency;
+                ++hot->count;
                 return true;
             }
         }
@@ -126,7 +126,7 @@ class WordCollector {
             if (known.size == key.size() &&
                 sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
                 ++known.frequency;
-                if (hot != nullptr) *hot = Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry};
+                if (hot != nullptr) remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry});
                 return true;
             }
         }
@@ -138,7 +138,7 @@ class WordCollector {
         if (2 * entries_.size() > slots_.size()) grow();
         const auto entry = static_cast<uint32_t>(entries_.size());
         place(h, entry);
-        if (hot != nullptr) *hot = Hot{a, b, static_cast<uint32_t>(key.size()), entry};
+        if (hot != nullptr) remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), entry});
         return true;
     }
 
@@ -152,7 +152,12 @@ class WordCollector {
         return order;
     }
 
+    // The frequency of entry i; after flush().
     int64_t frequency(std::size_t i) const { return known_[i].frequency; }
+    // Adds the occurrences counted in the small table to the entries.
+    void flush() {
+        for (Hot& hot : hot_) remember(hot, Hot{});
+    }
     Entry& entry(std::size_t i) { return entries_[i]; }
 
   private:
@@ -176,7 +181,14 @@ class WordCollector {
         uint64_t b = 0;
         uint32_t size = 0;
         uint32_t entry = 0;  // entry index + 1; 0 for none
+        int64_t count = 0;   // occurrences not yet added to the entry
     };
+    // Puts word into a slot of the small table, adding what the word there
+    // counted to its entry.
+    void remember(Hot& slot, const Hot& word) {
+        if (slot.entry != 0) known_[slot.entry - 1].frequency += slot.count;
+        slot = word;
+    }
     static constexpr int kHotBits = 11;
     static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
 
@@ -354,6 +366,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.showMessage(message);
     }
 
+    collector.flush();
     const std::vector<std::size_t> order = collector.sortedOrder();
     const std::size_t count = order.size();
     vocabulary.words.reserve(count);
