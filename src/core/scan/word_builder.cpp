@@ -114,6 +114,11 @@ void WordBuilder::setPlainLines(bool on) {
         else
             plainSpelling_[i] = static_cast<int16_t>(c);
         if (plainLetter_[i] && plainSpelling_[i] < 0) plainSingle_ = false;
+        plainWidth_[i] = static_cast<int16_t>(
+            type == kTokenClass0 ? 0
+            : plainSpelling_[i] >= 0
+                ? 1
+                : scanner_.symbols.smalls[static_cast<std::size_t>(info.k - 1)].size());
     }
 }
 
@@ -179,7 +184,7 @@ bool WordBuilder::enterPlainLine() {
     return true;
 }
 
-bool WordBuilder::readPlainWord(std::string& word) {
+bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     const int32_t* cells = plainCells_;
     const int32_t n = plainLen_;
     int32_t p = plainPos_;
@@ -229,13 +234,46 @@ bool WordBuilder::readPlainWord(std::string& word) {
     plainWord_ = true;
     plainWordStart_ = start;
     plainWordEnd_ = plainPos_ = p;
-
-    // Its identity and spelling.
-    identity_.resize(static_cast<std::size_t>(letters));
-    char16_t* unit = identity_.data();
+    plainLetterCount_ = letters;
     if (plainSingle_) {
-        word.resize(static_cast<std::size_t>(letters));
-        char* out = word.data();
+        width = letters;
+    } else {
+        width = 0;
+        for (int32_t i = start; i < p; ++i) width += plainWidth_[static_cast<std::size_t>(cells[i])];
+    }
+    if (spell) {
+        spellPlainWord(&word);
+    } else {
+        identityPending_ = true;
+    }
+    return true;
+}
+
+bool WordBuilder::plainCharacters(uint64_t& a, uint64_t& b) const {
+    if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
+    a = b = 0;
+    const int32_t* cells = plainCells_ + plainWordStart_;
+    const int32_t n = plainWordEnd_ - plainWordStart_;
+    for (int32_t i = 0; i < n && i < 8; ++i) a |= static_cast<uint64_t>(cells[i]) << (8 * i);
+    for (int32_t i = 8; i < n; ++i) b |= static_cast<uint64_t>(cells[i]) << (8 * (i - 8));
+    return true;
+}
+
+void WordBuilder::spellPlainWord(std::string* word) const {
+    const int32_t* cells = plainCells_;
+    const int32_t start = plainWordStart_;
+    const int32_t p = plainWordEnd_;
+    identityPending_ = false;
+    identity_.resize(static_cast<std::size_t>(plainLetterCount_));
+    char16_t* unit = identity_.data();
+    if (word == nullptr) {
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] != kRoleClass0) *unit++ = plainIdentity_[c];
+        }
+    } else if (plainSingle_) {
+        word->resize(static_cast<std::size_t>(plainLetterCount_));
+        char* out = word->data();
         for (int32_t i = start; i < p; ++i) {
             const auto c = static_cast<std::size_t>(cells[i]);
             if (plainRole_[c] == kRoleClass0) continue;
@@ -248,14 +286,13 @@ bool WordBuilder::readPlainWord(std::string& word) {
             if (plainRole_[c] == kRoleClass0) continue;
             *unit++ = plainIdentity_[c];
             if (plainSpelling_[c] >= 0) {
-                word.push_back(static_cast<char>(plainSpelling_[c]));
+                word->push_back(static_cast<char>(plainSpelling_[c]));
             } else {
                 const int32_t k = symbolOfValue(plainValue_[c]);
-                word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+                *word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
             }
         }
     }
-    return true;
 }
 
 bool WordBuilder::nextLine() {
@@ -332,15 +369,25 @@ void WordBuilder::key(std::string& key) const {
 }
 
 void WordBuilder::readWord(std::string& word, int32_t& type) {
+    int32_t width = 0;
+    readWord(word, type, true, width);
+}
+
+void WordBuilder::readWordUnspelled(std::string& word, int32_t& type, int32_t& width) {
+    readWord(word, type, false, width);
+}
+
+void WordBuilder::readWord(std::string& word, int32_t& type, bool spell, int32_t& width) {
     word.clear();
     letters_.clear();
     identity_.clear();
     plainWord_ = false;
+    identityPending_ = false;
+    width = 0;
     if (plain_) {
-        if (readPlainWord(word)) {
+        if (readPlainWord(word, spell, width)) {
             type = kTokenLetter;
-            if (static_cast<int64_t>(word.size()) > maxWordWidth_)
-                maxWordWidth_ = static_cast<int32_t>(word.size());
+            if (width > maxWordWidth_) maxWordWidth_ = width;
             return;
         }
         leavePlainLine();
@@ -355,10 +402,9 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     for (;;) {
         if (current_.type == kTokenEndOfLine) {
             if (nextLine() && enterPlainLine()) {
-                if (readPlainWord(word)) {
+                if (readPlainWord(word, spell, width)) {
                     type = kTokenLetter;
-                    if (static_cast<int64_t>(word.size()) > maxWordWidth_)
-                        maxWordWidth_ = static_cast<int32_t>(word.size());
+                    if (width > maxWordWidth_) maxWordWidth_ = width;
                     return;
                 }
                 leavePlainLine();
@@ -413,8 +459,8 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     }
 
     type = kTokenLetter;
-    if (static_cast<int64_t>(word.size()) > maxWordWidth_)
-        maxWordWidth_ = static_cast<int32_t>(word.size());
+    width = static_cast<int32_t>(word.size());
+    if (width > maxWordWidth_) maxWordWidth_ = width;
 }
 
 }  // namespace vrb

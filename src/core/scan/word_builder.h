@@ -72,9 +72,26 @@ class WordBuilder {
     // For alphabets whose codes fit in four digits (up to 998 symbols, the
     // limit of the key itself) equal identities and equal keys go together.
     std::string_view identity() const {
+        if (identityPending_) spellPlainWord(nullptr);
         return std::string_view(reinterpret_cast<const char*>(identity_.data()),
                                 2 * identity_.size());
     }
+
+    // The vocabulary build's reading: like readWord, but a word of a plain
+    // line (see setPlainLines) is not spelled: word is left empty, width is
+    // the length its spelling has, and spelling(), identity() and key()
+    // make what they give when asked. For other words width is word's length.
+    void readWordUnspelled(std::string& word, int32_t& type, int32_t& width);
+    // The spelling of the word read last when readWordUnspelled left it.
+    std::string spelling() const {
+        std::string word;
+        spellPlainWord(&word);
+        return word;
+    }
+    // For a word of a plain line of at most 16 characters (the characters
+    // of which alone decide its identity and spelling): those characters,
+    // zero-padded, as two numbers; false for any other word.
+    bool plainCharacters(uint64_t& a, uint64_t& b) const;
 
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
@@ -118,7 +135,11 @@ class WordBuilder {
         current_.type = kTokenEndOfLine;
     }
     // The next word of the plain line; false when the line is used up.
-    bool readPlainWord(std::string& word);
+    bool readPlainWord(std::string& word, bool spell, int32_t& width);
+    // Makes the identity (and with word the spelling) of the word read
+    // last from its characters on the plain line.
+    void spellPlainWord(std::string* word) const;
+    void readWord(std::string& word, int32_t& type, bool spell, int32_t& width);
 
     int groupOf(int k) const;
 
@@ -149,7 +170,8 @@ class WordBuilder {
     Host& host_;
     Symbol current_;
     std::vector<Letter> letters_;
-    std::u16string identity_;
+    mutable std::u16string identity_;
+    mutable bool identityPending_ = false;  // identity_ is still to be made
     int64_t lines_ = 0;
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
@@ -177,6 +199,7 @@ class WordBuilder {
     bool plainSingle_ = true;                    // every letter is spelled by one byte
     std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
     std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
+    std::array<int16_t, 256> plainWidth_{};      // the length of its spelling
     Vocabulary* tally_ = nullptr;
     bool plain_ = false;  // the current line is read as a plain line
     const int32_t* plainCells_ = nullptr;
@@ -187,6 +210,7 @@ class WordBuilder {
     bool plainWord_ = false;
     int32_t plainWordStart_ = 0;
     int32_t plainWordEnd_ = 0;
+    int32_t plainLetterCount_ = 0;  // its characters but class 0
     mutable std::vector<Letter> plainLetters_;
 };
 
