@@ -113,7 +113,7 @@ class WordTable {
     std::string arena_;
 };
 
-// Short words of direct answers by their characters packed into one number
+// Short words of direct answers by their characters packed into two numbers
 // (the length with the 'D' in the low byte, the characters above it):
 // open addressing over numbers, so that most words are found without
 // making or comparing their identity.
@@ -123,32 +123,34 @@ class ShortWordMap {
 
     struct Slot {
         uint64_t key = 0;  // 0 for an empty slot
+        uint64_t more = 0;  // the characters from the eighth on
         uint32_t number = 0;
         uint32_t block = UINT32_MAX;  // the last block the word was counted in
     };
 
-    // The slot of key (never 0), or null.
-    Slot* find(uint64_t key) {
+    // The slot of key (key never 0), or null.
+    Slot* find(uint64_t key, uint64_t more) {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+        for (std::size_t i = slotOf(key, more, mask);; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
-            if (slot.key == key) return &slot;
+            if (slot.key == key && slot.more == more) return &slot;
             if (slot.key == 0) return nullptr;
         }
     }
-    Slot* add(uint64_t key, uint32_t number) {
+    Slot* add(uint64_t key, uint64_t more, uint32_t number) {
         if (2 * (count_ + 1) > slots_.size()) grow();
         ++count_;
-        return place(slots_, Slot{key, number, UINT32_MAX});
+        return place(slots_, Slot{key, more, number, UINT32_MAX});
     }
 
   private:
-    static std::size_t slotOf(uint64_t key, std::size_t mask) {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    static std::size_t slotOf(uint64_t key, uint64_t more, std::size_t mask) {
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(((key ^ (more * kMix)) * kMix) >> 40) & mask;
     }
     static Slot* place(std::vector<Slot>& slots, const Slot& slot) {
         const std::size_t mask = slots.size() - 1;
-        std::size_t i = slotOf(slot.key, mask);
+        std::size_t i = slotOf(slot.key, slot.more, mask);
         while (slots[i].key != 0) i = (i + 1) & mask;
         slots[i] = slot;
         return &slots[i];
@@ -189,6 +191,8 @@ void appendForms(std::string_view identity, const Automaton& automaton, const Ma
 
 struct WordPostings {
     std::string bytes;  // block deltas, varint
+    uint32_t last = 0;  // the last block
+    uint32_t count = 0;
 };
 
 void appendVarint(std::string& out, uint64_t v) {
@@ -278,7 +282,7 @@ class IndexScan : public PassedLineObserver {
             const WordPostings& p = postings_[w];
             iw.postingsOffset = index_.postings.size();
             iw.postingsBytes = static_cast<uint32_t>(p.bytes.size());
-            iw.postingsCount = seen_[w].count;
+            iw.postingsCount = p.count;
             iw.postingsHash = indexHash(p.bytes);
             index_.postings += p.bytes;
         }
@@ -316,20 +320,33 @@ class IndexScan : public PassedLineObserver {
     }
     // A word of direct answers, its characters.
     void directWord(std::string_view chars) {
-        if (chars.size() > 7) {
+        uint64_t key = 0, more = 0;
+        if (!pack(chars, key, more)) {
             spelled_.assign(1, 'D');
             spelled_.append(chars);
             posting(table_.find(spelled_));
             return;
         }
-        uint64_t key = chars.size() + 1;
-        for (std::size_t i = 0; i < chars.size(); ++i)
-            key |= static_cast<uint64_t>(static_cast<unsigned char>(chars[i])) << (8 * (i + 1));
-        ShortWordMap::Slot* slot = shortWords_.find(key);
+        shortWord(chars, key, more);
+    }
+    // The characters of a word of at most 15 as two numbers (ShortWordMap);
+    // false for a longer word.
+    static bool pack(std::string_view chars, uint64_t& key, uint64_t& more) {
+        const auto* c = reinterpret_cast<const unsigned char*>(chars.data());
+        const std::size_t n = chars.size();
+        if (n > 15) return false;
+        key = n + 1;
+        more = 0;
+        for (std::size_t i = 0; i < n && i < 7; ++i) key |= static_cast<uint64_t>(c[i]) << (8 * (i + 1));
+        for (std::size_t i = 7; i < n; ++i) more |= static_cast<uint64_t>(c[i]) << (8 * (i - 7));
+        return true;
+    }
+    void shortWord(std::string_view chars, uint64_t key, uint64_t more) {
+        ShortWordMap::Slot* slot = shortWords_.find(key, more);
         if (slot == nullptr) {
             spelled_.assign(1, 'D');
             spelled_.append(chars);
-            slot = shortWords_.add(key, table_.find(spelled_));
+            slot = shortWords_.add(key, more, table_.find(spelled_));
         }
         // Most words stand more than once in a block: the slot tells.
         const auto block = static_cast<uint32_t>(index_.builtCount - 1);
@@ -339,16 +356,13 @@ class IndexScan : public PassedLineObserver {
     }
     // The word numbered number stands in the current block.
     void posting(uint32_t number) {
-        if (number == postings_.size()) {
-            postings_.emplace_back();
-            seen_.push_back(Seen{});
-        }
+        if (number == postings_.size()) postings_.emplace_back();
         const auto block = static_cast<uint32_t>(index_.builtCount - 1);
-        Seen& seen = seen_[number];
-        if (seen.count != 0 && seen.last == block) return;
-        appendVarint(postings_[number].bytes, seen.count == 0 ? block : block - seen.last);
-        seen.last = block;
-        ++seen.count;
+        WordPostings& p = postings_[number];
+        if (p.count != 0 && p.last == block) return;
+        appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
+        p.last = block;
+        ++p.count;
     }
     // A line is done: a new block begins here once the last is large enough.
     void lineDone() {
@@ -388,12 +402,6 @@ class IndexScan : public PassedLineObserver {
     WordTable table_;
     ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
-    // By word: the blocks it stands in so far and the last of them.
-    struct Seen {
-        uint32_t last = 0;
-        uint32_t count = 0;
-    };
-    std::vector<Seen> seen_;
     std::string spelled_;  // 'D' and the characters of a word being looked up
     std::string word_;  // 'D' and the characters while every letter is a direct answer
     std::string full_;  // 'F' and every letter in full
