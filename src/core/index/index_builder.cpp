@@ -215,9 +215,10 @@ class IndexScan : public PassedLineObserver {
             const int32_t type = automaton.directType(c);
             directType_[i] = type;
             directValue_[i] = automaton.directValue(c);
-            letter_[i] = isWordLetter(type);
-            begins_[i] = letter_[i] && beginsWord(type);
-            endsAfter_[i] = letter_[i] && endsWordAfter(type);
+            if (isWordLetter(type)) {
+                charKind_[i] = static_cast<uint8_t>(kLetter | (beginsWord(type) ? kBegins : 0) |
+                                                    (endsWordAfter(type) ? kEndsAfter : 0));
+            }
         }
     }
 
@@ -250,15 +251,30 @@ class IndexScan : public PassedLineObserver {
         const std::size_t n = text.size();
         std::size_t i = 0;
         while (i < n) {
-            if (!letter_[c[i]]) {
+            if ((charKind_[c[i]] & kLetter) == 0) {
                 ++i;
                 continue;
             }
-            // A word: letters that continue it, up to one that ends it.
+            // A word: letters that continue it, up to one that ends it. Its
+            // first 15 characters are packed as they come (see pack).
             const std::size_t start = i;
-            bool ends = endsAfter_[c[i]];
-            for (++i; !ends && i < n && letter_[c[i]] && !begins_[c[i]]; ++i) ends = endsAfter_[c[i]];
-            directWord(text.substr(start, i - start));
+            uint64_t key = static_cast<uint64_t>(c[i]) << 8;
+            uint64_t more = 0;
+            uint8_t kind = charKind_[c[i]];
+            for (++i; (kind & kEndsAfter) == 0 && i < n; ++i) {
+                kind = charKind_[c[i]];
+                if ((kind & (kLetter | kBegins)) != kLetter) break;
+                const std::size_t at = i - start;
+                if (at < 7)
+                    key |= static_cast<uint64_t>(c[i]) << (8 * (at + 1));
+                else if (at < 15)
+                    more |= static_cast<uint64_t>(c[i]) << (8 * (at - 7));
+            }
+            const std::size_t size = i - start;
+            if (size <= 15)
+                shortWord(text.substr(start, size), key | (size + 1), more);
+            else
+                directWord(text.substr(start, size));
         }
         slots_ += static_cast<int64_t>(n) + 1;  // and the end-of-line marker
         lineDone();
@@ -395,10 +411,11 @@ class IndexScan : public PassedLineObserver {
     int64_t blockBytes_;
     std::array<int32_t, 256> directType_{};
     std::array<int32_t, 256> directValue_{};
-    // Per character: a letter; one that begins a word; one that ends it.
-    std::array<bool, 256> letter_{};
-    std::array<bool, 256> begins_{};
-    std::array<bool, 256> endsAfter_{};
+    // Per character: a letter, one that begins a word, one that ends it.
+    static constexpr uint8_t kLetter = 1;
+    static constexpr uint8_t kBegins = 2;
+    static constexpr uint8_t kEndsAfter = 4;
+    std::array<uint8_t, 256> charKind_{};
     WordTable table_;
     ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
