@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -239,6 +240,49 @@ TEST_F(PlainLinesTest, RandomProjectsGiveTheSameVocabularyAsTheSymbolReader) {
     }
     // Equal empty vocabularies would prove nothing.
     EXPECT_GT(plainWords, 10000);
+}
+
+// Thousands of distinct words, a few of them very frequent, of lengths on
+// both sides of what the word tables keep in a slot: every count must match
+// an independent count, read either way.
+TEST_F(PlainLinesTest, ManyDistinctWordsAreCountedExactly) {
+    Rng rng(11);
+    std::vector<std::string> words;
+    for (int i = 0; i < 6000; ++i) {
+        std::string w;
+        const int length = uniform(rng, 1, 22);
+        for (int j = 0; j < length; ++j) w += static_cast<char>('a' + uniform(rng, 0, 25));
+        words.push_back(w);
+    }
+    std::map<std::string, int> expected;
+    std::string text;
+    int lineWords = 0;
+    for (int i = 0; i < 120000; ++i) {
+        // A skewed choice: the first words of the list come far more often.
+        const int pickAt = uniform(rng, 0, 1) == 0 ? uniform(rng, 0, 30) : uniform(rng, 0, 5999);
+        std::string w = words[static_cast<std::size_t>(pickAt)];
+        ++expected[w];
+        if (chance(rng, 0.3)) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        text += w;
+        text += chance(rng, 0.05) ? " <V 3> " : " ";
+        if (++lineWords == 12) {
+            text += "\n";
+            lineWords = 0;
+        }
+    }
+    const std::string path = (dir_ / "many.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    ScanningRules rules;
+    setAlphabet(rules, false, true);
+    for (const bool plainLines : {true, false}) {
+        Build b;
+        build(b, rules, {path}, plainLines, kVocabularyLimit);
+        std::map<std::string, int> got;
+        const Vocabulary& v = b.project.vocabulary;
+        for (std::size_t i = 0; i < v.size(); ++i) got[v.words[i]] = v.frequencies[i];
+        EXPECT_EQ(got, expected) << "plain lines " << plainLines;
+        EXPECT_EQ(v.wordcount, 120000) << "plain lines " << plainLines;
+    }
 }
 
 }  // namespace
