@@ -353,7 +353,8 @@ class IndexScan : public PassedLineObserver {
         if (n > 15) return false;
         key = n + 1;
         more = 0;
-        for (std::size_t i = 0; i < n && i < 7; ++i) key |= static_cast<uint64_t>(c[i]) << (8 * (i + 1));
+        for (std::size_t i = 0; i < n && i < 7; ++i)
+            key |= static_cast<uint64_t>(c[i]) << (8 * (i + 1));
         for (std::size_t i = 7; i < n; ++i) more |= static_cast<uint64_t>(c[i]) << (8 * (i - 7));
         return true;
     }

@@ -218,7 +218,8 @@ class WordCollector {
             if (known.size == key.size() &&
                 sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
                 ++known.frequency;
-                if (hot != nullptr) remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry});
+                if (hot != nullptr)
+                    remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry});
                 return slot.entry;
             }
         }

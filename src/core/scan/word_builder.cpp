@@ -89,15 +89,15 @@ void WordBuilder::setPlainLines(bool on) {
         const auto i = static_cast<std::size_t>(c);
         plainType_[i] = static_cast<int8_t>(plain ? type : -1);
         plainLetter_[i] = plain && isLetterType(type);
-        plainRole_[i] = !plain                                ? kRoleSpecial
+        plainRole_[i] = !plain                                         ? kRoleSpecial
                         : type == kTokenLetter || type == kTokenClass3 ? kRoleLetter
-                        : type == kTokenClass4                ? kRoleClass4
-                        : type == kTokenClass5                ? kRoleClass5
-                        : type == kTokenClass6                ? kRoleClass6
-                        : type == kTokenClass0                ? kRoleClass0
-                        : type == kTokenReferenceBegin        ? kRoleReference
-                        : type == kTokenReferenceEnd          ? kRoleReferenceEnd
-                                                              : kRoleOther;
+                        : type == kTokenClass4                         ? kRoleClass4
+                        : type == kTokenClass5                         ? kRoleClass5
+                        : type == kTokenClass6                         ? kRoleClass6
+                        : type == kTokenClass0                         ? kRoleClass0
+                        : type == kTokenReferenceBegin                 ? kRoleReference
+                        : type == kTokenReferenceEnd                   ? kRoleReferenceEnd
+                                                                       : kRoleOther;
         const int32_t value = automaton.directValue(c);
         plainValue_[i] = value;
         const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
@@ -204,7 +204,8 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
             // Passed over up to its end delimiter (the loop's step passes
             // that), or to the end of the line.
             ++p;
-            while (p < n && plainRole_[static_cast<std::size_t>(cells[p])] != kRoleReferenceEnd) ++p;
+            while (p < n && plainRole_[static_cast<std::size_t>(cells[p])] != kRoleReferenceEnd)
+                ++p;
             if (p == n) --p;
         }
     }
@@ -239,7 +240,8 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
         width = letters;
     } else {
         width = 0;
-        for (int32_t i = start; i < p; ++i) width += plainWidth_[static_cast<std::size_t>(cells[i])];
+        for (int32_t i = start; i < p; ++i)
+            width += plainWidth_[static_cast<std::size_t>(cells[i])];
     }
     if (spell) {
         spellPlainWord(&word);

@@ -59,9 +59,9 @@ void setAlphabet(ScanningRules& r, bool rich, bool merge) {
 }
 
 const std::vector<std::string> kWords = {
-    "love", "Love",  "LOVE",   "loved", "the",     "The",     "THE",   "heaven", "earth",
-    "and",  "was",   "dark",   "chaos", "CHaos",   "l\xF6ve", "L\xD6VE", "lo've", "'tis",
-    "x@y",  "@at",   "ab~cd",  "e=f",   "%",       "a%b",     "firmament", "Firmament"};
+    "love", "Love", "LOVE",  "loved", "the",   "The",     "THE",       "heaven",   "earth",
+    "and",  "was",  "dark",  "chaos", "CHaos", "l\xF6ve", "L\xD6VE",   "lo've",    "'tis",
+    "x@y",  "@at",  "ab~cd", "e=f",   "%",     "a%b",     "firmament", "Firmament"};
 const std::vector<std::string> kPunctuation = {",", ".", ";", ":", "!", "?", "\"", "(", ")", "#"};
 const std::vector<std::string> kReferences = {"<B Gen>", "<C 12>", "<V 3>", "<x 1>", "<>",
                                               "< >",     "<1 x>",  "<Bx>",  "<<B x>"};
@@ -85,8 +85,9 @@ class ProjectGenerator {
     std::string piece() {
         if (plain_ && uniform(rng_, 0, 99) < 97) {
             const int roll = uniform(rng_, 0, 9);
-            return roll < 7 ? pick(rng_, kWords) : roll < 8 ? pick(rng_, kReferences)
-                                                            : pick(rng_, kPunctuation);
+            return roll < 7   ? pick(rng_, kWords)
+                   : roll < 8 ? pick(rng_, kReferences)
+                              : pick(rng_, kPunctuation);
         }
         const int roll = uniform(rng_, 0, 99);
         if (roll < 60) return pick(rng_, kWords);
