@@ -3,7 +3,15 @@
 // --dump FILE it also writes "frequency word" lines in vocabulary order, for
 // comparison with an independent count. Not part of the test run.
 //
-// Usage: vocab_driver [--dump FILE] [--separate] [--no-references] TEXT_FILE...
+// --serial reads every line through the symbol reader (no plain lines).
+// --index also times the positional index: made alone on this thread, then
+// the build with the index on its second thread as vrb new makes it. Times
+// are wall seconds and this thread's CPU seconds.
+//
+// Usage: vocab_driver [--dump FILE] [--separate] [--no-references] [--serial] [--index]
+//                     TEXT_FILE...
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +19,8 @@
 
 #include "alphabet/alphabet.h"
 #include "host.h"
+#include "index/index_builder.h"
+#include "index/text_index.h"
 #include "project/project.h"
 #include "scan/automaton.h"
 #include "scan/scanner_generator.h"
@@ -26,6 +36,16 @@ class StderrHost : public vrb::NullHost {
     }
 };
 
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +56,8 @@ int main(int argc, char** argv) {
     project.rules.codings = roman.codings;
     project.rules.references = true;
     const char* dumpPath = nullptr;
+    vrb::VocabularyBuildOptions options;
+    bool index = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc)
             dumpPath = argv[++i];
@@ -43,6 +65,10 @@ int main(int argc, char** argv) {
             project.rules.mergecapitals = false;
         else if (std::strcmp(argv[i], "--no-references") == 0)
             project.rules.references = false;
+        else if (std::strcmp(argv[i], "--serial") == 0)
+            options.plainLines = false;
+        else if (std::strcmp(argv[i], "--index") == 0)
+            index = true;
         else
             project.files.push_back(argv[i]);
     }
@@ -54,16 +80,33 @@ int main(int argc, char** argv) {
     StderrHost host;
     vrb::Scanner scanner;
     vrb::Automaton automaton;
-    const auto t0 = std::chrono::steady_clock::now();
+    auto t0 = std::chrono::steady_clock::now();
+    double cpu0 = threadSeconds();
     const vrb::VocabularyBuildResult result =
-        vrb::buildVocabulary(project, scanner, automaton, host);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        vrb::buildVocabulary(project, scanner, automaton, host, options);
+    const double seconds = since(t0);
+    const double cpu = threadSeconds() - cpu0;
     if (!result.ok) return 1;
-
     const vrb::Vocabulary& v = project.vocabulary;
-    std::printf("wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\n",
-                v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds);
+    std::printf("wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\ncpu %.3f\n",
+                v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds, cpu);
+    if (index) {
+        vrb::ReaderFiles files;
+        files.files = project.files;
+        vrb::TextIndex textIndex;
+        t0 = std::chrono::steady_clock::now();
+        cpu0 = threadSeconds();
+        if (!vrb::buildTextIndex(scanner, project.rules, files, textIndex)) return 1;
+        std::printf("index alone: seconds %.3f cpu %.3f, %zu words, %zu blocks, %zu bytes\n",
+                    since(t0), threadSeconds() - cpu0, textIndex.words.size(),
+                    textIndex.builtCount, vrb::serializeTextIndex(textIndex).size());
+        options.index = &textIndex;
+        t0 = std::chrono::steady_clock::now();
+        cpu0 = threadSeconds();
+        if (!vrb::buildVocabulary(project, scanner, automaton, host, options).indexBuilt) return 1;
+        std::printf("with index: seconds %.3f, this thread's cpu %.3f\n", since(t0),
+                    threadSeconds() - cpu0);
+    }
     if (dumpPath != nullptr) {
         std::FILE* out = std::fopen(dumpPath, "w");
         if (out == nullptr) return 1;

@@ -113,6 +113,58 @@ class WordTable {
     std::string arena_;
 };
 
+// Short words of direct answers by their characters packed into two numbers
+// (the length with the 'D' in the low byte, the characters above it):
+// open addressing over numbers, so that most words are found without
+// making or comparing their identity.
+class ShortWordMap {
+  public:
+    ShortWordMap() : slots_(std::size_t{1} << 14) {}
+
+    struct Slot {
+        uint64_t key = 0;  // 0 for an empty slot
+        uint64_t more = 0;  // the characters from the eighth on
+        uint32_t number = 0;
+        uint32_t block = UINT32_MAX;  // the last block the word was counted in
+    };
+
+    // The slot of key (key never 0), or null.
+    Slot* find(uint64_t key, uint64_t more) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = slotOf(key, more, mask);; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.key == key && slot.more == more) return &slot;
+            if (slot.key == 0) return nullptr;
+        }
+    }
+    Slot* add(uint64_t key, uint64_t more, uint32_t number) {
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        ++count_;
+        return place(slots_, Slot{key, more, number, UINT32_MAX});
+    }
+
+  private:
+    static std::size_t slotOf(uint64_t key, uint64_t more, std::size_t mask) {
+        constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(((key ^ (more * kMix)) * kMix) >> 40) & mask;
+    }
+    static Slot* place(std::vector<Slot>& slots, const Slot& slot) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = slotOf(slot.key, slot.more, mask);
+        while (slots[i].key != 0) i = (i + 1) & mask;
+        slots[i] = slot;
+        return &slots[i];
+    }
+    void grow() {
+        std::vector<Slot> bigger(2 * slots_.size());
+        for (const Slot& slot : slots_)
+            if (slot.key != 0) place(bigger, slot);
+        slots_.swap(bigger);
+    }
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 void appendForms(std::string_view identity, const Automaton& automaton, const MatchingForm* forms,
                  std::string* out) {
     if (!identity.empty() && identity[0] == 'D') {
@@ -139,8 +191,8 @@ void appendForms(std::string_view identity, const Automaton& automaton, const Ma
 
 struct WordPostings {
     std::string bytes;  // block deltas, varint
+    uint32_t last = 0;  // the last block
     uint32_t count = 0;
-    uint32_t last = 0;
 };
 
 void appendVarint(std::string& out, uint64_t v) {
@@ -159,8 +211,14 @@ class IndexScan : public PassedLineObserver {
               TextIndex& index, int64_t blockBytes)
         : reader_(reader), files_(files), index_(index), blockBytes_(blockBytes) {
         for (int c = 0; c < 256; ++c) {
-            directType_[static_cast<std::size_t>(c)] = automaton.directType(c);
-            directValue_[static_cast<std::size_t>(c)] = automaton.directValue(c);
+            const auto i = static_cast<std::size_t>(c);
+            const int32_t type = automaton.directType(c);
+            directType_[i] = type;
+            directValue_[i] = automaton.directValue(c);
+            if (isWordLetter(type)) {
+                charKind_[i] = static_cast<uint8_t>(kLetter | (beginsWord(type) ? kBegins : 0) |
+                                                    (endsWordAfter(type) ? kEndsAfter : 0));
+            }
         }
     }
 
@@ -188,20 +246,37 @@ class IndexScan : public PassedLineObserver {
     // A line passed over: its characters are tokens of their own, each with
     // the automaton's direct answer.
     void linePassed(std::string_view text) override {
-        for (const char c : text) {
-            const auto ch = static_cast<unsigned char>(c);
-            const int32_t type = directType_[ch];
-            if (isWordLetter(type)) {
-                if (previous_ >= 0 && !continuesWord(previous_, type)) finishWord();
-                if (previous_ < 0) startWord();
-                word_.push_back(c);
-                previous_ = type;
-            } else {
-                finishWord();
-            }
-        }
         finishWord();
-        slots_ += static_cast<int64_t>(text.size()) + 1;  // and the end-of-line marker
+        const auto* c = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t n = text.size();
+        std::size_t i = 0;
+        while (i < n) {
+            if ((charKind_[c[i]] & kLetter) == 0) {
+                ++i;
+                continue;
+            }
+            // A word: letters that continue it, up to one that ends it. Its
+            // first 15 characters are packed as they come (see pack).
+            const std::size_t start = i;
+            uint64_t key = static_cast<uint64_t>(c[i]) << 8;
+            uint64_t more = 0;
+            uint8_t kind = charKind_[c[i]];
+            for (++i; (kind & kEndsAfter) == 0 && i < n; ++i) {
+                kind = charKind_[c[i]];
+                if ((kind & (kLetter | kBegins)) != kLetter) break;
+                const std::size_t at = i - start;
+                if (at < 7)
+                    key |= static_cast<uint64_t>(c[i]) << (8 * (at + 1));
+                else if (at < 15)
+                    more |= static_cast<uint64_t>(c[i]) << (8 * (at - 7));
+            }
+            const std::size_t size = i - start;
+            if (size <= 15)
+                shortWord(text.substr(start, size), key | (size + 1), more);
+            else
+                directWord(text.substr(start, size));
+        }
+        slots_ += static_cast<int64_t>(n) + 1;  // and the end-of-line marker
         lineDone();
     }
 
@@ -253,34 +328,57 @@ class IndexScan : public PassedLineObserver {
     void finishWord() {
         if (previous_ < 0) return;
         previous_ = -1;
-        uint32_t number;
-        // Short words of direct answers (most words) are looked up first in
-        // a small cache keyed by their characters packed into one number.
-        if (direct_ && word_.size() <= 8) {
-            uint64_t key = word_.size();
-            for (std::size_t i = 1; i < word_.size(); ++i) {
-                key |= static_cast<uint64_t>(static_cast<unsigned char>(word_[i])) << (8 * i);
-            }
-            CacheEntry& entry = cache_[(key * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
-            if (entry.key == key) {
-                number = entry.number;
-            } else {
-                number = table_.find(word_);
-                entry.key = key;
-                entry.number = number;
-            }
+        if (direct_) {
+            directWord(std::string_view(word_).substr(1));
         } else {
-            number = table_.find(direct_ ? word_ : full_);
+            posting(table_.find(full_));
         }
-        if (number == postings_.size()) {
-            postings_.emplace_back();
-            lastBlock_.push_back(UINT32_MAX);
+    }
+    // A word of direct answers, its characters.
+    void directWord(std::string_view chars) {
+        uint64_t key = 0, more = 0;
+        if (!pack(chars, key, more)) {
+            spelled_.assign(1, 'D');
+            spelled_.append(chars);
+            posting(table_.find(spelled_));
+            return;
         }
+        shortWord(chars, key, more);
+    }
+    // The characters of a word of at most 15 as two numbers (ShortWordMap);
+    // false for a longer word.
+    static bool pack(std::string_view chars, uint64_t& key, uint64_t& more) {
+        const auto* c = reinterpret_cast<const unsigned char*>(chars.data());
+        const std::size_t n = chars.size();
+        if (n > 15) return false;
+        key = n + 1;
+        more = 0;
+        for (std::size_t i = 0; i < n && i < 7; ++i)
+            key |= static_cast<uint64_t>(c[i]) << (8 * (i + 1));
+        for (std::size_t i = 7; i < n; ++i) more |= static_cast<uint64_t>(c[i]) << (8 * (i - 7));
+        return true;
+    }
+    void shortWord(std::string_view chars, uint64_t key, uint64_t more) {
+        ShortWordMap::Slot* slot = shortWords_.find(key, more);
+        if (slot == nullptr) {
+            spelled_.assign(1, 'D');
+            spelled_.append(chars);
+            slot = shortWords_.add(key, more, table_.find(spelled_));
+        }
+        // Most words stand more than once in a block: the slot tells.
         const auto block = static_cast<uint32_t>(index_.builtCount - 1);
-        if (lastBlock_[number] == block) return;
+        if (slot->block == block) return;
+        slot->block = block;
+        posting(slot->number);
+    }
+    // The word numbered number stands in the current block.
+    void posting(uint32_t number) {
+        if (number == postings_.size()) postings_.emplace_back();
+        const auto block = static_cast<uint32_t>(index_.builtCount - 1);
         WordPostings& p = postings_[number];
-        appendVarint(p.bytes, p.count == 0 ? block : block - lastBlock_[number]);
-        lastBlock_[number] = block;
+        if (p.count != 0 && p.last == block) return;
+        appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
+        p.last = block;
         ++p.count;
     }
     // A line is done: a new block begins here once the last is large enough.
@@ -314,15 +412,15 @@ class IndexScan : public PassedLineObserver {
     int64_t blockBytes_;
     std::array<int32_t, 256> directType_{};
     std::array<int32_t, 256> directValue_{};
+    // Per character: a letter, one that begins a word, one that ends it.
+    static constexpr uint8_t kLetter = 1;
+    static constexpr uint8_t kBegins = 2;
+    static constexpr uint8_t kEndsAfter = 4;
+    std::array<uint8_t, 256> charKind_{};
     WordTable table_;
+    ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
-    std::vector<uint32_t> lastBlock_;  // by word: the last block it was seen in
-    struct CacheEntry {
-        uint64_t key = 0;  // length (at least 1 with the 'D') and characters; 0: empty
-        uint32_t number = 0;
-    };
-    static constexpr int kCacheBits = 13;
-    std::vector<CacheEntry> cache_ = std::vector<CacheEntry>(std::size_t{1} << kCacheBits);
+    std::string spelled_;  // 'D' and the characters of a word being looked up
     std::string word_;  // 'D' and the characters while every letter is a direct answer
     std::string full_;  // 'F' and every letter in full
     bool direct_ = true;

@@ -79,6 +79,8 @@ class SymbolReader {
     }
 
     Automaton& automaton() { return automaton_; }
+    // The vocabulary readSymbol tallies into; null when it counts nothing.
+    Vocabulary* tally() const { return tally_; }
 
   private:
     // The rest of readSymbol for a symbol just scanned.

@@ -90,6 +90,59 @@ bool sameBytes(const char* a, const char* b, std::size_t n) {
 // by key is made once at the end, which gives the same result as inserting
 // into an ordered structure (keys are unique; the first spelling stays).
 class WordCollector {
+  private:
+    // A word of a small table: its identity or characters, zero-padded to
+    // 16 bytes, and its entry.
+    struct Hot {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        uint32_t size = 0;
+        uint32_t entry = 0;  // entry index + 1; 0 for none
+        int64_t count = 0;   // occurrences not yet added to the entry
+    };
+    // Puts word into a slot of the small table, adding what the word there
+    // counted to its entry.
+    void remember(Hot& slot, const Hot& word) {
+        if (slot.entry != 0) known_[slot.entry - 1].frequency += slot.count;
+        slot = word;
+    }
+    static constexpr int kHotBits = 11;
+    static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+
+    // The identity (at most 16 bytes, an even number) as two numbers.
+    static void pack(std::string_view key, uint64_t& a, uint64_t& b) {
+        const char* p = key.data();
+        std::size_t n = key.size();
+        uint64_t* out = &a;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            p += 8;
+            n -= 8;
+            out = &b;
+        }
+        if (n == 8) {
+            std::memcpy(out, p, 8);
+            return;
+        }
+        uint64_t tail = 0;
+        int shift = 0;
+        if (n >= 4) {
+            uint32_t four;
+            std::memcpy(&four, p, 4);
+            tail = four;
+            p += 4;
+            n -= 4;
+            shift = 32;
+        }
+        if (n >= 2) {
+            uint16_t two;
+            std::memcpy(&two, p, 2);
+            tail |= static_cast<uint64_t>(two) << shift;
+        }
+        *out = tail;
+    }
+
+
   public:
     struct Entry {
         std::string word;
@@ -100,28 +153,19 @@ class WordCollector {
 
     // Counts one occurrence; false when a new word had no room below limit.
     bool add(const std::string& word, const WordBuilder& builder, int64_t limit) {
-        const std::string_view key = builder.identity();
-        const uint64_t h = hashKey(key);
-        const uint32_t tag = static_cast<uint32_t>(h >> 32);
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-            const Slot slot = slots_[i];
-            if (slot.entry == 0) break;
-            if (slot.tag != tag) continue;
-            Known& known = known_[slot.entry - 1];
-            if (known.size == key.size() &&
-                sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
-                ++known.frequency;
+        // A word of a plain line is found by its characters when they were
+        // met before.
+        uint64_t ca = 0, cb = 0;
+        const bool byCharacters = builder.plainCharacters(ca, cb);
+        if (byCharacters) {
+            if (Hot* seen = findSpelled(ca, cb)) {
+                ++seen->count;
                 return true;
             }
         }
-        if (static_cast<int64_t>(entries_.size()) >= limit) return false;
-        entries_.push_back(Entry{word, std::string()});
-        builder.key(entries_.back().key);
-        known_.push_back(Known{identities_.size(), key.size(), 1});
-        identities_ += key;
-        if (2 * entries_.size() > slots_.size()) grow();
-        place(h, static_cast<uint32_t>(entries_.size()));
+        const uint32_t entry = addByIdentity(word, builder, limit);
+        if (entry == 0) return false;
+        if (byCharacters) addSpelled(ca, cb, entry);
         return true;
     }
 
@@ -135,10 +179,93 @@ class WordCollector {
         return order;
     }
 
+    // The frequency of entry i; after flush().
     int64_t frequency(std::size_t i) const { return known_[i].frequency; }
+    // Adds the occurrences counted in the small tables to the entries.
+    void flush() {
+        for (Hot& hot : hot_) remember(hot, Hot{});
+        for (Hot& seen : spelled_) remember(seen, Hot{});
+    }
     Entry& entry(std::size_t i) { return entries_[i]; }
 
   private:
+    // Counts one occurrence by the word's identity: its entry index + 1, or
+    // 0 when a new word had no room below limit.
+    uint32_t addByIdentity(const std::string& word, const WordBuilder& builder, int64_t limit) {
+        const std::string_view key = builder.identity();
+        // Short identities (words of up to eight letters) are looked up
+        // first in a small table of the words met last, which keeps the
+        // frequent words in the cache.
+        Hot* hot = nullptr;
+        uint64_t a = 0, b = 0;
+        if (key.size() <= 16) {
+            pack(key, a, b);
+            uint64_t m = (a ^ (b * kMix) ^ key.size()) * kMix;
+            hot = &hot_[static_cast<std::size_t>(m >> (64 - kHotBits))];
+            if (hot->a == a && hot->b == b && hot->size == key.size() && hot->entry != 0) {
+                ++hot->count;
+                return hot->entry;
+            }
+        }
+        const uint64_t h = hashKey(key);
+        const uint32_t tag = static_cast<uint32_t>(h >> 32);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot slot = slots_[i];
+            if (slot.entry == 0) break;
+            if (slot.tag != tag) continue;
+            Known& known = known_[slot.entry - 1];
+            if (known.size == key.size() &&
+                sameBytes(identities_.data() + known.offset, key.data(), key.size())) {
+                ++known.frequency;
+                if (hot != nullptr)
+                    remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), slot.entry});
+                return slot.entry;
+            }
+        }
+        if (static_cast<int64_t>(entries_.size()) >= limit) return 0;
+        entries_.push_back(Entry{word.empty() ? builder.spelling() : word, std::string()});
+        builder.key(entries_.back().key);
+        known_.push_back(Known{identities_.size(), key.size(), 1});
+        identities_ += key;
+        if (2 * entries_.size() > slots_.size()) grow();
+        const auto entry = static_cast<uint32_t>(entries_.size());
+        place(h, entry);
+        if (hot != nullptr) remember(*hot, Hot{a, b, static_cast<uint32_t>(key.size()), entry});
+        return entry;
+    }
+
+    // The words of plain lines met so far by their characters (a, zero-padded
+    // to 16 bytes, in a and b; a is never 0): open addressing, at most half
+    // full, each slot counting for its entry.
+    Hot* findSpelled(uint64_t a, uint64_t b) {
+        const std::size_t mask = spelled_.size() - 1;
+        for (std::size_t i = spelledSlot(a, b, mask);; i = (i + 1) & mask) {
+            Hot& slot = spelled_[i];
+            if (slot.a == a && slot.b == b) return &slot;
+            if (slot.a == 0) return nullptr;
+        }
+    }
+    void addSpelled(uint64_t a, uint64_t b, uint32_t entry) {
+        if (2 * (spelledCount_ + 1) > spelled_.size()) {
+            std::vector<Hot> bigger(2 * spelled_.size());
+            bigger.swap(spelled_);
+            for (const Hot& slot : bigger)
+                if (slot.a != 0) placeSpelled(slot);
+        }
+        ++spelledCount_;
+        placeSpelled(Hot{a, b, 0, entry});
+    }
+    static std::size_t spelledSlot(uint64_t a, uint64_t b, std::size_t mask) {
+        return static_cast<std::size_t>(((a ^ (b * kMix)) * kMix) >> 40) & mask;
+    }
+    void placeSpelled(const Hot& slot) {
+        const std::size_t mask = spelled_.size() - 1;
+        std::size_t i = spelledSlot(slot.a, slot.b, mask);
+        while (spelled_[i].a != 0) i = (i + 1) & mask;
+        spelled_[i] = slot;
+    }
+
     // The table is kept small (8 bytes a slot) so that most lookups stay in
     // the cache; the key is compared only when the hash tags agree.
     struct Slot {
@@ -174,6 +301,9 @@ class WordCollector {
     std::vector<Known> known_;  // by entry index
     std::string identities_;
     std::vector<Slot> slots_;  // a power of two, at most half full
+    std::vector<Hot> hot_ = std::vector<Hot>(std::size_t{1} << kHotBits);
+    std::vector<Hot> spelled_ = std::vector<Hot>(std::size_t{1} << 12);
+    std::size_t spelledCount_ = 0;
 };
 
 // The gauge value for the share of a file read so far, from the text
@@ -232,6 +362,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     }
     SymbolReader symbols(automaton, &vocabulary);
     WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
+    builder.setPlainLines(options.plainLines);
     WordCollector collector;
     int64_t wordcount = 0;
     bool truncated = false;
@@ -263,10 +394,11 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         const FileGauge gauge(path);
         int wordsSinceGauge = 0;
         builder.startFile();
+        int32_t width = 0;
         for (;;) {
-            builder.readWord(word, type);
+            builder.readWordUnspelled(word, type, width);
             if (isEndOfInput(type)) break;
-            if (word.empty()) continue;
+            if (width == 0) continue;
             ++wordcount;
             if (!collector.add(word, builder, limit)) truncated = true;
             if (++wordsSinceGauge == kGaugeWords) {
@@ -292,6 +424,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.showMessage(message);
     }
 
+    collector.flush();
     const std::vector<std::size_t> order = collector.sortedOrder();
     const std::size_t count = order.size();
     vocabulary.words.reserve(count);

@@ -34,6 +34,10 @@ struct VocabularyBuildOptions {
     // relative file names are read against indexDirectory.
     TextIndex* index = nullptr;
     std::string indexDirectory;
+    // Lines of plain characters are cut into words straight from their
+    // characters (WordBuilder::setPlainLines); off reads every line through
+    // the symbol reader, with the same result. For cross-checks and benchmarks.
+    bool plainLines = true;
 };
 
 struct VocabularyBuildResult {

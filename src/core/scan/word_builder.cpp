@@ -54,7 +54,247 @@ WordBuilder::ValueInfo WordBuilder::valueInfo(int32_t value) const {
 
 bool WordBuilder::startFile() {
     current_ = Symbol{};
-    return nextLine();
+    plain_ = false;
+    if (!nextLine()) return false;
+    enterPlainLine();
+    return true;
+}
+
+void WordBuilder::setPlainLines(bool on) {
+    plainOn_ = on;
+    plain_ = false;
+    plainSingle_ = true;
+    tally_ = symbols_.tally();
+    const Automaton& automaton = symbols_.automaton();
+    for (int c = 0; c < 256; ++c) {
+        const int32_t type = automaton.directType(c);
+        bool plain = false;
+        switch (type) {
+            case kTokenNoClass:
+            case kTokenDot:
+            case kTokenLetter:
+            case kTokenClass6:
+            case kTokenClass3:
+            case kTokenClass4:
+            case kTokenClass5:
+            case kTokenClass0:
+            case kTokenHash:
+            case kTokenReferenceBegin:
+            case kTokenReferenceEnd:
+                plain = c != 0;
+                break;
+            default:
+                break;
+        }
+        const auto i = static_cast<std::size_t>(c);
+        plainType_[i] = static_cast<int8_t>(plain ? type : -1);
+        plainLetter_[i] = plain && isLetterType(type);
+        plainRole_[i] = !plain                                         ? kRoleSpecial
+                        : type == kTokenLetter || type == kTokenClass3 ? kRoleLetter
+                        : type == kTokenClass4                         ? kRoleClass4
+                        : type == kTokenClass5                         ? kRoleClass5
+                        : type == kTokenClass6                         ? kRoleClass6
+                        : type == kTokenClass0                         ? kRoleClass0
+                        : type == kTokenReferenceBegin                 ? kRoleReference
+                        : type == kTokenReferenceEnd                   ? kRoleReferenceEnd
+                                                                       : kRoleOther;
+        const int32_t value = automaton.directValue(c);
+        plainValue_[i] = value;
+        const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
+                                   ? valueInfos_[static_cast<std::size_t>(value)]
+                                   : valueInfo(value);
+        const bool firstLevel = type == kTokenLetter || type == kTokenClass6;
+        plainIdentity_[i] = static_cast<char16_t>(info.identity + (firstLevel ? 1 : 0));
+        // The spelling as addLetter makes it: one byte, or -1 for the
+        // symbol's small form of several bytes.
+        if (info.single >= 0)
+            plainSpelling_[i] = info.single;
+        else if (merge_ && info.k > 0)
+            plainSpelling_[i] = -1;
+        else
+            plainSpelling_[i] = static_cast<int16_t>(c);
+        if (plainLetter_[i] && plainSpelling_[i] < 0) plainSingle_ = false;
+        plainWidth_[i] = static_cast<int16_t>(
+            type == kTokenClass0 ? 0
+            : plainSpelling_[i] >= 0
+                ? 1
+                : scanner_.symbols.smalls[static_cast<std::size_t>(info.k - 1)].size());
+    }
+}
+
+const std::vector<WordBuilder::Letter>& WordBuilder::lettersOfWord() const {
+    if (!plainWord_) return letters_;
+    // The letters of a word read from a plain line: every character of its
+    // span but the class-0 letters.
+    plainLetters_.clear();
+    for (int32_t p = plainWordStart_; p < plainWordEnd_; ++p) {
+        const auto c = static_cast<unsigned char>(plainCells_[p]);
+        const int32_t t = plainType_[c];
+        if (t == kTokenClass0) continue;
+        const int32_t value = plainValue_[c];
+        const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
+                                   ? valueInfos_[static_cast<std::size_t>(value)]
+                                   : valueInfo(value);
+        plainLetters_.push_back(Letter{info.k, value, t == kTokenLetter || t == kTokenClass6});
+    }
+    return plainLetters_;
+}
+
+bool WordBuilder::enterPlainLine() {
+    plain_ = false;
+    if (!plainOn_) return false;
+    Automaton& automaton = symbols_.automaton();
+    // Every scan of the line must take the one-character answer.
+    if (!automaton.directAnswersHold() || automaton.pos() != automaton.programEnd()) return false;
+    const int32_t* cells = automaton.lineCells();
+    const int32_t n = automaton.lineLength();
+    uint32_t high = 0;
+    uint32_t roles = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto ch = static_cast<uint32_t>(cells[i]);
+        high |= ch;
+        roles |= plainRole_[ch & 0xFF];
+    }
+    if (high >= 256 || (roles & kRoleSpecial) != 0) return false;
+    plain_ = true;
+    plainCells_ = cells;
+    plainPos_ = 0;
+    plainLen_ = n;
+    if (tally_ != nullptr) {
+        // Every character is a symbol of its own but those of references:
+        // a reference stands as one blank, up to its end delimiter or the
+        // end of the line, and the first character after its begin
+        // delimiter names a reference letter.
+        for (int32_t i = 0; i < n; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleReference) {
+                if (++i < n) {
+                    const auto r = static_cast<unsigned char>(cells[i]);
+                    if (r >= 'a' && r <= 'z') tally_->refsused[r - 'a' + 'A'] = true;
+                    if (r >= 'A' && r <= 'Z') tally_->refsused[r] = true;
+                }
+                while (i < n && plainRole_[static_cast<std::size_t>(cells[i])] != kRoleReferenceEnd)
+                    ++i;
+                continue;
+            }
+            ++tally_->distribution[c];
+            tally_->firstLetters[c] |= plainLetter_[c];
+        }
+    }
+    return true;
+}
+
+bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
+    const int32_t* cells = plainCells_;
+    const int32_t n = plainLen_;
+    int32_t p = plainPos_;
+    // Find the first letter of a word.
+    uint8_t role = 0;
+    for (;; ++p) {
+        if (p >= n) {
+            plainPos_ = p;
+            return false;
+        }
+        role = plainRole_[static_cast<std::size_t>(cells[p])];
+        if (role == kRoleLetter || role == kRoleClass0 || role == kRoleClass5 ||
+            role == kRoleClass4 || role == kRoleClass6) {
+            break;
+        }
+        if (role == kRoleReference) {
+            // Passed over up to its end delimiter (the loop's step passes
+            // that), or to the end of the line.
+            ++p;
+            while (p < n && plainRole_[static_cast<std::size_t>(cells[p])] != kRoleReferenceEnd)
+                ++p;
+            if (p == n) --p;
+        }
+    }
+
+    // The word's characters: a class-5 letter may only begin it, a class-4
+    // letter ends it, a class-6 letter is a word by itself.
+    const int32_t start = p;
+    int32_t letters = 0;
+    if (role == kRoleClass6) {
+        ++p;
+        letters = 1;
+    } else {
+        for (bool first = true; p < n; first = false) {
+            role = plainRole_[static_cast<std::size_t>(cells[p])];
+            if (role == kRoleLetter || (first && role == kRoleClass5)) {
+                ++letters;
+            } else if (role == kRoleClass4) {
+                ++letters;
+                ++p;
+                break;
+            } else if (role != kRoleClass0) {
+                break;
+            }
+            ++p;
+        }
+    }
+    plainWord_ = true;
+    plainWordStart_ = start;
+    plainWordEnd_ = plainPos_ = p;
+    plainLetterCount_ = letters;
+    if (plainSingle_) {
+        width = letters;
+    } else {
+        width = 0;
+        for (int32_t i = start; i < p; ++i)
+            width += plainWidth_[static_cast<std::size_t>(cells[i])];
+    }
+    if (spell) {
+        spellPlainWord(&word);
+    } else {
+        identityPending_ = true;
+    }
+    return true;
+}
+
+bool WordBuilder::plainCharacters(uint64_t& a, uint64_t& b) const {
+    if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
+    a = b = 0;
+    const int32_t* cells = plainCells_ + plainWordStart_;
+    const int32_t n = plainWordEnd_ - plainWordStart_;
+    for (int32_t i = 0; i < n && i < 8; ++i) a |= static_cast<uint64_t>(cells[i]) << (8 * i);
+    for (int32_t i = 8; i < n; ++i) b |= static_cast<uint64_t>(cells[i]) << (8 * (i - 8));
+    return true;
+}
+
+void WordBuilder::spellPlainWord(std::string* word) const {
+    const int32_t* cells = plainCells_;
+    const int32_t start = plainWordStart_;
+    const int32_t p = plainWordEnd_;
+    identityPending_ = false;
+    identity_.resize(static_cast<std::size_t>(plainLetterCount_));
+    char16_t* unit = identity_.data();
+    if (word == nullptr) {
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] != kRoleClass0) *unit++ = plainIdentity_[c];
+        }
+    } else if (plainSingle_) {
+        word->resize(static_cast<std::size_t>(plainLetterCount_));
+        char* out = word->data();
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleClass0) continue;
+            *unit++ = plainIdentity_[c];
+            *out++ = static_cast<char>(plainSpelling_[c]);
+        }
+    } else {
+        for (int32_t i = start; i < p; ++i) {
+            const auto c = static_cast<std::size_t>(cells[i]);
+            if (plainRole_[c] == kRoleClass0) continue;
+            *unit++ = plainIdentity_[c];
+            if (plainSpelling_[c] >= 0) {
+                word->push_back(static_cast<char>(plainSpelling_[c]));
+            } else {
+                const int32_t k = symbolOfValue(plainValue_[c]);
+                *word += scanner_.symbols.smalls[static_cast<std::size_t>(k - 1)];
+            }
+        }
+    }
 }
 
 bool WordBuilder::nextLine() {
@@ -76,8 +316,8 @@ int WordBuilder::groupOf(int k) const {
                : 0;
 }
 
-void WordBuilder::addLetter(std::string& word, bool firstLevel) {
-    const int32_t value = current_.value;
+void WordBuilder::addLetter(std::string& word, int32_t value, std::string_view token,
+                            bool firstLevel) {
     const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
                                ? valueInfos_[static_cast<std::size_t>(value)]
                                : valueInfo(value);
@@ -87,10 +327,10 @@ void WordBuilder::addLetter(std::string& word, bool firstLevel) {
         word.push_back(static_cast<char>(info.single));
     } else if (merge_ && info.k > 0) {
         word += scanner_.symbols.smalls[static_cast<std::size_t>(info.k - 1)];
-    } else if (current_.token.size() == 1) {
-        word.push_back(current_.token[0]);
+    } else if (token.size() == 1) {
+        word.push_back(token[0]);
     } else {
-        word += current_.token;
+        word += token;
     }
 }
 
@@ -103,9 +343,10 @@ void WordBuilder::readWord(std::string& word, int32_t& type, std::string& key) {
 }
 
 void WordBuilder::key(std::string& key) const {
+    const std::vector<Letter>& letters = lettersOfWord();
     std::size_t first = 0;
-    for (const Letter& letter : letters_) first += letter.first ? 1 : 0;
-    const std::size_t n = letters_.size();
+    for (const Letter& letter : letters) first += letter.first ? 1 : 0;
+    const std::size_t n = letters.size();
     const std::size_t levelSize[4] = {4 * first, 4 * (n - first), 4 * n, merge_ ? 0 : 4 * n};
     key.resize(levelSize[0] + levelSize[1] + levelSize[2] + levelSize[3] + 12);
     // Where each level and each separator starts.
@@ -116,7 +357,7 @@ void WordBuilder::key(std::string& key) const {
         std::memcpy(separator, kLevelSeparator.data(), 4);
         level[i] = separator + 4;
     }
-    for (const Letter& letter : letters_) {
+    for (const Letter& letter : letters) {
         char*& groupLevel = level[letter.first ? 0 : 1];
         std::memcpy(groupLevel, keyCode(10 * groupOf(letter.k)).data(), 4);
         groupLevel += 4;
@@ -130,9 +371,29 @@ void WordBuilder::key(std::string& key) const {
 }
 
 void WordBuilder::readWord(std::string& word, int32_t& type) {
+    int32_t width = 0;
+    readWord(word, type, true, width);
+}
+
+void WordBuilder::readWordUnspelled(std::string& word, int32_t& type, int32_t& width) {
+    readWord(word, type, false, width);
+}
+
+void WordBuilder::readWord(std::string& word, int32_t& type, bool spell, int32_t& width) {
     word.clear();
     letters_.clear();
     identity_.clear();
+    plainWord_ = false;
+    identityPending_ = false;
+    width = 0;
+    if (plain_) {
+        if (readPlainWord(word, spell, width)) {
+            type = kTokenLetter;
+            if (width > maxWordWidth_) maxWordWidth_ = width;
+            return;
+        }
+        leavePlainLine();
+    }
     if (isEndOfInput(current_.type)) {
         type = current_.type;
         return;
@@ -142,7 +403,15 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     bool inWord = false;
     for (;;) {
         if (current_.type == kTokenEndOfLine) {
-            nextLine();
+            if (nextLine() && enterPlainLine()) {
+                if (readPlainWord(word, spell, width)) {
+                    type = kTokenLetter;
+                    if (width > maxWordWidth_) maxWordWidth_ = width;
+                    return;
+                }
+                leavePlainLine();
+                continue;
+            }
             next();
         }
         const int32_t t = current_.type;
@@ -192,8 +461,8 @@ void WordBuilder::readWord(std::string& word, int32_t& type) {
     }
 
     type = kTokenLetter;
-    if (static_cast<int64_t>(word.size()) > maxWordWidth_)
-        maxWordWidth_ = static_cast<int32_t>(word.size());
+    width = static_cast<int32_t>(word.size());
+    if (width > maxWordWidth_) maxWordWidth_ = width;
 }
 
 }  // namespace vrb

@@ -17,6 +17,7 @@
 // keys gives alphabetic order.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,7 +51,10 @@ class WordBuilder {
     bool startFile();
     // Starts reading a line already stored in the automaton (setInputText):
     // forgets any pending symbol; counts nothing.
-    void startLine() { current_ = Symbol{}; }
+    void startLine() {
+        current_ = Symbol{};
+        plain_ = false;
+    }
 
     // Reads the next word: type 2 with word and key (word may be empty for a
     // word made only of class-0 letters), or the end of the input (type 19
@@ -68,9 +72,26 @@ class WordBuilder {
     // For alphabets whose codes fit in four digits (up to 998 symbols, the
     // limit of the key itself) equal identities and equal keys go together.
     std::string_view identity() const {
+        if (identityPending_) spellPlainWord(nullptr);
         return std::string_view(reinterpret_cast<const char*>(identity_.data()),
                                 2 * identity_.size());
     }
+
+    // The vocabulary build's reading: like readWord, but a word of a plain
+    // line (see setPlainLines) is not spelled: word is left empty, width is
+    // the length its spelling has, and spelling(), identity() and key()
+    // make what they give when asked. For other words width is word's length.
+    void readWordUnspelled(std::string& word, int32_t& type, int32_t& width);
+    // The spelling of the word read last when readWordUnspelled left it.
+    std::string spelling() const {
+        std::string word;
+        spellPlainWord(&word);
+        return word;
+    }
+    // For a word of a plain line of at most 16 characters (the characters
+    // of which alone decide its identity and spelling): those characters,
+    // zero-padded, as two numbers; false for any other word.
+    bool plainCharacters(uint64_t& a, uint64_t& b) const;
 
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
@@ -80,6 +101,14 @@ class WordBuilder {
     // line end.
     int64_t characters() const { return characters_; }
     void setYieldInterval(int64_t lines) { yieldInterval_ = lines; }
+
+    // Plain lines: a line of a file whose every character is a one-character
+    // answer of the automaton and none of them a comment delimiter, join
+    // marker, end hyphen, end-of-line marker or NUL is cut into words
+    // straight from its characters, without the symbol reader, giving the
+    // same words, keys, counts and tallies. Off unless turned on; the
+    // automaton must hold the program it will read with.
+    void setPlainLines(bool on);
     // Length of the longest word returned since construction.
     int32_t maxWordWidth() const { return maxWordWidth_; }
 
@@ -89,7 +118,29 @@ class WordBuilder {
     // when it marks the automaton's end of file).
     bool nextLine();
     // Adds the current letter (types 2, 5, 6; 7 counted as 5) to word and keys.
-    void addLetter(std::string& word, bool firstLevel);
+    void addLetter(std::string& word, bool firstLevel) {
+        addLetter(word, current_.value, current_.token, firstLevel);
+    }
+    void addLetter(std::string& word, int32_t value, std::string_view token, bool firstLevel);
+    // When the line just read is plain: reads it from its cells from now on.
+    bool enterPlainLine();
+    // The plain line is used up: the automaton stands at its end and the
+    // pending symbol is the end of the line, as after reading it symbol by
+    // symbol.
+    void leavePlainLine() {
+        plain_ = false;
+        symbols_.automaton().skipTo(plainLen_);
+        current_.token.clear();
+        current_.value = 0;
+        current_.type = kTokenEndOfLine;
+    }
+    // The next word of the plain line; false when the line is used up.
+    bool readPlainWord(std::string& word, bool spell, int32_t& width);
+    // Makes the identity (and with word the spelling) of the word read
+    // last from its characters on the plain line.
+    void spellPlainWord(std::string* word) const;
+    void readWord(std::string& word, int32_t& type, bool spell, int32_t& width);
+
     int groupOf(int k) const;
 
     // A letter of the word being read, as its key needs it.
@@ -98,6 +149,9 @@ class WordBuilder {
         int32_t value;  // letter value
         bool first;     // first key level (classes 1 and 2)
     };
+
+    // The letters of the word read last.
+    const std::vector<Letter>& lettersOfWord() const;
 
     // What addLetter needs of a letter value, made once per builder for
     // every value 0 .. 10 x symbolCount + 9.
@@ -116,11 +170,48 @@ class WordBuilder {
     Host& host_;
     Symbol current_;
     std::vector<Letter> letters_;
-    std::u16string identity_;
+    mutable std::u16string identity_;
+    mutable bool identityPending_ = false;  // identity_ is still to be made
     int64_t lines_ = 0;
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
     int32_t maxWordWidth_ = 0;
+
+    // Plain lines: per character its direct token type, -1 when a line
+    // holding it must go through the symbol reader; the direct value.
+    bool plainOn_ = false;
+    std::array<int8_t, 256> plainType_{};
+    std::array<int32_t, 256> plainValue_{};
+    // What a character of a plain line does: the low bits its role in a
+    // word; kRoleSpecial when a line holding it is not plain.
+    static constexpr uint8_t kRoleOther = 0;
+    static constexpr uint8_t kRoleLetter = 1;  // classes 1, 2, 3
+    static constexpr uint8_t kRoleClass4 = 2;
+    static constexpr uint8_t kRoleClass5 = 3;
+    static constexpr uint8_t kRoleClass6 = 4;
+    static constexpr uint8_t kRoleClass0 = 5;
+    static constexpr uint8_t kRoleReference = 6;
+    static constexpr uint8_t kRoleReferenceEnd = 7;
+    static constexpr uint8_t kRoleSpecial = 8;
+    static constexpr uint8_t kRoleMask = 15;
+    std::array<uint8_t, 256> plainRole_{};
+    std::array<bool, 256> plainLetter_{};        // a letter token (types 2, 4-8)
+    bool plainSingle_ = true;                    // every letter is spelled by one byte
+    std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
+    std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
+    std::array<int16_t, 256> plainWidth_{};      // the length of its spelling
+    Vocabulary* tally_ = nullptr;
+    bool plain_ = false;  // the current line is read as a plain line
+    const int32_t* plainCells_ = nullptr;
+    int32_t plainPos_ = 0;
+    int32_t plainLen_ = 0;
+    // The word read last came from a plain line: its letters are the
+    // characters plainCells_[plainWordStart_, plainWordEnd_) but class 0.
+    bool plainWord_ = false;
+    int32_t plainWordStart_ = 0;
+    int32_t plainWordEnd_ = 0;
+    int32_t plainLetterCount_ = 0;  // its characters but class 0
+    mutable std::vector<Letter> plainLetters_;
 };
 
 }  // namespace vrb

@@ -1,0 +1,290 @@
+// The vocabulary build cuts lines of plain characters into words without the
+// symbol reader. Over random projects full of what makes a line not plain
+// (comments, references, joins, end hyphens, end-of-line markers, digraphs,
+// NULs, overlong lines, UTF-16) it must give exactly what reading every line
+// through the symbol reader gives: words, order, frequencies, first
+// spellings, counts, tallies and what the host was told.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "project/project.h"
+#include "scan/vocabulary_build.h"
+#include "support/recording_host.h"
+
+namespace vrb {
+namespace {
+
+namespace fs = std::filesystem;
+using Rng = std::mt19937;
+using testing::RecordingHost;
+
+int uniform(Rng& rng, int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+bool chance(Rng& rng, double p) {
+    return std::bernoulli_distribution(p)(rng);
+}
+template <typename T>
+const T& pick(Rng& rng, const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(uniform(rng, 0, static_cast<int>(items.size()) - 1))];
+}
+
+// The plain Roman alphabet, or a rich one: a variant of O (coding 2), the
+// digraph CH, an apostrophe that adds nothing (0), and letters of classes 3
+// (=), 4 (~), 5 (@) and 6 (%).
+void setAlphabet(ScanningRules& r, bool rich, bool merge) {
+    if (rich) {
+        r.capital = "ABCDEFGHIJKLMNO\xD6PQRSTUVWXYZCH'@=~%";
+        r.smaller = "abcdefghijklmno\xF6pqrstuvwxyzch'@=~%";
+        r.codings = std::string(15, '1') + "2" + std::string(11, '1') + "1^05346";
+    } else {
+        r.capital = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        r.smaller = "abcdefghijklmnopqrstuvwxyz";
+        r.codings = std::string(26, '1');
+    }
+    r.mergecapitals = merge;
+    r.references = true;
+    r.refbegin = "<";
+    r.refend = ">";
+    r.comments = true;
+    r.eol = "/";
+    r.join = "+";
+    r.endhyphen = "-";
+}
+
+const std::vector<std::string> kWords = {
+    "love", "Love", "LOVE",  "loved", "the",   "The",     "THE",       "heaven",   "earth",
+    "and",  "was",  "dark",  "chaos", "CHaos", "l\xF6ve", "L\xD6VE",   "lo've",    "'tis",
+    "x@y",  "@at",  "ab~cd", "e=f",   "%",     "a%b",     "firmament", "Firmament"};
+const std::vector<std::string> kPunctuation = {",", ".", ";", ":", "!", "?", "\"", "(", ")", "#"};
+const std::vector<std::string> kReferences = {"<B Gen>", "<C 12>", "<V 3>", "<x 1>", "<>",
+                                              "< >",     "<1 x>",  "<Bx>",  "<<B x>"};
+
+class ProjectGenerator {
+  public:
+    // Every third seed makes only plain lines but for a few, so that what
+    // is seen on plain lines alone shows.
+    explicit ProjectGenerator(unsigned seed) : rng_(seed), plain_(seed % 3 == 1) {}
+
+    std::vector<std::string> files() {
+        std::vector<std::string> out;
+        const int count = uniform(rng_, 1, 4);
+        for (int i = 0; i < count; ++i) out.push_back(file());
+        return out;
+    }
+
+    Rng& rng() { return rng_; }
+
+  private:
+    std::string piece() {
+        if (plain_ && uniform(rng_, 0, 99) < 97) {
+            const int roll = uniform(rng_, 0, 9);
+            return roll < 7   ? pick(rng_, kWords)
+                   : roll < 8 ? pick(rng_, kReferences)
+                              : pick(rng_, kPunctuation);
+        }
+        const int roll = uniform(rng_, 0, 99);
+        if (roll < 60) return pick(rng_, kWords);
+        if (roll < 70) return pick(rng_, kPunctuation);
+        if (roll < 78) return pick(rng_, kReferences);
+        if (roll < 80) {  // a reference inside a word
+            const std::string w = pick(rng_, kWords);
+            return w.substr(0, 1) + pick(rng_, kReferences) + w.substr(1);
+        }
+        if (roll < 82) return "/";
+        if (roll < 84) return "+";
+        if (roll < 86) return pick(rng_, kWords) + "-" + pick(rng_, kWords);
+        if (roll < 88) return "((" + pick(rng_, kWords) + "))";
+        if (roll < 89) return "((";  // open to the end of the line
+        if (roll < 90) return "))";
+        if (roll < 91) return std::string(1, '\0');
+        if (roll < 93) return "\xE9t\xE9";  // bytes of no class
+        return pick(rng_, kWords);
+    }
+
+    std::string line(int pieces) {
+        std::string text;
+        for (int i = 0; i < pieces; ++i) {
+            if (i > 0) text += uniform(rng_, 0, 6) == 0 ? "" : " ";
+            text += piece();
+        }
+        return text;
+    }
+
+    std::string file() {
+        std::vector<std::string> lines;
+        const int kind = uniform(rng_, 0, 9);
+        const int count = kind == 0 ? 0 : kind == 1 ? 1 : uniform(rng_, 2, 80);
+        for (int i = 0; i < count; ++i) {
+            const int roll = uniform(rng_, 0, 99);
+            if (roll < 55 || (plain_ && roll < 97)) {
+                lines.push_back(line(uniform(rng_, 1, 12)));
+            } else if (roll < 65) {
+                lines.push_back("");
+            } else if (roll < 75) {
+                // A word broken at the line end by an end hyphen (with or
+                // without the end-of-line marker) or a join marker.
+                const std::string w = pick(rng_, kWords);
+                const std::string mark = pick(rng_, std::vector<std::string>{"-", "-/", "+ x y"});
+                lines.push_back(line(uniform(rng_, 0, 3)) + " " + w.substr(0, 1) + mark);
+                lines.push_back(w.substr(1) + " " + line(uniform(rng_, 0, 3)));
+            } else if (roll < 80) {
+                lines.push_back(line(uniform(rng_, 1, 4)) + "/");
+            } else if (roll < 83) {
+                // Long lines, some beyond what the reader keeps of a line.
+                std::string longLine;
+                const int words = uniform(rng_, 100, 5000);
+                for (int j = 0; j < words; ++j) longLine += pick(rng_, kWords) + " ";
+                lines.push_back(longLine);
+            } else {
+                lines.push_back(pick(rng_, kReferences) + " " + line(uniform(rng_, 1, 8)));
+            }
+        }
+        const int ends = uniform(rng_, 0, 2);  // LF, CR LF, CR
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            if (i + 1 == lines.size() && chance(rng_, 0.3)) break;  // no last line end
+            text += ends == 0 ? "\n" : ends == 1 ? "\r\n" : "\r";
+        }
+        if (chance(rng_, 0.15)) {
+            // The same text in UTF-16 little-endian, each byte a character.
+            std::string wide = "\xFF\xFE";
+            for (const char c : text) {
+                wide.push_back(c);
+                wide.push_back(chance(rng_, 0.02) ? '\x01' : '\0');  // now and then above 255
+            }
+            return wide;
+        }
+        return text;
+    }
+
+    Rng rng_;
+    bool plain_ = false;
+};
+
+class PlainLinesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vrb_plain_lines_" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    struct Build {
+        Project project;
+        RecordingHost host;
+        VocabularyBuildResult result;
+    };
+
+    void build(Build& b, const ScanningRules& rules, const std::vector<std::string>& paths,
+               bool plainLines, int64_t limit) {
+        b.project.rules = rules;
+        b.project.files = paths;
+        Scanner scanner;
+        Automaton automaton;
+        VocabularyBuildOptions options;
+        options.plainLines = plainLines;
+        options.limit = limit;
+        b.result = buildVocabulary(b.project, scanner, automaton, b.host, options);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(PlainLinesTest, RandomProjectsGiveTheSameVocabularyAsTheSymbolReader) {
+    int plainWords = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        ProjectGenerator gen(seed);
+        Rng& rng = gen.rng();
+        ScanningRules rules;
+        setAlphabet(rules, seed % 2 == 0, chance(rng, 0.5));
+        std::vector<std::string> paths;
+        for (const std::string& text : gen.files()) {
+            paths.push_back((dir_ / ("f" + std::to_string(paths.size()) + ".txt")).string());
+            std::ofstream(paths.back(), std::ios::binary) << text;
+        }
+        const int64_t limit = chance(rng, 0.2) ? uniform(rng, 1, 30) : kVocabularyLimit;
+
+        Build plain, serial;
+        build(plain, rules, paths, true, limit);
+        build(serial, rules, paths, false, limit);
+        const std::string where = "seed " + std::to_string(seed);
+        const Vocabulary& p = plain.project.vocabulary;
+        const Vocabulary& s = serial.project.vocabulary;
+        ASSERT_TRUE(plain.result.ok) << where;
+        EXPECT_EQ(p.words, s.words) << where;
+        EXPECT_EQ(p.frequencies, s.frequencies) << where;
+        EXPECT_EQ(p.wordcount, s.wordcount) << where;
+        EXPECT_EQ(p.totallinecount, s.totallinecount) << where;
+        EXPECT_EQ(p.maxwordwidth, s.maxwordwidth) << where;
+        EXPECT_EQ(p.distribution, s.distribution) << where;
+        EXPECT_EQ(p.firstLetters, s.firstLetters) << where;
+        EXPECT_EQ(p.refsused, s.refsused) << where;
+        EXPECT_EQ(p.truncated, s.truncated) << where;
+        EXPECT_EQ(plain.project.rules.refsused, serial.project.rules.refsused) << where;
+        EXPECT_EQ(plain.result.summary, serial.result.summary) << where;
+        EXPECT_EQ(plain.host.messages, serial.host.messages) << where;
+        EXPECT_EQ(plain.host.progressLabels, serial.host.progressLabels) << where;
+        EXPECT_EQ(plain.host.gauges, serial.host.gauges) << where;
+        EXPECT_EQ(plain.host.yields, serial.host.yields) << where;
+        plainWords += p.wordcount;
+    }
+    // Equal empty vocabularies would prove nothing.
+    EXPECT_GT(plainWords, 10000);
+}
+
+// Thousands of distinct words, a few of them very frequent, of lengths on
+// both sides of what the word tables keep in a slot: every count must match
+// an independent count, read either way.
+TEST_F(PlainLinesTest, ManyDistinctWordsAreCountedExactly) {
+    Rng rng(11);
+    std::vector<std::string> words;
+    for (int i = 0; i < 6000; ++i) {
+        std::string w;
+        const int length = uniform(rng, 1, 22);
+        for (int j = 0; j < length; ++j) w += static_cast<char>('a' + uniform(rng, 0, 25));
+        words.push_back(w);
+    }
+    std::map<std::string, int> expected;
+    std::string text;
+    int lineWords = 0;
+    for (int i = 0; i < 120000; ++i) {
+        // A skewed choice: the first words of the list come far more often.
+        const int pickAt = uniform(rng, 0, 1) == 0 ? uniform(rng, 0, 30) : uniform(rng, 0, 5999);
+        std::string w = words[static_cast<std::size_t>(pickAt)];
+        ++expected[w];
+        if (chance(rng, 0.3)) w[0] = static_cast<char>(w[0] - 'a' + 'A');
+        text += w;
+        text += chance(rng, 0.05) ? " <V 3> " : " ";
+        if (++lineWords == 12) {
+            text += "\n";
+            lineWords = 0;
+        }
+    }
+    const std::string path = (dir_ / "many.txt").string();
+    std::ofstream(path, std::ios::binary) << text;
+    ScanningRules rules;
+    setAlphabet(rules, false, true);
+    for (const bool plainLines : {true, false}) {
+        Build b;
+        build(b, rules, {path}, plainLines, kVocabularyLimit);
+        std::map<std::string, int> got;
+        const Vocabulary& v = b.project.vocabulary;
+        for (std::size_t i = 0; i < v.size(); ++i) got[v.words[i]] = v.frequencies[i];
+        EXPECT_EQ(got, expected) << "plain lines " << plainLines;
+        EXPECT_EQ(v.wordcount, 120000) << "plain lines " << plainLines;
+    }
+}
+
+}  // namespace
+}  // namespace vrb
