@@ -606,6 +606,25 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
     return found;
 }
 
+namespace {
+
+// checkpointSample through a descriptor, without a stream's buffer.
+uint64_t sampleBefore(int fd, int64_t offset) {
+    const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
+    char bytes[kCheckpointSample];
+    const auto want = static_cast<std::size_t>(offset - from);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::pread(fd, bytes + got, want - got, static_cast<off_t>(from) +
+                                                                    static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return hashBytes(std::string_view(bytes, got));
+}
+
+}  // namespace
+
 uint64_t checkpointSample(std::FILE* file, int64_t offset) {
     const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
     return hashBytes(readBytes(file, from, offset - from));
@@ -664,17 +683,31 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         return JumpPlan::Damaged;
     jumps.end = index.end;
     // The bytes before every place the run starts from must be those the
-    // index saw there.
+    // index saw there; each file is opened once for all its samples.
+    int openFile = -1;
+    int fd = -1;
+    bool sampled = true;
     for (const ReaderJumps::Range& range : jumps.ranges) {
         const ReaderCheckpoint& start = range.start;
         if (start.line == 0) continue;  // the start of the run
-        if (static_cast<std::size_t>(start.file) >= files.files.size()) return JumpPlan::Damaged;
-        const std::string path = ConcordanceReader::resolveFileName(
-            files.files[static_cast<std::size_t>(start.file)], files.directory);
-        FilePtr file(std::fopen(path.c_str(), "rb"));
-        if (!file || checkpointSample(file.get(), start.offset) != start.sample)
-            return JumpPlan::Damaged;
+        if (static_cast<std::size_t>(start.file) >= files.files.size()) {
+            sampled = false;
+            break;
+        }
+        if (start.file != openFile) {
+            if (fd >= 0) ::close(fd);
+            const std::string path = ConcordanceReader::resolveFileName(
+                files.files[static_cast<std::size_t>(start.file)], files.directory);
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            openFile = start.file;
+        }
+        if (fd < 0 || sampleBefore(fd, start.offset) != start.sample) {
+            sampled = false;
+            break;
+        }
     }
+    if (fd >= 0) ::close(fd);
+    if (!sampled) return JumpPlan::Damaged;
     return JumpPlan::Planned;
 }
 
