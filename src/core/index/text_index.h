@@ -35,8 +35,12 @@
 namespace vrb {
 
 // Bytes of text a block holds at least (it ends at the next line start the
-// reader can start from).
-inline constexpr int64_t kIndexBlockBytes = 4096;
+// reader can start from). A run reads the blocks of its hits and the block
+// before each for the left context: smaller blocks read less text per hit
+// but make the index larger (on a 44 MB text, 4 KB blocks: 4.3 MB of index;
+// 2 KB: 5.9 MB and a sixth fewer instructions for a key on 3,000 lines;
+// 1 KB: 8.2 MB and a quarter fewer).
+inline constexpr int64_t kIndexBlockBytes = 2048;
 
 // What a run needs to know of a text file to be sure it has not changed.
 struct IndexedFile {
