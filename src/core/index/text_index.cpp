@@ -850,12 +850,19 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
             stop = stopping && PositionPasses(filter.stop, values, letters);
         }
         reload = (changed & tested) != 0;
-        // A block where a tested letter changes is read: the reader decides
-        // there as the full scan does, and stops where it stops. From a
-        // block that starts with the decision to stop on, everything is read.
+        // A block where a tested letter changes is read when the letters
+        // that keep their value there do not already decide against it: the
+        // reader then decides as the full scan does, and stops where it
+        // stops. From a block that starts with the decision to stop on,
+        // everything is read.
         const bool toTheEnd = stop;
         if (toTheEnd) last = INT32_MAX;
-        if (toTheEnd || select || reload) {
+        const bool mayStop = stopping && (changed & stopLetters) != 0 &&
+                             PositionMayPass(filter.stop, values, letters, changed & stopLetters);
+        const bool maySelect = select || ((changed & selectLetters) != 0 &&
+                                          PositionMayPass(filter.select, values, letters,
+                                                          changed & selectLetters));
+        if (toTheEnd || maySelect || mayStop) {
             ++readCount;
             if (!jumps.ranges.empty() && jumps.ranges.back().last == at.line) {
                 jumps.ranges.back().last = last;
