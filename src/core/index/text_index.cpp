@@ -754,20 +754,31 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
     const std::size_t count = index.blockCount;
-    std::vector<char> needed(count, 0);
+    // The blocks of the words, in order: the plan's cost follows the hits,
+    // not the length of the text.
+    std::vector<uint32_t> needed;
     std::vector<uint32_t> blocks;
     for (std::size_t w : words) {
         if (!readPostings(index, w, blocks)) return JumpPlan::Damaged;
-        for (uint32_t b : blocks) needed[b] = 1;
+        needed.insert(needed.end(), blocks.begin(), blocks.end());
     }
-    std::size_t neededCount = 0;
-    for (char n : needed) neededCount += n != 0;
-    if (2 * neededCount > count) return JumpPlan::Dense;
+    if (needed.size() > count / 16) {
+        // Many: by a mark per block.
+        std::vector<char> marked(count, 0);
+        for (const uint32_t b : needed) marked[b] = 1;
+        needed.clear();
+        for (std::size_t b = 0; b < count; ++b) {
+            if (marked[b]) needed.push_back(static_cast<uint32_t>(b));
+        }
+    } else if (words.size() > 1) {
+        std::sort(needed.begin(), needed.end());
+        needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    }
+    if (2 * needed.size() > count) return JumpPlan::Dense;
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
-    for (std::size_t b = 0; b < count; ++b) {
-        if (!needed[b]) continue;
+    for (const uint32_t b : needed) {
         if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {
