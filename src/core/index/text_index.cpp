@@ -778,6 +778,7 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
+    std::size_t rangeEnd = 0;  // the block after the last range
     for (const uint32_t b : needed) {
         if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
@@ -798,9 +799,12 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
             }
             back = earlier;
         }
+        // A range that ends at most one block before this one goes on
+        // through it: reading a block costs less than starting a range.
         if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= back.line &&
-            jumps.ranges.back().last >= back.line) {
+            s <= rangeEnd + 1) {
             jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
+            rangeEnd = b + 1;
             continue;
         }
         if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last)
@@ -809,6 +813,7 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         if (!indexCheckpoint(index, s, range.start)) return JumpPlan::Damaged;
         range.last = last;
         jumps.ranges.push_back(std::move(range));
+        rangeEnd = b + 1;
     }
     if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line)
         return JumpPlan::Damaged;
