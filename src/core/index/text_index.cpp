@@ -849,8 +849,9 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
     bool stop = stopping && PositionPasses(filter.stop, values, letters);
     bool reload = false;  // a tested letter changed in the block before
     std::size_t readCount = 0;
+    if (count > 0 && !indexCheckpointAt(index, 0, next)) return JumpPlan::Damaged;
     for (std::size_t b = 0; b < count; ++b) {
-        if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
+        at = next;  // each record is read (and its hash checked) once
         uint32_t changed = index.end.changedBefore;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {
