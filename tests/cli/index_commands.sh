@@ -26,6 +26,33 @@ for cmd in kwic line; do
     expect_has "$cmd finds the later verse" "$indexed" "3300a"
 done
 
+# Filtered word lists and statistics read only the passages the filter may
+# select: the same output as without the index.
+awk 'BEGIN {
+    for (c = 1; c <= 40; c++) {
+        printf "<B %s> <C %d>\n", (c <= 30 ? "Gen" : "Ex"), c
+        for (v = 1; v <= 60; v++) printf "<V %d> and the earth was void %s\n", v, (c % 7 == 0 ? "firmament" : "")
+        if (c == 35) printf "<B Gen> heaven <B Ex> and\n"
+    }
+}' > "$WORK/books.txt"
+run new "$WORK/b.vrb" "$WORK/books.txt" --references '<' '>'
+expect_rc "new books" 0
+for filter in "B:Ex" "B:Gen&C=35" "C=7"; do
+    run wordlist "$WORK/b.vrb" --filter "$filter" --reference BCV
+    expect_rc "wordlist $filter with the index" 0
+    indexed_list="$OUT"
+    run stats "$WORK/b.vrb" --filter "$filter" --reference BCV
+    indexed_stats="$OUT"
+    mv "$WORK/b.vrbi" "$WORK/b.vrbi.kept"
+    run wordlist "$WORK/b.vrb" --filter "$filter" --reference BCV
+    expect_eq "wordlist $filter: the same words without the index" "$indexed_list" "$OUT"
+    run stats "$WORK/b.vrb" --filter "$filter" --reference BCV
+    expect_eq "stats $filter: the same figures without the index" "$indexed_stats" "$OUT"
+    mv "$WORK/b.vrbi.kept" "$WORK/b.vrbi"
+done
+run wordlist "$WORK/b.vrb" --filter "B:Gen&C=35" --reference BCV
+expect_has "the passage of Gen inside Ex is counted" "$OUT" "heaven"
+
 # The text edited after the build: the index is out of date and not used.
 printf '<V 4001> the firmament again\n' >> "$WORK/long.txt"
 run kwic "$WORK/p.vrb" firmament --reference V

@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<std::size_t> words;
     std::vector<uint32_t> blocks;
-    for (std::size_t w = 0; w < index.words.size(); ++w) {
+    vrb::IndexWord word;
+    for (std::size_t w = 0; w < vrb::indexWordCount(index); ++w) {
+        // The word table was walked when the index was parsed: every entry reads.
+        if (!vrb::indexWordAt(index, w, word)) std::abort();
         if (!vrb::readPostings(index, w, blocks)) continue;
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             if (blocks[b] >= index.blockCount) std::abort();

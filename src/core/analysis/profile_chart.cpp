@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "index/text_index.h"
 #include "pages/pages.h"
 #include "wordlist/filtered_word_table.h"
 
@@ -71,6 +72,7 @@ ProfileChartRunResult runProfileChart(Pages& pages, const std::atomic<bool>* sto
         FilteredCountSettings fs;
         fs.referenceLetters = pages.concordancePage.citationTemplate;
         fs.directory = pages.projectDirectory();
+        if (!pages.projectPath().empty()) fs.indexPath = textIndexPath(pages.projectPath());
         fs.stop = stop;
         FilteredCount count = countFilteredWords(bench, fs);
         if (!count.scannerLoaded) {

@@ -308,6 +308,7 @@ bool ConcordanceReader::openLine() {
             !replaying_ && jump()) {
             continue;
         }
+        if (jumping_ && !planned_ && atRangeEnd() && jump()) continue;
         if (clean && afterText_ <= 0 && afterWords_ <= 0) {
             // Most lines are judged from the file's bytes, before they are
             // copied into the automaton.
@@ -400,7 +401,14 @@ ReaderCheckpoint ConcordanceReader::checkpoint() const {
     c.inComment = inComment_;
     c.referenceFile = references_.fileIndex();
     c.references = references_.state();
+    c.changedBefore = references_.changedLetters();
     return c;
+}
+
+bool ConcordanceReader::atRangeEnd() const {
+    if (!topLevel_ || !pending_.empty() || inReference_) return false;
+    if (physicalLine_ == 0) return true;
+    return jumpRange_ < jumps_.ranges.size() && physicalLine_ == jumps_.ranges[jumpRange_].last;
 }
 
 bool ConcordanceReader::jump() {

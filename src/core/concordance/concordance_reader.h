@@ -74,6 +74,9 @@ struct ReaderCheckpoint {
     int32_t referenceFile = 0;  // the file the references name
     ReferenceState references;
     uint64_t sample = 0;  // hash of the bytes just before offset (see index)
+    // The reference letters (bit 0 for A) whose value changed since the
+    // reader's changes were last cleared (clearChangedLetters).
+    uint32_t changedBefore = 0;
 };
 
 // Where a run may leave lines unread: it reads the lines after each
@@ -158,6 +161,9 @@ class ConcordanceReader {
     // With line skipping on: lines outside jumps' ranges are left unread,
     // the reader taking over each range's start state. The jumps must come
     // from a full scan of the same files with the same scanner and rules.
+    // Without line skipping (setLineSkipping never called), every line of a
+    // range is read and the reader leaves a range only at its last line,
+    // where the full scan's state is a checkpoint's.
     void setJumps(ReaderJumps jumps);
     // observer (nullptr for none) must outlive the reader's use of it.
     void setPassedLineObserver(PassedLineObserver* observer) { observer_ = observer; }
@@ -176,6 +182,8 @@ class ConcordanceReader {
     int64_t filePosition() const { return text_.isOpen() ? text_.position() : 0; }
     // The state here (at a checkpoint, or after the last file for the end).
     ReaderCheckpoint checkpoint() const;
+    // Starts the record of changed reference letters (changedBefore) anew.
+    void clearChangedLetters() { references_.clearChangedLetters(); }
 
   private:
     // A line passed over, kept while it may still be needed as the left
@@ -243,6 +251,9 @@ class ConcordanceReader {
     // Moves to the next range of jumps_ when the next line lies outside the
     // current one; true when it moved.
     bool jump();
+    // Without line skipping: the next line starts where a range ends (or
+    // before the first one), in the state of a checkpoint.
+    bool atRangeEnd() const;
     void restore(const ReaderCheckpoint& at);
 
     Automaton& automaton_;

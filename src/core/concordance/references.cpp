@@ -102,6 +102,7 @@ void References::startReferences(const ScanningRules& rules, const ReferenceSett
     fileName_.clear();
     physicalLine_ = 1;
     held_ = false;
+    changedLetters_ = 0;
     renderCitation(false);
 }
 
@@ -149,7 +150,9 @@ int References::parseReference(Next&& next) {
     if (endsFile(token.second)) return token.second;  // unclosed: swallowed, ignored
 
     if (letter == 'L') lineCounter_ = leadingNumber(value);
-    values_[static_cast<unsigned char>(letter)] = std::move(value);
+    std::string& old = values_[static_cast<unsigned char>(letter)];
+    if (old != value) changedLetters_ |= 1u << (letter - 'A');
+    old = std::move(value);
     renderCitation(false);
     return kReferenceEnd;
 }

@@ -143,6 +143,11 @@ class References {
     const std::string& value(char letter) const {
         return values_[static_cast<unsigned char>(letter)];
     }
+    // The letters A to Z (bit 0 for A) a reference gave another value since
+    // startReferences or the last clearChangedLetters, even when a later
+    // reference gave the old value back.
+    uint32_t changedLetters() const { return changedLetters_; }
+    void clearChangedLetters() { changedLetters_ = 0; }
 
   private:
     std::string formatLineNumber(int32_t n) const;
@@ -169,6 +174,7 @@ class References {
     bool stale_ = false;
     bool staleAtLineEnd_ = false;
     bool lastAtLineEnd_ = false;  // the argument of the last renderCitation
+    uint32_t changedLetters_ = 0;
 };
 
 }  // namespace vrb

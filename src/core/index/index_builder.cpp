@@ -402,6 +402,8 @@ class IndexScan : public PassedLineObserver {
         if (!sampled_) return;
         c.sample = checkpointSample(sampled_.get(), c.offset);
         addIndexCheckpoint(index_, c);
+        // The next checkpoint tells which reference letters change in this block.
+        reader_.clearChangedLetters();
         lastFile_ = c.file;
         lastOffset_ = c.offset;
     }

@@ -20,7 +20,7 @@ namespace {
 
 // "VRBINDEX", then the version; a reader of another version falls back.
 constexpr char kMagic[8] = {'V', 'R', 'B', 'I', 'N', 'D', 'E', 'X'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 // Magic, version, whole size, head size, head hash.
 constexpr std::size_t kPreamble = 8 + 4 + 8 + 8 + 8;
 // Bytes sampled at each end of a file and before each checkpoint.
@@ -120,6 +120,18 @@ class Reader {
         pos_ += static_cast<std::size_t>(n);
         return s;
     }
+    std::size_t position() const { return pos_; }
+    std::string_view view() {
+        const uint64_t n = var();
+        if (n > left()) {
+            ok_ = false;
+            return std::string_view();
+        }
+        const std::string_view s = data_.substr(pos_, static_cast<std::size_t>(n));
+        pos_ += static_cast<std::size_t>(n);
+        return s;
+    }
+    void skipStr() { view(); }
     int32_t i32() {
         const int64_t v = svar();
         if (v < INT32_MIN || v > INT32_MAX) ok_ = false;
@@ -156,6 +168,7 @@ void writeCheckpoint(Writer& w, const ReaderCheckpoint& c) {
     w.svar(c.slots);
     writeState(w, c);
     w.u64(c.sample);
+    w.var(c.changedBefore);
 }
 
 void readState(Reader& r, ReaderCheckpoint& c) {
@@ -180,6 +193,7 @@ ReaderCheckpoint readCheckpoint(Reader& r) {
     c.slots = r.svar();
     readState(r, c);
     c.sample = r.u64();
+    c.changedBefore = static_cast<uint32_t>(r.var());
     return c;
 }
 
@@ -270,8 +284,9 @@ IndexedFile stampIndexedFile(const std::string& path) {
 namespace {
 
 // A checkpoint record: file, line, offset, slots, sample, where its state
-// lies in the states area and how long it is, and a hash of all that and
-// the state's bytes.
+// lies in the states area and how long it is, the reference letters that
+// changed in the block before it, and a hash of all that and the state's
+// bytes.
 constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
 
 void put32(std::string& out, uint32_t v) {
@@ -327,18 +342,22 @@ IndexStatus parseAll(std::string_view data, const Preamble& p, TextIndex& index)
     const uint64_t blocks = r.var();
     const uint64_t statesSize = r.var();
     const uint64_t postingsSize = r.var();
-    index.words.resize(r.count(14));
-    for (IndexWord& word : index.words) {
-        for (std::string& form : word.forms) form = r.str();
-        word.postingsOffset = r.var();
-        word.postingsBytes = static_cast<uint32_t>(r.var());
-        word.postingsCount = static_cast<uint32_t>(r.var());
-        word.postingsHash = r.u64();
-        if (word.postingsOffset > postingsSize ||
-            word.postingsBytes > postingsSize - word.postingsOffset) {
-            return IndexStatus::Damaged;
-        }
+    // The word table is only walked here (each entry's place noted and its
+    // postings checked against the area); its forms are read when asked for.
+    const uint64_t wordCount = r.count(14);
+    const std::size_t tableAt = r.position();
+    index.wordEntries.reserve(static_cast<std::size_t>(wordCount));
+    for (uint64_t w = 0; w < wordCount && r.ok(); ++w) {
+        index.wordEntries.push_back(static_cast<uint32_t>(r.position() - tableAt));
+        for (int f = 0; f < 3; ++f) r.skipStr();
+        const uint64_t offset = r.var();
+        const uint64_t bytes = r.var();
+        r.var();
+        r.u64();
+        if (offset > postingsSize || bytes > postingsSize - offset) return IndexStatus::Damaged;
     }
+    if (r.position() - tableAt > UINT32_MAX) return IndexStatus::Damaged;
+    index.wordTable = data.substr(kPreamble + tableAt, r.position() - tableAt);
     if (!r.ok() || !r.atEnd()) return IndexStatus::Damaged;
     // The areas fill the rest of the file exactly.
     const uint64_t rest = p.size - kPreamble - p.headSize;
@@ -396,7 +415,7 @@ void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
     put64(record, c.sample);
     put64(record, index.builtStates.size());
     put32(record, static_cast<uint32_t>(w.out.size()));
-    put32(record, 0);
+    put32(record, c.changedBefore);
     put64(record, hashBytes(w.out, hashBytes(record)));
     index.builtRecords += record;
     index.builtStates += w.out;
@@ -485,6 +504,7 @@ bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& o
     out.offset = static_cast<int64_t>(get64(p + 8));
     out.slots = static_cast<int64_t>(get64(p + 16));
     out.sample = get64(p + 24);
+    out.changedBefore = get32(p + 44);
     const uint64_t stateAt = get64(p + 32);
     const uint32_t stateSize = get32(p + 40);
     if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
@@ -506,15 +526,36 @@ bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& ou
     out.offset = c.offset;
     out.slots = c.slots;
     out.sample = c.sample;
+    out.changedBefore = c.changedBefore;
     Reader r(index.states.substr(static_cast<std::size_t>(get64(p + 32)), get32(p + 40)));
     readState(r, out);
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
     return r.ok() && r.atEnd() && out.referenceFile >= 0 && out.referenceFile < fileCount;
 }
 
+std::size_t indexWordCount(const TextIndex& index) {
+    return index.storage ? index.wordEntries.size() : index.words.size();
+}
+
+bool indexWordAt(const TextIndex& index, std::size_t w, IndexWord& out) {
+    if (!index.storage) {
+        if (w >= index.words.size()) return false;
+        out = index.words[w];
+        return true;
+    }
+    if (w >= index.wordEntries.size() || index.wordEntries[w] > index.wordTable.size()) return false;
+    Reader r(index.wordTable.substr(index.wordEntries[w]));
+    for (std::string& form : out.forms) form.assign(r.view());
+    out.postingsOffset = r.var();
+    out.postingsBytes = static_cast<uint32_t>(r.var());
+    out.postingsCount = static_cast<uint32_t>(r.var());
+    out.postingsHash = r.u64();
+    return r.ok();
+}
+
 bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks) {
-    if (w >= index.words.size()) return false;
-    const IndexWord& word = index.words[w];
+    IndexWord word;
+    if (!indexWordAt(index, w, word)) return false;
     if (word.postingsOffset > index.postingsArea.size() ||
         word.postingsBytes > index.postingsArea.size() - word.postingsOffset) {
         return false;
@@ -588,8 +629,26 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
     const int which =
         form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
     std::vector<std::size_t> found;
-    for (std::size_t w = 0; w < index.words.size(); ++w) {
-        const std::string& text = index.words[w].forms[which];
+    const std::size_t count = indexWordCount(index);
+    for (std::size_t w = 0; w < count; ++w) {
+        std::string_view text;
+        if (index.storage) {
+            // Only the form this run compares is read, in place. An entry
+            // that cannot be read is taken (its postings then fail too, and
+            // the run reads all the text).
+            if (index.wordEntries[w] > index.wordTable.size()) {
+                found.push_back(w);
+                continue;
+            }
+            Reader r(index.wordTable.substr(index.wordEntries[w]));
+            for (int f = 0; f <= which; ++f) text = r.view();
+            if (!r.ok()) {
+                found.push_back(w);
+                continue;
+            }
+        } else {
+            text = index.words[w].forms[which];
+        }
         bool hit = false;
         if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
             hit = matchKeys(keys, text).matched;
@@ -606,29 +665,121 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
     return found;
 }
 
+namespace {
+
+// checkpointSample through a descriptor, without a stream's buffer.
+uint64_t sampleBefore(int fd, int64_t offset) {
+    const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
+    char bytes[kCheckpointSample];
+    const auto want = static_cast<std::size_t>(offset - from);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::pread(fd, bytes + got, want - got, static_cast<off_t>(from) +
+                                                                    static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return hashBytes(std::string_view(bytes, got));
+}
+
+}  // namespace
+
 uint64_t checkpointSample(std::FILE* file, int64_t offset) {
     const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
     return hashBytes(readBytes(file, from, offset - from));
 }
 
+namespace {
+
+// The bytes before every place a plan starts from must be those the index
+// saw there; each file is opened once for all its samples.
+bool samplesHold(const ReaderJumps& jumps, const ReaderFiles& files) {
+    int openFile = -1;
+    int fd = -1;
+    bool sampled = true;
+    for (const ReaderJumps::Range& range : jumps.ranges) {
+        const ReaderCheckpoint& start = range.start;
+        if (start.line == 0) continue;  // the start of the run
+        if (static_cast<std::size_t>(start.file) >= files.files.size()) {
+            sampled = false;
+            break;
+        }
+        if (start.file != openFile) {
+            if (fd >= 0) ::close(fd);
+            const std::string path = ConcordanceReader::resolveFileName(
+                files.files[static_cast<std::size_t>(start.file)], files.directory);
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            openFile = start.file;
+        }
+        if (fd < 0 || sampleBefore(fd, start.offset) != start.sample) {
+            sampled = false;
+            break;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    return sampled;
+}
+
+// The letters A to Z (bit 0 for A) of letters whose value may change what
+// table decides: all but those of a kind without a matcher and the
+// patterns "*" (what a reset table holds) in every enabled row.
+uint32_t testedLetters(const FilterTable& table, std::string_view letters) {
+    const int rows = std::min(table.rowCount, kFilterRows);
+    uint32_t mask = 0;
+    for (const char c : letters) {
+        if (c < 'A' || c > 'Z') continue;
+        const int32_t kind = table.kindOf(c);
+        bool tested = kind == kFilterFormula || kind == kFilterNotPattern ||
+                      kind == kFilterNotFormula;
+        for (int r = 0; r < rows && !tested; ++r) {
+            tested = kind == kFilterPattern && table.rowEnabled[static_cast<std::size_t>(r)] &&
+                     table.patternOf(r, c) != "*";
+        }
+        if (tested) mask |= 1u << (c - 'A');
+    }
+    return mask;
+}
+
+bool anyRowEnabled(const FilterTable& table) {
+    const int rows = std::min(table.rowCount, kFilterRows);
+    for (int r = 0; r < rows; ++r) {
+        if (table.rowEnabled[static_cast<std::size_t>(r)]) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
     const std::size_t count = index.blockCount;
-    std::vector<char> needed(count, 0);
+    // The blocks of the words, in order: the plan's cost follows the hits,
+    // not the length of the text.
+    std::vector<uint32_t> needed;
     std::vector<uint32_t> blocks;
     for (std::size_t w : words) {
         if (!readPostings(index, w, blocks)) return JumpPlan::Damaged;
-        for (uint32_t b : blocks) needed[b] = 1;
+        needed.insert(needed.end(), blocks.begin(), blocks.end());
     }
-    std::size_t neededCount = 0;
-    for (char n : needed) neededCount += n != 0;
-    if (2 * neededCount > count) return JumpPlan::Dense;
+    if (needed.size() > count / 16) {
+        // Many: by a mark per block.
+        std::vector<char> marked(count, 0);
+        for (const uint32_t b : needed) marked[b] = 1;
+        needed.clear();
+        for (std::size_t b = 0; b < count; ++b) {
+            if (marked[b]) needed.push_back(static_cast<uint32_t>(b));
+        }
+    } else if (words.size() > 1) {
+        std::sort(needed.begin(), needed.end());
+        needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    }
+    if (2 * needed.size() > count) return JumpPlan::Dense;
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
-    for (std::size_t b = 0; b < count; ++b) {
-        if (!needed[b]) continue;
+    std::size_t rangeEnd = 0;  // the block after the last range
+    for (const uint32_t b : needed) {
         if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {
@@ -648,9 +799,12 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
             }
             back = earlier;
         }
+        // A range that ends at most one block before this one goes on
+        // through it: reading a block costs less than starting a range.
         if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= back.line &&
-            jumps.ranges.back().last >= back.line) {
+            s <= rangeEnd + 1) {
             jumps.ranges.back().last = std::max(jumps.ranges.back().last, last);
+            rangeEnd = b + 1;
             continue;
         }
         if (!jumps.ranges.empty() && back.line <= jumps.ranges.back().last)
@@ -659,22 +813,96 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         if (!indexCheckpoint(index, s, range.start)) return JumpPlan::Damaged;
         range.last = last;
         jumps.ranges.push_back(std::move(range));
+        rangeEnd = b + 1;
     }
     if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line)
         return JumpPlan::Damaged;
     jumps.end = index.end;
-    // The bytes before every place the run starts from must be those the
-    // index saw there.
-    for (const ReaderJumps::Range& range : jumps.ranges) {
-        const ReaderCheckpoint& start = range.start;
-        if (start.line == 0) continue;  // the start of the run
-        if (static_cast<std::size_t>(start.file) >= files.files.size()) return JumpPlan::Damaged;
-        const std::string path = ConcordanceReader::resolveFileName(
-            files.files[static_cast<std::size_t>(start.file)], files.directory);
-        FilePtr file(std::fopen(path.c_str(), "rb"));
-        if (!file || checkpointSample(file.get(), start.offset) != start.sample)
-            return JumpPlan::Damaged;
+    if (!samplesHold(jumps, files)) return JumpPlan::Damaged;
+    return JumpPlan::Planned;
+}
+
+JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
+                           std::string_view letters, const ScanningRules& rules,
+                           const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    if (!filter.filtered) return JumpPlan::Dense;
+    const bool selecting = anyRowEnabled(filter.select);
+    const bool stopping = anyRowEnabled(filter.stop);
+    const uint32_t selectLetters = selecting ? testedLetters(filter.select, letters) : 0;
+    const uint32_t stopLetters = stopping ? testedLetters(filter.stop, letters) : 0;
+    // L is the line counter's value, which the reader renders at every line.
+    if (((selectLetters | stopLetters) >> ('L' - 'A')) & 1u) return JumpPlan::Dense;
+    const uint32_t tested = selectLetters | stopLetters;
+
+    // The values at the start of the run; the letters of A to Z are taken
+    // from each block's start where they may differ from the block before.
+    std::array<std::string, 256> values;
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        values[c] = rules.refvalue[c].empty() ? std::string(" ") : rules.refvalue[c];
     }
+    const std::size_t count = index.blockCount;
+    IndexCheckpoint at;
+    IndexCheckpoint next;
+    ReaderCheckpoint full;
+    bool select = !selecting || PositionPasses(filter.select, values, letters);
+    bool stop = stopping && PositionPasses(filter.stop, values, letters);
+    bool reload = false;  // a tested letter changed in the block before
+    std::size_t readCount = 0;
+    if (count > 0 && !indexCheckpointAt(index, 0, next)) return JumpPlan::Damaged;
+    for (std::size_t b = 0; b < count; ++b) {
+        at = next;  // each record is read (and its hash checked) once
+        uint32_t changed = index.end.changedBefore;
+        int32_t last = INT32_MAX;
+        if (b + 1 < count) {
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line)
+                return JumpPlan::Damaged;
+            changed = next.changedBefore;
+            last = next.line;
+        }
+        if (reload) {
+            if (!indexCheckpoint(index, b, full)) return JumpPlan::Damaged;
+            for (std::size_t i = 0; i < 26; ++i) values['A' + i] = full.references.values[i];
+            select = !selecting || PositionPasses(filter.select, values, letters);
+            stop = stopping && PositionPasses(filter.stop, values, letters);
+        }
+        reload = (changed & tested) != 0;
+        // A block where a tested letter changes is read when the letters
+        // that keep their value there do not already decide against it: the
+        // reader then decides as the full scan does, and stops where it
+        // stops. From a block that starts with the decision to stop on,
+        // everything is read.
+        const bool toTheEnd = stop;
+        if (toTheEnd) last = INT32_MAX;
+        const bool mayStop = stopping && (changed & stopLetters) != 0 &&
+                             PositionMayPass(filter.stop, values, letters, changed & stopLetters);
+        const bool maySelect = select || ((changed & selectLetters) != 0 &&
+                                          PositionMayPass(filter.select, values, letters,
+                                                          changed & selectLetters));
+        if (toTheEnd || maySelect || mayStop) {
+            ++readCount;
+            if (!jumps.ranges.empty() && jumps.ranges.back().last == at.line) {
+                jumps.ranges.back().last = last;
+            } else {
+                ReaderJumps::Range range;
+                if (!indexCheckpoint(index, b, range.start)) return JumpPlan::Damaged;
+                range.last = last;
+                jumps.ranges.push_back(std::move(range));
+            }
+        }
+        if (toTheEnd) {
+            readCount = count - b + readCount - 1;
+            break;
+        }
+    }
+    if (readCount >= count) {
+        jumps = ReaderJumps();
+        return JumpPlan::Dense;
+    }
+    if (!jumps.ranges.empty() && index.end.line < jumps.ranges.back().start.line)
+        return JumpPlan::Damaged;
+    jumps.end = index.end;
+    if (!samplesHold(jumps, files)) return JumpPlan::Damaged;
     return JumpPlan::Planned;
 }
 

@@ -31,12 +31,17 @@
 #include "concordance/keys.h"
 #include "project/scanning_rules.h"
 #include "scan/scanner_generator.h"
+#include "select/filter_table.h"
 
 namespace vrb {
 
 // Bytes of text a block holds at least (it ends at the next line start the
-// reader can start from).
-inline constexpr int64_t kIndexBlockBytes = 4096;
+// reader can start from). A run reads the blocks of its hits and the block
+// before each for the left context: smaller blocks read less text per hit
+// but make the index larger (on a 44 MB text, 4 KB blocks: 4.3 MB of index;
+// 2 KB: 5.9 MB and a sixth fewer instructions for a key on 3,000 lines;
+// 1 KB: 8.2 MB and a quarter fewer).
+inline constexpr int64_t kIndexBlockBytes = 2048;
 
 // What a run needs to know of a text file to be sure it has not changed.
 struct IndexedFile {
@@ -66,6 +71,7 @@ struct IndexCheckpoint {
     int64_t offset = 0;
     int64_t slots = 0;
     uint64_t sample = 0;
+    uint32_t changedBefore = 0;  // reference letters changed in the block before
 };
 
 // An index while it is built, and as a run reads it. A loaded index keeps
@@ -86,8 +92,12 @@ struct TextIndex {
     std::string builtStates;
     std::string postings;
 
-    // Loaded: the bytes of the file and the areas within them.
+    // Loaded: the bytes of the file and the areas within them. The word
+    // table stays in its bytes (words is empty): wordEntries holds where
+    // each word's entry begins in wordTable, and indexWordAt reads one.
     std::shared_ptr<const void> storage;
+    std::string_view wordTable;
+    std::vector<uint32_t> wordEntries;
     std::size_t blockCount = 0;
     std::string_view records;  // blockCount fixed-size checkpoint records
     std::string_view states;   // their reference states
@@ -101,6 +111,11 @@ enum class IndexStatus {
     Version,  // another format
     Stale,    // another scanner, other rules or files, or a text changed
 };
+
+// The words of an index, built or loaded, and word w of them; false when
+// its entry is damaged.
+std::size_t indexWordCount(const TextIndex& index);
+bool indexWordAt(const TextIndex& index, std::size_t w, IndexWord& out);
 
 // Adds the reader's state at c as the next checkpoint of a built index.
 void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c);
@@ -139,7 +154,7 @@ bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t b
 bool writeTextIndex(const std::string& path, const TextIndex& index);
 // Maps the index at path; only its head is read and checked here.
 IndexStatus loadTextIndex(const std::string& path, TextIndex& index);
-// The blocks of index.words[w] of a loaded index.
+// The blocks of word w (see indexWordAt) of a loaded index.
 bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks);
 
 // Ok when index belongs to these files and rules as they are now.
@@ -162,6 +177,18 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
 enum class JumpPlan { Planned, Dense, Damaged };
 JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps);
+
+// The reading plan of a count of the words the reference filter lets
+// through (filter's tables in force, letters the citation template): the
+// blocks whose words the select table may let through, and everything from
+// the first block where the stop table may end the run. In a block where no
+// letter the filter tests changes value, every position has the decision of
+// the block's start; a block where one changes is read. Dense (read all the
+// text) when the filter is off, when it tests a letter whose value the
+// reader sets itself (L), or when every block must be read.
+JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
+                           std::string_view letters, const ScanningRules& rules,
+                           const ReaderFiles& files, ReaderJumps& jumps);
 
 // The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
 uint64_t checkpointSample(std::FILE* file, int64_t offset);

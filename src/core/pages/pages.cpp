@@ -319,6 +319,7 @@ WordListRunResult Pages::runWordList() {
     settings.filterText = selection.filterText;
     settings.referenceLetters = concordancePage.citationTemplate;
     settings.directory = projectDirectory();
+    if (!projectPath_.empty()) settings.indexPath = textIndexPath(projectPath_);
     settings.order = selection.wordOrder;
     settings.invert = selection.invert;
     settings.layout = wordListPage.layout;
@@ -349,6 +350,7 @@ StatisticsRunResult Pages::runStatistics() {
     settings.filterText = selection.filterText;
     settings.referenceLetters = concordancePage.citationTemplate;
     settings.directory = projectDirectory();
+    if (!projectPath_.empty()) settings.indexPath = textIndexPath(projectPath_);
     settings.stop = &stop_;
     stop_ = false;
     StatisticsRunResult r = BuildStatistics(bench_, settings);

@@ -278,6 +278,11 @@ bool ApplyFilter(std::string_view text, FilterTables& tables, Host& host) {
 
 bool PositionPasses(const FilterTable& table, const std::array<std::string, 256>& values,
                     std::string_view letters) {
+    return PositionMayPass(table, values, letters, 0);
+}
+
+bool PositionMayPass(const FilterTable& table, const std::array<std::string, 256>& values,
+                     std::string_view letters, uint32_t free) {
     const int rows = table.rowCount < kFilterRows ? table.rowCount : kFilterRows;
     bool anyEnabled = false;
     for (int r = 0; r < rows; ++r) {
@@ -286,6 +291,7 @@ bool PositionPasses(const FilterTable& table, const std::array<std::string, 256>
         bool rowPasses = true;
         for (char letter : letters) {
             if (isSpecialReferenceLetter(letter)) continue;
+            if (letter >= 'A' && letter <= 'Z' && ((free >> (letter - 'A')) & 1u)) continue;
             const auto code = static_cast<unsigned char>(letter);
             if (!letterPasses(table.kind[code], values[code], table.patternOf(r, letter))) {
                 rowPasses = false;

@@ -105,6 +105,12 @@ bool ApplyFilter(std::string_view text, FilterTables& tables, Host& host);
 // enabled row passes every tested letter.
 bool PositionPasses(const FilterTable& table, const std::array<std::string, 256>& values,
                     std::string_view letters);
+// Whether some position may pass table whose values are those of `values`
+// but for the letters A to Z in `free` (bit 0 for A), which may hold any
+// value: false only when every enabled row fails a letter not in free.
+// With free 0 the same as PositionPasses.
+bool PositionMayPass(const FilterTable& table, const std::array<std::string, 256>& values,
+                     std::string_view letters, uint32_t free);
 
 // The single tests, exposed for the Filter dialog and for tests.
 // Wildcard match of a whole value: '*' any run, '?' one byte, bytes compared exactly.

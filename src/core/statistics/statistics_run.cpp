@@ -31,6 +31,7 @@ StatisticsRunResult BuildStatistics(Workbench& bench, const StatisticsRunSetting
             FilteredCountSettings fs;
             fs.referenceLetters = s.referenceLetters;
             fs.directory = s.directory;
+            fs.indexPath = s.indexPath;
             fs.stop = s.stop;
             FilteredCount count = countFilteredWords(bench, fs);
             if (!count.scannerLoaded) {

@@ -23,6 +23,7 @@ struct StatisticsRunSettings {
     std::string filterText;                   // the filter expression field (Filtered)
     std::string referenceLetters;             // the concordance page's "Reference" field (Filtered)
     std::string directory;                    // folder for relative file names (Filtered)
+    std::string indexPath;                    // the project's positional index (Filtered)
     const std::atomic<bool>* stop = nullptr;  // Stop flag for the filtered count, or null
 };
 

@@ -11,6 +11,7 @@
 #include "alphabet/alphabet.h"
 #include "concordance/concordance_reader.h"
 #include "concordance/references.h"
+#include "index/text_index.h"
 #include "scan/word_builder.h"
 #include "scan/word_order.h"
 #include "workbench.h"
@@ -144,11 +145,20 @@ class TokenWords {
 }  // namespace
 
 FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& settings) {
+    const FilteredCountSources sources{bench.project(),   bench.scanner(),
+                                       bench.automaton(), bench.filters(),
+                                       bench.host(),      bench.options().leadingZero,
+                                       bench.options().transcode};
+    return countFilteredWords(sources, settings);
+}
+
+FilteredCount countFilteredWords(const FilteredCountSources& sources,
+                                 const FilteredCountSettings& settings) {
     FilteredCount result;
-    Project& project = bench.project();
-    Host& host = bench.host();
-    const Scanner& scanner = bench.scanner();
-    Automaton& automaton = bench.automaton();
+    const Project& project = sources.project;
+    Host& host = sources.host;
+    const Scanner& scanner = sources.scanner;
+    Automaton& automaton = sources.automaton;
     if (!automaton.loadProgram(scanner.program, scanner.classTables, host)) {
         result.scannerLoaded = false;
         return result;
@@ -157,16 +167,40 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
     References references;
     ReferenceSettings refSettings;
     refSettings.citationTemplate = settings.referenceLetters;
-    refSettings.leadingZero = bench.options().leadingZero;
+    refSettings.leadingZero = sources.leadingZero;
     refSettings.maxDigits = project.vocabulary.maxdigits;
-    refSettings.filter = &bench.filters();
+    refSettings.filter = &sources.filter;
     references.startReferences(project.rules, refSettings);
 
     ConcordanceReader reader(automaton, project.rules, references, host);
     ReaderFiles files;
     files.files = project.files;
     files.directory = settings.directory;
-    files.transcodeCodePage = bench.options().transcode ? project.rules.fontencoding : 0;
+    files.transcodeCodePage = sources.transcode ? project.rules.fontencoding : 0;
+    // With the filter on, the index tells which blocks can hold a word the
+    // filter lets through; an index that does not belong to these files and
+    // rules is not used, and the run says why.
+    if (sources.filter.filtered && !settings.indexPath.empty()) {
+        TextIndex index;
+        IndexStatus status = loadTextIndex(settings.indexPath, index);
+        if (status == IndexStatus::Ok) {
+            status = validateTextIndex(index, scanner, project.rules, files);
+        }
+        if (status == IndexStatus::Ok) {
+            ReaderJumps jumps;
+            const JumpPlan plan = planFilteredJumps(index, sources.filter,
+                                                    settings.referenceLetters, project.rules,
+                                                    files, jumps);
+            if (plan == JumpPlan::Planned) {
+                reader.setJumps(std::move(jumps));
+                result.indexUsed = true;
+            } else if (plan == JumpPlan::Damaged) {
+                host.progress(indexFallbackNote(IndexStatus::Damaged), 0);
+            }
+        } else if (status != IndexStatus::Missing) {
+            host.progress(indexFallbackNote(status), 0);
+        }
+    }
     reader.start(files);
 
     struct Entry {
@@ -203,6 +237,7 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
         if (stopped()) break;
     }
     result.stopped = stopped();
+    result.linesJumped = reader.linesJumped();
     host.progress("", 0);
 
     std::vector<std::size_t> order(entries.size());

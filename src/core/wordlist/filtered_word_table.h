@@ -8,6 +8,9 @@
 #include <string>
 
 #include "host.h"
+#include "project/project.h"
+#include "scan/automaton.h"
+#include "scan/scanner_generator.h"
 #include "select/filter_table.h"
 #include "wordlist/word_table.h"
 
@@ -39,6 +42,10 @@ struct FilteredCountSettings {
     std::string directory;
     // The Stop button's flag, or null; reading ends when it is set.
     const std::atomic<bool>* stop = nullptr;
+    // The project's positional index (textIndexPath of the project file), or
+    // empty. With the filter on, a valid index lets the count leave unread
+    // the blocks whose words the filter hides and those after it stops.
+    std::string indexPath;
 };
 
 // Reads every file of the workbench's project with the concordance reader
@@ -61,8 +68,24 @@ struct FilteredCount {
     bool scannerLoaded = true;
     bool stopped = false;  // ended by the stop table or the Stop flag
     int64_t tokens = 0;    // words counted (the sum of the counts, unclamped)
+    bool indexUsed = false;  // the index let the count leave text unread
+    int64_t linesJumped = 0;  // lines left unread
 };
 FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& settings);
+
+// The same count from its parts (the workbench's project, scanner,
+// automaton, filter tables, host and options).
+struct FilteredCountSources {
+    const Project& project;
+    const Scanner& scanner;
+    Automaton& automaton;
+    const FilterTables& filter;
+    Host& host;
+    bool leadingZero = false;  // the option "Add leading zero to line numbers"
+    bool transcode = false;    // the Transcode option
+};
+FilteredCount countFilteredWords(const FilteredCountSources& sources,
+                                 const FilteredCountSettings& settings);
 
 // countFilteredWords(...).table.
 WordTable FilteredWordTable(Workbench& bench, const FilteredCountSettings& settings);

@@ -72,6 +72,7 @@ WordTable wordListRunTable(Workbench& bench, const WordListRunSettings& s, bool*
         FilteredCountSettings fs;
         fs.referenceLetters = s.referenceLetters;
         fs.directory = s.directory;
+        fs.indexPath = s.indexPath;
         fs.stop = s.stop;
         FilteredCount count = countFilteredWords(bench, fs);
         if (stopped) *stopped = count.stopped;

@@ -24,6 +24,7 @@ struct WordListRunSettings {
     std::string filterText;                   // the filter expression field (Filtered)
     std::string referenceLetters;             // the concordance page's "Reference" field (Filtered)
     std::string directory;                    // folder for relative file names (Filtered)
+    std::string indexPath;                    // the project's positional index (Filtered)
     int order = kAscendingAlphabetic;         // the selection row's word order, 0 to 5
     bool invert = false;                      // the selection row's "Invert"
     int layout = kColumnsLeftAligned;         // the page's layout, 0 to 3

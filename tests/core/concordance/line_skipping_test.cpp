@@ -18,6 +18,7 @@
 #include "concordance_test_support.h"
 #include "index/index_builder.h"
 #include "index/text_index.h"
+#include "wordlist/filtered_word_table.h"
 
 namespace vrb::testing {
 namespace {
@@ -606,9 +607,67 @@ class IndexCrossCheckTest : public LineSkippingTest {
         return indexed;
     }
 
+    // The filtered word count of the fixture's filter tables read in full
+    // and with the index: the same words, counts and stop.
+    FilteredCount countIndexedAndFull(const std::string& what, const std::string& letters) {
+        const FilteredCountSources sources{project, scanner, automaton, filter, host};
+        FilteredCountSettings settings;
+        settings.referenceLetters = letters;
+        const FilteredCount full = countFilteredWords(sources, settings);
+        settings.indexPath = indexPath();
+        const FilteredCount indexed = countFilteredWords(sources, settings);
+        EXPECT_EQ(full.table.words, indexed.table.words) << what << " letters " << letters;
+        EXPECT_EQ(full.table.frequencies, indexed.table.frequencies) << what;
+        EXPECT_EQ(full.tokens, indexed.tokens) << what;
+        EXPECT_EQ(full.stopped, indexed.stopped) << what;
+        EXPECT_FALSE(full.indexUsed) << what;
+        ++counts;
+        if (indexed.indexUsed) ++countsIndexed;
+        countJumped += indexed.linesJumped;
+        if (full.table.words != indexed.table.words) keepProject(what);
+        return indexed;
+    }
+
+    // Sets the fixture's filter: the select expression and a stop table of
+    // one row testing one letter (none for letter 0).
+    void setFilter(const std::string& select, char stopLetter = 0, int32_t stopKind = 0,
+                   const std::string& stopPattern = "") {
+        ASSERT_TRUE(prepareFilter(select, filter, host)) << select;
+        if (stopLetter == 0) return;
+        filter.stop.rowCount = 1;
+        filter.stop.rowEnabled[0] = true;
+        filter.stop.kindOf(stopLetter) = stopKind;
+        filter.stop.patternOf(0, stopLetter) = stopPattern;
+    }
+
     int64_t jumped = 0;
     bool expectIndex = true;
+    int counts = 0;
+    int countsIndexed = 0;
+    int64_t countJumped = 0;
 };
+
+// Select and stop tables for the filtered word count: letters that change
+// on nearly every line (V), now and then (C) or rarely (B), a stop table
+// alone, and filters that test the line counter (L), which the index cannot
+// decide.
+struct CountFilter {
+    const char* select;
+    char stopLetter;
+    int32_t stopKind;
+    const char* stopPattern;
+};
+const std::vector<CountFilter> kCountFilters = {
+    {"C=1-11", 0, 0, ""},
+    {"V!=3", 'V', kFilterFormula, "17"},
+    {"B:Ex&C=2", 'C', kFilterPattern, "12"},
+    {"B:Gen", 0, 0, ""},
+    {"", 'B', kFilterPattern, "Ex"},
+    {"C=2", 'V', kFilterNotFormula, "1-100"},
+    {"L=1-30", 0, 0, ""},
+    {"B:Ex", 'L', kFilterFormula, "40"},
+};
+const std::vector<std::string> kCountTemplates = {"BCV", "CV", "VCB#L", "#$%@~L", "B"};
 
 TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     const unsigned seeds[] = {1, 2, 3, 4, 7, 10, 13, 16, 21, 34, 55, 89, 144, 233, 377, 610};
@@ -634,6 +693,14 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
         request.filterText = pick(rng, std::vector<std::string>{"C=1-11", "V!=3", "B:Ex&C=2"});
         runIndexedAndFull(name + " filtered");
 
+        for (std::size_t i = 0; i < kCountFilters.size(); ++i) {
+            const CountFilter& f = kCountFilters[i];
+            setFilter(f.select, f.stopLetter, f.stopKind, f.stopPattern);
+            countIndexedAndFull(name + " count filter " + std::to_string(i),
+                                pick(rng, kCountTemplates));
+        }
+        filter = FilterTables();
+
         keysTable.clear();
         keysTable.addKeysTableRow("Keys", "word", "love");
         keysTable.addKeysTableRow("Phrase", "prefix", "the fir");
@@ -656,6 +723,55 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     EXPECT_GT(runsWithEntries, runs / 2) << runsWithEntries << " of " << runs;
     // The runs did leave text unread: the index was not merely loaded.
     EXPECT_GT(jumped, 1000);
+    EXPECT_GT(countsIndexed, counts / 8) << countsIndexed << " of " << counts;
+    EXPECT_GT(countJumped, 1000);
+}
+
+// The filtered count of a long text reads only the passages the filter
+// selects, and nothing after the stop table ends the run; a letter that
+// changes and changes back inside a block still counts as a change.
+TEST_F(IndexCrossCheckTest, FilteredCountsReadOnlyTheSelectedPassages) {
+    std::string text;
+    for (int c = 1; c <= 12; ++c) {
+        text += "<B " + std::string(c <= 8 ? "Gen" : "Ex") + "> <C " + std::to_string(c) + ">\n";
+        for (int v = 1; v <= 250; ++v) {
+            text += "<V " + std::to_string(v) + "> and the earth was without form and void\n";
+            // A passage of Gen inside Ex, closed again on its own line.
+            if (c == 10 && v == 120) text += "<B Gen> firmament <B Ex> heaven\n";
+        }
+    }
+    project.files = {textFile("long.txt", text)};
+    buildIndex(kIndexBlockBytes);
+
+    struct Case {
+        const char* what;
+        const char* select;
+        char stopLetter;
+        const char* stopPattern;
+        int64_t jumpedAtLeast;  // lines left unread
+    };
+    // Two thirds of the text are Gen. Every block where a tested letter
+    // changes is read (a chapter's first lines for C). A stop table alone
+    // ends the full scan where the indexed count would: the index is not used.
+    const std::vector<Case> cases = {
+        {"a frequent book", "B:Gen", 0, "", 900},
+        {"a rare book", "B:Ex", 0, "", 1900},
+        {"one chapter", "C=7", 0, "", 2200},
+        {"a passage inside a block", "B:Gen&C=10", 0, "", 2300},
+        {"stopped early", "", 'C', "3", -1},
+        {"a chapter, then stopped", "C=10", 'C', "11", 1700},
+    };
+    for (const Case& c : cases) {
+        setFilter(c.select, c.stopLetter, kFilterPattern, c.stopPattern);
+        const FilteredCount count = countIndexedAndFull(c.what, "BCV");
+        EXPECT_EQ(count.indexUsed, c.jumpedAtLeast >= 0) << c.what;
+        EXPECT_GE(count.linesJumped, c.jumpedAtLeast) << c.what;
+    }
+    // The word only the passage of Gen inside Ex holds is counted.
+    setFilter("B:Gen&C=10");
+    const FilteredCount passage = countIndexedAndFull("the passage", "BCV");
+    EXPECT_NE(std::find(passage.table.words.begin(), passage.table.words.end(), "firmament"),
+              passage.table.words.end());
 }
 
 // A text with a rare key far into it: the run reads little of it.

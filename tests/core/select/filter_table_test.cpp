@@ -270,6 +270,44 @@ TEST(PositionPasses, RowsAreAlternatives) {
     EXPECT_TRUE(PositionPasses(t, fitsRow1, "AB"));
 }
 
+// A letter left free may hold any value: a position may pass when some
+// enabled row passes every letter that is not free.
+TEST(PositionMayPass, FreeLettersAreNotHeldAgainstARow) {
+    auto tables = std::make_unique<FilterTables>();
+    FilterTable& t = tables->select;
+    resetFilterTable(t);
+    t.rowCount = 2;
+    t.kindOf('C') = kFilterFormula;
+    t.patternOf(0, 'B') = "Gen";
+    t.patternOf(0, 'C') = "1";
+    t.patternOf(1, 'B') = "Ex";
+    const uint32_t kB = 1u << ('B' - 'A');
+    const uint32_t kC = 1u << ('C' - 'A');
+    struct Case {
+        const char* book;
+        const char* chapter;
+        uint32_t free;
+        bool may;
+    };
+    const std::vector<Case> cases = {
+        {"Gen", "1", 0, true},        // row 0 passes
+        {"Gen", "2", 0, false},       // row 0 fails C, row 1 fails B
+        {"Gen", "2", kC, true},       // C may become 1
+        {"Lev", "1", kC, false},      // B fails both rows and stays
+        {"Lev", "1", kB, true},       // B may become Gen (or Ex)
+        {"Lev", "7", kB | kC, true},  // anything may come
+        {"Ex", "7", kC, true},        // row 1 does not test C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + " " + c.chapter + " free " + std::to_string(c.free));
+        const Values values = valuesOf({{'B', c.book}, {'C', c.chapter}});
+        EXPECT_EQ(PositionMayPass(t, values, "BCV", c.free), c.may);
+        if (c.free == 0) EXPECT_EQ(PositionPasses(t, values, "BCV"), c.may);
+    }
+    t.rowEnabled[1] = false;  // a disabled row cannot pass
+    EXPECT_FALSE(PositionMayPass(t, valuesOf({{'B', "Ex"}, {'C', "7"}}), "BCV", kC));
+}
+
 TEST(FilterKinds, NamesAndUnknownKinds) {
     EXPECT_STREQ(filterKindName(0), "Ignore");
     EXPECT_STREQ(filterKindName(1), "Pattern");
