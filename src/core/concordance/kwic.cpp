@@ -1393,6 +1393,19 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
 
 namespace {
 
+// Reads want bytes at offset of the file; false at its end or on an error.
+bool readFully(int fd, void* data, std::size_t want, int64_t offset) {
+    auto* bytes = static_cast<char*>(data);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t m = pread(fd, bytes + got, want - got,
+                                static_cast<off_t>(offset + static_cast<int64_t>(got)));
+        if (m <= 0) return false;
+        got += static_cast<std::size_t>(m);
+    }
+    return true;
+}
+
 // Reads the spilled index runs back in output order: by group, and within a
 // group run by run, each run in the order it was written.
 class RunMerger {
@@ -1434,18 +1447,11 @@ class RunMerger {
         const std::size_t n = std::min(run.left, kBufferEntries);
         run.buffer.resize(n);
         run.at = 0;
-        const std::size_t want = n * sizeof(ConcordanceEntry);
-        std::size_t got = 0;
-        auto* data = reinterpret_cast<char*>(run.buffer.data());
-        while (got < want) {
-            const ssize_t m = pread(fd_, data + got, want - got,
-                                    static_cast<off_t>(run.offset + static_cast<int64_t>(got)));
-            if (m <= 0) {
-                failed_ = true;
-                run.buffer.clear();
-                return false;
-            }
-            got += static_cast<std::size_t>(m);
+        const std::size_t want = n * sizeof(run.buffer[0]);
+        if (!readFully(fd_, run.buffer.data(), want, run.offset)) {
+            failed_ = true;
+            run.buffer.clear();
+            return false;
         }
         run.offset += static_cast<int64_t>(want);
         run.left -= n;
@@ -1597,18 +1603,11 @@ class EntryRunMerger {
         const std::size_t n = std::min(run.left, bufferEntries_);
         run.buffer.resize(n);
         run.at = 0;
-        const std::size_t want = n * sizeof(SpilledEntry);
-        std::size_t got = 0;
-        auto* data = reinterpret_cast<char*>(run.buffer.data());
-        while (got < want) {
-            const ssize_t m = pread(fd_, data + got, want - got,
-                                    static_cast<off_t>(run.offset + static_cast<int64_t>(got)));
-            if (m <= 0) {
-                failed_ = true;
-                run.buffer.clear();
-                return false;
-            }
-            got += static_cast<std::size_t>(m);
+        const std::size_t want = n * sizeof(run.buffer[0]);
+        if (!readFully(fd_, run.buffer.data(), want, run.offset)) {
+            failed_ = true;
+            run.buffer.clear();
+            return false;
         }
         run.offset += static_cast<int64_t>(want);
         run.left -= n;
