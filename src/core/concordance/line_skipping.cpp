@@ -20,27 +20,6 @@ std::string longestPiece(std::string_view key) {
     return std::string(best);
 }
 
-// Tokens a line passed over may hold: no class, dot, letters, hash and the
-// reference delimiters. Everything else changes how the line is read.
-bool plainType(int32_t type) {
-    switch (type) {
-        case kTokenNoClass:
-        case kTokenDot:
-        case kTokenLetter:
-        case kTokenClass6:
-        case kTokenClass3:
-        case kTokenClass4:
-        case kTokenClass5:
-        case kTokenClass0:
-        case kTokenHash:
-        case kTokenReferenceBegin:
-        case kTokenReferenceEnd:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // How often a byte stands in English text, for picking the rarest byte of a
 // literal: 0 for the most frequent letter, larger for rarer ones.
 int rarity(unsigned char c) {
@@ -59,7 +38,7 @@ bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out) {
     for (int ch = 0; ch < 256; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
         const int32_t type = automaton.directType(ch);
-        if (type < 0 || ch == 0 || !plainType(type)) {
+        if (type < 0 || ch == 0 || !isPlainLineType(type)) {
             out.kind[c] = LineSkipping::kSpecial;
             continue;
         }
@@ -108,7 +87,7 @@ bool makeLineSkipping(const Automaton& automaton, const MatchingForm& form, cons
     for (int ch = 0; ch < 256; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
         const int32_t type = automaton.directType(ch);
-        if (type < 0 || ch == 0 || !plainType(type)) {
+        if (type < 0 || ch == 0 || !isPlainLineType(type)) {
             out.kind[c] = LineSkipping::kSpecial;
             continue;
         }

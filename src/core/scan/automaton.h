@@ -74,6 +74,29 @@ inline constexpr int32_t kTokenLineEnd = 16;         // class ":": line feed or 
 inline constexpr int32_t kTokenEndOfLine = 18;       // the input line is used up
 inline constexpr int32_t kTokenEndOfFile = 19;       // the file is exhausted
 
+// Types of the characters a plain line holds: no class, dot, letters, hash
+// and the reference delimiters. Every other type (end-of-line marker, join,
+// end hyphen, comment delimiters, line end) changes how a line is read, so a
+// line holding one goes through the full scan.
+constexpr bool isPlainLineType(int32_t type) {
+    switch (type) {
+        case kTokenNoClass:
+        case kTokenDot:
+        case kTokenLetter:
+        case kTokenClass6:
+        case kTokenClass3:
+        case kTokenClass4:
+        case kTokenClass5:
+        case kTokenClass0:
+        case kTokenHash:
+        case kTokenReferenceBegin:
+        case kTokenReferenceEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Token type of a class character ('1', '(', ...); 0 for any other value.
 int32_t tokenTypeOfClass(int32_t classChar);
 // True for classes whose tokens carry a letter value.

@@ -68,24 +68,7 @@ void WordBuilder::setPlainLines(bool on) {
     const Automaton& automaton = symbols_.automaton();
     for (int c = 0; c < 256; ++c) {
         const int32_t type = automaton.directType(c);
-        bool plain = false;
-        switch (type) {
-            case kTokenNoClass:
-            case kTokenDot:
-            case kTokenLetter:
-            case kTokenClass6:
-            case kTokenClass3:
-            case kTokenClass4:
-            case kTokenClass5:
-            case kTokenClass0:
-            case kTokenHash:
-            case kTokenReferenceBegin:
-            case kTokenReferenceEnd:
-                plain = c != 0;
-                break;
-            default:
-                break;
-        }
+        const bool plain = c != 0 && isPlainLineType(type);
         const auto i = static_cast<std::size_t>(c);
         plainType_[i] = static_cast<int8_t>(plain ? type : -1);
         plainLetter_[i] = plain && isLetterType(type);
