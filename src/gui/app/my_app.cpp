@@ -15,7 +15,9 @@
 #include "app/resource_files.h"
 #include "app/script_actions.h"
 
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
 
 namespace vrb::gui {
 
@@ -107,8 +109,26 @@ bool MyApp::OnInit() {
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
     SetTopWindow(frame_);
     if (!startScript_.empty()) CallAfter(&MyApp::RunStartScript);
+#ifdef __UNIX__
+    // Asked to end from outside (a logout, kill, Ctrl+C in the terminal):
+    // the window closes as File > Exit closes it, so the session's scratch
+    // folder is removed. The toolkit calls the handler from its event loop,
+    // not inside the signal.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) SetSignalHandler(signal, &MyApp::OnEndSignal);
+#endif
     return true;
 }
+
+#ifdef __UNIX__
+void MyApp::OnEndSignal(int) {
+    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+    if (top != nullptr) {
+        top->Close(true);
+    } else if (wxTheApp != nullptr) {
+        wxTheApp->ExitMainLoop();
+    }
+}
+#endif
 
 void MyApp::RunStartScript() {
     if (frame_ == nullptr) return;

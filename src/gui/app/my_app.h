@@ -46,6 +46,10 @@ class MyApp : public wxApp {
     // Runs the start script; a script that cannot be run ends the program
     // with status 1 and a message on stderr.
     void RunStartScript();
+#ifdef __UNIX__
+    // SIGTERM, SIGHUP and SIGINT: closes the main window as File > Exit does.
+    static void OnEndSignal(int signal);
+#endif
 
     std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
     MyFrame* frame_ = nullptr;               // owned by the toolkit
