@@ -68,6 +68,7 @@ bool MyApp::OnInit() {
     // (automation and tests); a file name alone opens nothing.
     startScript_ = ScriptArgument(argc, argv.GetArguments());
     SetUpToolkit();
+    WatchEndSignals();
     scratch_ = std::make_unique<ScratchFiles>();
 
     // The splash stays up about four seconds; tests set VRB_NO_SPLASH.
@@ -109,26 +110,42 @@ bool MyApp::OnInit() {
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
     SetTopWindow(frame_);
     if (!startScript_.empty()) CallAfter(&MyApp::RunStartScript);
-#ifdef __UNIX__
-    // Asked to end from outside (a logout, kill, Ctrl+C in the terminal):
-    // the window closes as File > Exit closes it, so the session's scratch
-    // folder is removed. The toolkit calls the handler from its event loop,
-    // not inside the signal.
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) SetSignalHandler(signal, &MyApp::OnEndSignal);
-#endif
     return true;
 }
 
-#ifdef __UNIX__
-void MyApp::OnEndSignal(int) {
-    wxWindow* top = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-    if (top != nullptr) {
-        top->Close(true);
-    } else if (wxTheApp != nullptr) {
-        wxTheApp->ExitMainLoop();
-    }
+namespace {
+
+// Set by the signal handler, read by the watch timer.
+volatile std::sig_atomic_t endRequested = 0;
+
+extern "C" void NoteEndSignal(int) {
+    endRequested = 1;
 }
+
+}  // namespace
+
+void MyApp::WatchEndSignals() {
+#ifdef __UNIX__
+    // Asked to end from outside (a logout, kill, Ctrl+C in the terminal):
+    // the window closes as File > Exit closes it, so the session's scratch
+    // folder is removed. The handler only notes the request; a timer on
+    // the event loop acts on it.
+    struct sigaction action {};
+    action.sa_handler = &NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    endWatch_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!endRequested) return;
+        endRequested = 0;
+        if (wxWindow* top = GetTopWindow()) {
+            top->Close(true);
+        } else {
+            ExitMainLoop();
+        }
+    });
+    endWatch_.Start(200);
 #endif
+}
 
 void MyApp::RunStartScript() {
     if (frame_ == nullptr) return;

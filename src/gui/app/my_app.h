@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 #include <wx/font.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -46,15 +47,14 @@ class MyApp : public wxApp {
     // Runs the start script; a script that cannot be run ends the program
     // with status 1 and a message on stderr.
     void RunStartScript();
-#ifdef __UNIX__
-    // SIGTERM, SIGHUP and SIGINT: closes the main window as File > Exit does.
-    static void OnEndSignal(int signal);
-#endif
+    // SIGTERM, SIGHUP and SIGINT close the main window as File > Exit does.
+    void WatchEndSignals();
 
     std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
     MyFrame* frame_ = nullptr;               // owned by the toolkit
     wxString startScript_;
     int exitCode_ = 0;
+    wxTimer endWatch_;  // acts on an end signal from the event loop
 };
 
 // The script file of "--script FILE" or "--script=FILE" among the program's
