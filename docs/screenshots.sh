@@ -86,6 +86,10 @@ for page in kwic wordlist statistics; do
         kwic) title="Verbarium 4.0.9 (build 110) - [keys.vrb]" ;;
         *) title="Verbarium 4.0.9 (build 110) - [kjv.vrb]" ;;
     esac
+    # The title changes when the project is open; the script's command may
+    # still be running then, so give it time to fill the page.
+    await "$title"
+    sleep 3
     shot "$title" "$docs/page-$page.png"
     kill $pid
 done
