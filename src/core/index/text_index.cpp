@@ -822,16 +822,38 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
     return JumpPlan::Planned;
 }
 
-JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
-                           std::string_view letters, const ScanningRules& rules,
-                           const ReaderFiles& files, ReaderJumps& jumps) {
-    jumps = ReaderJumps();
+namespace {
+
+// What the reference filter may do in each block of an index, from the
+// values at the start of the run and the letters each block changes.
+struct FilterBlocks {
+    static constexpr uint8_t kMaySelect = 1;      // the select table may let a position through
+    static constexpr uint8_t kSelectChanges = 2;  // a letter the select table tests changes
+    static constexpr uint8_t kMayStop = 4;        // the stop table may end the run in it
+    std::vector<uint8_t> flags;                   // per block before stopAt
+    // The first block that starts with the decision to stop (the block
+    // count when there is none): everything from there on is read.
+    std::size_t stopAt = 0;
+    // Where each block begins, up to block stopAt + 1; at the block count,
+    // the end of the files.
+    std::vector<int32_t> lines;
+    std::vector<int64_t> slots;
+};
+
+// In a block where no letter the filter tests changes value, every position
+// has the decision of the block's start. A block where one changes may
+// select (or stop) unless the letters that keep their value there already
+// make every enabled row fail. Dense when the filter is off or tests a
+// letter whose value the reader sets itself (L, the line counter, rendered
+// at every line).
+JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
+                          std::string_view letters, const ScanningRules& rules,
+                          FilterBlocks& out) {
     if (!filter.filtered) return JumpPlan::Dense;
     const bool selecting = anyRowEnabled(filter.select);
     const bool stopping = anyRowEnabled(filter.stop);
     const uint32_t selectLetters = selecting ? testedLetters(filter.select, letters) : 0;
     const uint32_t stopLetters = stopping ? testedLetters(filter.stop, letters) : 0;
-    // L is the line counter's value, which the reader renders at every line.
     if (((selectLetters | stopLetters) >> ('L' - 'A')) & 1u) return JumpPlan::Dense;
     const uint32_t tested = selectLetters | stopLetters;
 
@@ -842,23 +864,32 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
         values[c] = rules.refvalue[c].empty() ? std::string(" ") : rules.refvalue[c];
     }
     const std::size_t count = index.blockCount;
+    out.flags.assign(count, 0);
+    out.lines.assign(count + 1, 0);
+    out.slots.assign(count + 1, 0);
+    out.lines[count] = index.end.line;
+    out.slots[count] = index.end.slots;
+    out.stopAt = count;
     IndexCheckpoint at;
     IndexCheckpoint next;
     ReaderCheckpoint full;
     bool select = !selecting || PositionPasses(filter.select, values, letters);
     bool stop = stopping && PositionPasses(filter.stop, values, letters);
     bool reload = false;  // a tested letter changed in the block before
-    std::size_t readCount = 0;
     if (count > 0 && !indexCheckpointAt(index, 0, next)) return JumpPlan::Damaged;
     for (std::size_t b = 0; b < count; ++b) {
         at = next;  // each record is read (and its hash checked) once
+        out.lines[b] = at.line;
+        out.slots[b] = at.slots;
         uint32_t changed = index.end.changedBefore;
-        int32_t last = INT32_MAX;
         if (b + 1 < count) {
-            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line)
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line ||
+                next.slots < at.slots) {
                 return JumpPlan::Damaged;
+            }
             changed = next.changedBefore;
-            last = next.line;
+            out.lines[b + 1] = next.line;
+            out.slots[b + 1] = next.slots;
         }
         if (reload) {
             if (!indexCheckpoint(index, b, full)) return JumpPlan::Damaged;
@@ -867,35 +898,30 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
             stop = stopping && PositionPasses(filter.stop, values, letters);
         }
         reload = (changed & tested) != 0;
-        // A block where a tested letter changes is read when the letters
-        // that keep their value there do not already decide against it: the
-        // reader then decides as the full scan does, and stops where it
-        // stops. From a block that starts with the decision to stop on,
-        // everything is read.
-        const bool toTheEnd = stop;
-        if (toTheEnd) last = INT32_MAX;
-        const bool mayStop = stopping && (changed & stopLetters) != 0 &&
-                             PositionMayPass(filter.stop, values, letters, changed & stopLetters);
-        const bool maySelect = select || ((changed & selectLetters) != 0 &&
-                                          PositionMayPass(filter.select, values, letters,
-                                                          changed & selectLetters));
-        if (toTheEnd || maySelect || mayStop) {
-            ++readCount;
-            if (!jumps.ranges.empty() && jumps.ranges.back().last == at.line) {
-                jumps.ranges.back().last = last;
-            } else {
-                ReaderJumps::Range range;
-                if (!indexCheckpoint(index, b, range.start)) return JumpPlan::Damaged;
-                range.last = last;
-                jumps.ranges.push_back(std::move(range));
-            }
-        }
-        if (toTheEnd) {
-            readCount = count - b + readCount - 1;
+        if (stop) {
+            out.stopAt = b;
             break;
         }
+        uint8_t flags = 0;
+        if (changed & selectLetters) flags |= FilterBlocks::kSelectChanges;
+        if (select || ((changed & selectLetters) != 0 &&
+                       PositionMayPass(filter.select, values, letters, changed & selectLetters))) {
+            flags |= FilterBlocks::kMaySelect;
+        }
+        if (stopping && (changed & stopLetters) != 0 &&
+            PositionMayPass(filter.stop, values, letters, changed & stopLetters)) {
+            flags |= FilterBlocks::kMayStop;
+        }
+        out.flags[b] = flags;
     }
-    if (readCount >= count) {
+    return JumpPlan::Planned;
+}
+
+// The end of a plan: Dense when it would read every block, Damaged when the
+// last range starts after the end or the bytes before a start have changed.
+JumpPlan finishPlan(const TextIndex& index, std::size_t readCount, const ReaderFiles& files,
+                    ReaderJumps& jumps) {
+    if (readCount >= index.blockCount) {
         jumps = ReaderJumps();
         return JumpPlan::Dense;
     }
@@ -904,6 +930,121 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
     jumps.end = index.end;
     if (!samplesHold(jumps, files)) return JumpPlan::Damaged;
     return JumpPlan::Planned;
+}
+
+}  // namespace
+
+JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
+                           std::string_view letters, const ScanningRules& rules,
+                           const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    FilterBlocks blocks;
+    const JumpPlan walked = walkFilterBlocks(index, filter, letters, rules, blocks);
+    if (walked != JumpPlan::Planned) return walked;
+    const std::size_t count = index.blockCount;
+    std::size_t readCount = 0;
+    // A block where the select table may let a word through is read, and so
+    // is one where the stop table may stop: the reader then decides as the
+    // full scan does, and stops where it stops.
+    auto read = [&](std::size_t b, int32_t last) {
+        ++readCount;
+        if (!jumps.ranges.empty() && jumps.ranges.back().last == blocks.lines[b]) {
+            jumps.ranges.back().last = last;
+            return true;
+        }
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, b, range.start)) return false;
+        range.last = last;
+        jumps.ranges.push_back(std::move(range));
+        return true;
+    };
+    constexpr uint8_t kRead = FilterBlocks::kMaySelect | FilterBlocks::kMayStop;
+    for (std::size_t b = 0; b < blocks.stopAt; ++b) {
+        if (!(blocks.flags[b] & kRead)) continue;
+        if (!read(b, b + 1 < count ? blocks.lines[b + 1] : INT32_MAX)) return JumpPlan::Damaged;
+    }
+    if (blocks.stopAt < count) {
+        if (!read(blocks.stopAt, INT32_MAX)) return JumpPlan::Damaged;
+        readCount += count - blocks.stopAt - 1;
+    }
+    return finishPlan(index, readCount, files, jumps);
+}
+
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
+                                      const std::vector<std::size_t>& words,
+                                      const FilterTables& filter, std::string_view letters,
+                                      const ScanningRules& rules, const ConcordanceReach& reach,
+                                      const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    FilterBlocks blocks;
+    const JumpPlan walked = walkFilterBlocks(index, filter, letters, rules, blocks);
+    if (walked != JumpPlan::Planned) return walked;
+    const std::size_t count = index.blockCount;
+    const std::vector<int64_t>& slots = blocks.slots;
+
+    // The blocks that may hold a hit: a key's word where it may be seen,
+    // and every block where the selection may change inside it.
+    std::vector<char> needed(count, 0);
+    std::vector<uint32_t> posted;
+    for (const std::size_t w : words) {
+        if (!readPostings(index, w, posted)) return JumpPlan::Damaged;
+        for (const uint32_t b : posted) {
+            if (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMaySelect)) needed[b] = 1;
+        }
+    }
+    constexpr uint8_t kChanging = FilterBlocks::kMaySelect | FilterBlocks::kSelectChanges;
+    std::size_t stopFrom = blocks.stopAt;  // the first block where the run may stop
+    for (std::size_t b = 0; b < blocks.stopAt; ++b) {
+        if ((blocks.flags[b] & kChanging) == kChanging) needed[b] = 1;
+        if (stopFrom == blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop)) stopFrom = b;
+    }
+    // The scan is behind the reader when the stop comes: from there on the
+    // run must read what the full scan reads.
+    std::size_t readAllFrom = count;
+    if (stopFrom < count) {
+        readAllFrom = stopFrom;
+        while (readAllFrom > 0 && slots[stopFrom] - slots[readAllFrom] < reach.beforeStop) {
+            --readAllFrom;
+        }
+    }
+
+    // Ranges of blocks: each needed block with the blocks before it that
+    // hold its left context and those after it that hold what the run reads
+    // on; ranges at most one block apart are read as one.
+    std::size_t readCount = 0;
+    bool open = false;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    auto close = [&]() {
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, first, range.start)) return false;
+        range.last = last + 1 < count ? blocks.lines[last + 1] : INT32_MAX;
+        if (!jumps.ranges.empty() && range.start.line <= jumps.ranges.back().last) return false;
+        jumps.ranges.push_back(std::move(range));
+        readCount += last - first + 1;
+        return true;
+    };
+    for (std::size_t b = 0; b < count; ++b) {
+        if (b < readAllFrom && !needed[b]) continue;
+        std::size_t s = b;
+        while (s > 0 && slots[b] - slots[s] < reach.textBefore && !(open && s <= last + 2)) --s;
+        std::size_t e = count - 1;
+        if (b < readAllFrom) {
+            e = b;
+            while (e + 1 < readAllFrom && slots[e + 1] - slots[b + 1] < reach.textAfter) ++e;
+        }
+        if (open && s <= last + 2) {
+            last = std::max(last, e);
+        } else {
+            if (open && !close()) return JumpPlan::Damaged;
+            open = true;
+            first = s;
+            last = e;
+        }
+        if (last + 1 >= count) break;
+    }
+    if (open && !close()) return JumpPlan::Damaged;
+    return finishPlan(index, readCount, files, jumps);
 }
 
 }  // namespace vrb

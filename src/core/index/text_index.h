@@ -190,6 +190,32 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
                            std::string_view letters, const ScanningRules& rules,
                            const ReaderFiles& files, ReaderJumps& jumps);
 
+// How much text a concordance run looks at around what it finds, in text
+// slots: before and after the block of a hit (its context, a phrase's
+// further words), and before a place where the stop table may end the run
+// (the scan is that far behind the reader when the stop comes).
+struct ConcordanceReach {
+    int textBefore = 0;
+    int textAfter = 0;
+    int beforeStop = 0;
+};
+
+// The reading plan of a concordance run (KWIC, Line or Index) under the
+// reference filter, for the index words a key could match (words): the
+// blocks of those words the select table may let through, and every block
+// where a letter the select table tests changes while it may let something
+// through (a reference inside a word may leave a piece of it visible that
+// the index does not hold as a word); each widened by reach on both sides.
+// From reach.beforeStop before the first block where the stop table may end
+// the run, everything is read. The same results as a scan of all the text,
+// provided reach covers what the run looks at. Dense as planFilteredJumps,
+// or when nothing would be left unread.
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
+                                      const std::vector<std::size_t>& words,
+                                      const FilterTables& filter, std::string_view letters,
+                                      const ScanningRules& rules, const ConcordanceReach& reach,
+                                      const ReaderFiles& files, ReaderJumps& jumps);
+
 // The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
 uint64_t checkpointSample(std::FILE* file, int64_t offset);
 
