@@ -976,6 +976,10 @@ JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
                                       const ScanningRules& rules, const ConcordanceReach& reach,
                                       const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
+    // The line counter counts lines with something other than blanks on
+    // them, and the filter turns the letters it hides into blanks: under it
+    // the counter is not the one the index saw.
+    if (letters.find('L') != std::string_view::npos) return JumpPlan::Dense;
     FilterBlocks blocks;
     const JumpPlan walked = walkFilterBlocks(index, filter, letters, rules, blocks);
     if (walked != JumpPlan::Planned) return walked;
@@ -993,57 +997,56 @@ JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
         }
     }
     constexpr uint8_t kChanging = FilterBlocks::kMaySelect | FilterBlocks::kSelectChanges;
-    std::size_t stopFrom = blocks.stopAt;  // the first block where the run may stop
     for (std::size_t b = 0; b < blocks.stopAt; ++b) {
         if ((blocks.flags[b] & kChanging) == kChanging) needed[b] = 1;
-        if (stopFrom == blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop)) stopFrom = b;
-    }
-    // The scan is behind the reader when the stop comes: from there on the
-    // run must read what the full scan reads.
-    std::size_t readAllFrom = count;
-    if (stopFrom < count) {
-        readAllFrom = stopFrom;
-        while (readAllFrom > 0 && slots[stopFrom] - slots[readAllFrom] < reach.beforeStop) {
-            --readAllFrom;
-        }
     }
 
-    // Ranges of blocks: each needed block with the blocks before it that
-    // hold its left context and those after it that hold what the run reads
-    // on; ranges at most one block apart are read as one.
+    // Each needed block with the blocks before it that hold its left
+    // context and those after it that hold what the run reads on. The scan
+    // is behind the reader when a stop comes, so a block where the run may
+    // stop is read with the text the scan may still be in; from the block
+    // that starts with the decision to stop, the run reads on until it stops.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    const auto slotsEnd = slots.begin() + static_cast<std::ptrdiff_t>(blocks.stopAt + 1);
+    for (std::size_t b = 0; b < count; ++b) {
+        const bool stops = b == blocks.stopAt ||
+                           (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop));
+        if (!stops && !needed[b]) continue;
+        const int64_t before =
+            stops ? std::max(reach.beforeStop, reach.textBefore) : reach.textBefore;
+        // The last block that starts at least `before` slots before b.
+        const auto from = std::upper_bound(
+            slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(b + 1), slots[b] - before);
+        const std::size_t s =
+            from == slots.begin() ? 0 : static_cast<std::size_t>(from - slots.begin()) - 1;
+        std::size_t e = count - 1;
+        if (b < blocks.stopAt) {
+            // The first block end at least textAfter slots after b's end.
+            const auto to = std::lower_bound(slots.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                                             slotsEnd, slots[b + 1] + reach.textAfter);
+            e = to == slotsEnd ? blocks.stopAt - 1
+                               : static_cast<std::size_t>(to - slots.begin()) - 1;
+        }
+        spans.emplace_back(s, e);
+        if (stops && b == blocks.stopAt) break;
+    }
+    // Ranges at most one block apart are read as one.
+    std::sort(spans.begin(), spans.end());
     std::size_t readCount = 0;
-    bool open = false;
-    std::size_t first = 0;
-    std::size_t last = 0;
-    auto close = [&]() {
+    for (std::size_t i = 0; i < spans.size();) {
+        const std::size_t first = spans[i].first;
+        std::size_t last = spans[i].second;
+        for (++i; i < spans.size() && spans[i].first <= last + 2; ++i) {
+            last = std::max(last, spans[i].second);
+        }
         ReaderJumps::Range range;
-        if (!indexCheckpoint(index, first, range.start)) return false;
+        if (!indexCheckpoint(index, first, range.start)) return JumpPlan::Damaged;
         range.last = last + 1 < count ? blocks.lines[last + 1] : INT32_MAX;
-        if (!jumps.ranges.empty() && range.start.line <= jumps.ranges.back().last) return false;
+        if (!jumps.ranges.empty() && range.start.line <= jumps.ranges.back().last)
+            return JumpPlan::Damaged;
         jumps.ranges.push_back(std::move(range));
         readCount += last - first + 1;
-        return true;
-    };
-    for (std::size_t b = 0; b < count; ++b) {
-        if (b < readAllFrom && !needed[b]) continue;
-        std::size_t s = b;
-        while (s > 0 && slots[b] - slots[s] < reach.textBefore && !(open && s <= last + 2)) --s;
-        std::size_t e = count - 1;
-        if (b < readAllFrom) {
-            e = b;
-            while (e + 1 < readAllFrom && slots[e + 1] - slots[b + 1] < reach.textAfter) ++e;
-        }
-        if (open && s <= last + 2) {
-            last = std::max(last, e);
-        } else {
-            if (open && !close()) return JumpPlan::Damaged;
-            open = true;
-            first = s;
-            last = e;
-        }
-        if (last + 1 >= count) break;
     }
-    if (open && !close()) return JumpPlan::Damaged;
     return finishPlan(index, readCount, files, jumps);
 }
 

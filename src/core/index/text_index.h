@@ -206,10 +206,13 @@ struct ConcordanceReach {
 // where a letter the select table tests changes while it may let something
 // through (a reference inside a word may leave a piece of it visible that
 // the index does not hold as a word); each widened by reach on both sides.
-// From reach.beforeStop before the first block where the stop table may end
-// the run, everything is read. The same results as a scan of all the text,
+// A block where the stop table may end the run is read with reach.beforeStop
+// before it, and from the first block that starts with the decision to stop
+// the run reads on until it stops. The same results as a scan of all the text,
 // provided reach covers what the run looks at. Dense as planFilteredJumps,
-// or when nothing would be left unread.
+// when the citations show the line counter (L: it counts the lines that show
+// more than blanks, and the filter blanks the letters it hides), or when
+// nothing would be left unread.
 JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
                                       const std::vector<std::size_t>& words,
                                       const FilterTables& filter, std::string_view letters,
