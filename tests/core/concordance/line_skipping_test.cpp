@@ -883,10 +883,20 @@ TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
             // A reference inside a word where the selection changes: under
             // B:Gen only "be" shows, a word the index does not hold.
             if (c == 5 && v == 200) text += "be<B Ex>loved, <B Gen> and\n";
+            // A phrase's word, then long comments with another word between
+            // them: no phrase, however far away its second word stands.
+            if (c == 2 && v == 50) {
+                text += "the firmament ((\n";
+                for (int i = 0; i < 30; ++i) text += "a comment that hides its words from keys\n";
+                text += "))\nand ((\n";
+                for (int i = 0; i < 30; ++i) text += "a comment that hides its words from keys\n";
+                text += ")) heaven\n";
+            }
+            if (c == 3 && v == 10) text += "firmament heaven\n";
         }
     }
     project.files = {textFile("long.txt", text)};
-    buildIndex(kIndexBlockBytes);
+    buildIndex(256);
 
     struct Case {
         const char* what;
@@ -910,6 +920,8 @@ TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
         // filter hides: its hits are read with a window of text after them.
         {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex",
          0, "", 1000, 400},
+        {"a phrase over comments", ConcordanceKind::Line, false, "firmament heaven", "Phrase",
+         "B:Gen", 0, "", 1, 200},
         {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "",
          250, 2000},
         // Ex begins inside chapter 5 (in a word); the full scan stops when
