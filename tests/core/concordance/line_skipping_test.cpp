@@ -798,6 +798,11 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
         drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 3) % kSettingsRows.size()]);
         request.source = KeySource::KeysTable;
         runIndexedAndFull(name + " keys table");
+        // Each row of the table plans its own reading under the filter.
+        request.filtered = true;
+        request.filterText = "B:Gen";
+        request.citationTemplate = "BCV";
+        runIndexedAndFull(name + " keys table filtered");
 
         project.rules.mergecapitals = chance(rng, 0.5);
         project.vocabulary.selection.words = {"love", "firmament", "Heaven", "be"};
@@ -807,6 +812,10 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
         request.source = KeySource::KeyWords;
         request.wordOrder = uniform(rng, 0, 5);
         runIndexedAndFull(name + " keywords");
+        request.filtered = true;
+        request.filterText = "C=1-11";
+        request.citationTemplate = "CV";
+        runIndexedAndFull(name + " keywords filtered");
         project.vocabulary.selection = {};
         project.rules.mergecapitals = true;
     }
