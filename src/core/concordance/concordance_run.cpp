@@ -89,9 +89,10 @@ JumpPlan planFilteredConcordance(const TextIndex& index, ConcordanceKind kind, b
     // The scan is at most a window behind the reader when the stop table
     // ends the run.
     reach.beforeStop = TokenWindow::kWindowSlots;
-    return planFilteredConcordanceJumps(index, indexWordsForKeys(index, form, set, choice),
-                                        *inputs.filter, settings.citationTemplate, *inputs.rules,
-                                        reach, inputs.files, jumps);
+    return planFilteredConcordanceJumps(
+        index, indexWordsForKeys(index, form, set, choice),
+        indexWordsWithKeyPieces(index, form, set, choice), *inputs.filter,
+        settings.citationTemplate, *inputs.rules, reach, inputs.files, jumps);
 }
 
 std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,

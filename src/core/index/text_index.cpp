@@ -624,8 +624,26 @@ IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
     return IndexStatus::Ok;
 }
 
-std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
-                                           const KeySet& keys, KeyChoice choice) {
+namespace {
+
+bool keyMatchesWord(const KeySet& keys, KeyChoice choice, std::string_view text) {
+    if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
+        return matchKeys(keys, text).matched;
+    }
+    for (const KeyWord& k : keys.keys) {
+        if (matchWildcard(k.text, text, keys.modifier)) return true;
+    }
+    return false;
+}
+
+// Words longer than this are taken as holding a piece a key matches rather
+// than tried piece by piece.
+constexpr std::size_t kMaxPiecesTried = 48;
+
+// The words of the index whose form (or a piece of it, with pieces) a key
+// of this run could match.
+std::vector<std::size_t> matchIndexWords(const TextIndex& index, const MatchingForm& form,
+                                         const KeySet& keys, KeyChoice choice, bool pieces) {
     const int which =
         form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
     std::vector<std::size_t> found;
@@ -649,20 +667,31 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
         } else {
             text = index.words[w].forms[which];
         }
-        bool hit = false;
-        if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
-            hit = matchKeys(keys, text).matched;
-        } else {
-            for (const KeyWord& k : keys.keys) {
-                if (matchWildcard(k.text, text, keys.modifier)) {
-                    hit = true;
-                    break;
+        bool hit = keyMatchesWord(keys, choice, text);
+        if (!hit && pieces) {
+            hit = text.size() > kMaxPiecesTried;
+            for (std::size_t i = 0; i < text.size() && !hit; ++i) {
+                for (std::size_t n = 1; i + n <= text.size() && !hit; ++n) {
+                    if (i == 0 && n == text.size()) continue;  // the whole word, tried above
+                    hit = keyMatchesWord(keys, choice, text.substr(i, n));
                 }
             }
         }
         if (hit) found.push_back(w);
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
+                                           const KeySet& keys, KeyChoice choice) {
+    return matchIndexWords(index, form, keys, choice, false);
+}
+
+std::vector<std::size_t> indexWordsWithKeyPieces(const TextIndex& index, const MatchingForm& form,
+                                                 const KeySet& keys, KeyChoice choice) {
+    return matchIndexWords(index, form, keys, choice, true);
 }
 
 namespace {
@@ -972,6 +1001,7 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
 
 JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
                                       const std::vector<std::size_t>& words,
+                                      const std::vector<std::size_t>& pieceWords,
                                       const FilterTables& filter, std::string_view letters,
                                       const ScanningRules& rules, const ConcordanceReach& reach,
                                       const ReaderFiles& files, ReaderJumps& jumps) {
@@ -987,18 +1017,22 @@ JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
     const std::vector<int64_t>& slots = blocks.slots;
 
     // The blocks that may hold a hit: a key's word where it may be seen,
-    // and every block where the selection may change inside it.
+    // and a word with a piece a key matches where the selection may change
+    // inside the block (a reference inside the word may hide the rest).
     std::vector<char> needed(count, 0);
     std::vector<uint32_t> posted;
-    for (const std::size_t w : words) {
-        if (!readPostings(index, w, posted)) return JumpPlan::Damaged;
-        for (const uint32_t b : posted) {
-            if (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMaySelect)) needed[b] = 1;
+    auto mark = [&](const std::vector<std::size_t>& which, uint8_t flags) {
+        for (const std::size_t w : which) {
+            if (!readPostings(index, w, posted)) return false;
+            for (const uint32_t b : posted) {
+                if (b < blocks.stopAt && (blocks.flags[b] & flags) == flags) needed[b] = 1;
+            }
         }
-    }
-    constexpr uint8_t kChanging = FilterBlocks::kMaySelect | FilterBlocks::kSelectChanges;
-    for (std::size_t b = 0; b < blocks.stopAt; ++b) {
-        if ((blocks.flags[b] & kChanging) == kChanging) needed[b] = 1;
+        return true;
+    };
+    if (!mark(words, FilterBlocks::kMaySelect) ||
+        !mark(pieceWords, FilterBlocks::kMaySelect | FilterBlocks::kSelectChanges)) {
+        return JumpPlan::Damaged;
     }
 
     // Each needed block with the blocks before it that hold its left

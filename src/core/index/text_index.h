@@ -167,6 +167,11 @@ IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
 // word). form tells which comparison form the run uses.
 std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
                                            const KeySet& keys, KeyChoice choice);
+// The same, and also the words of which a piece (a run of their letters)
+// a key could match: what shows of a word when the reference filter hides
+// the letters before or after a reference inside it.
+std::vector<std::size_t> indexWordsWithKeyPieces(const TextIndex& index, const MatchingForm& form,
+                                                 const KeySet& keys, KeyChoice choice);
 
 // The reading plan of a run: the blocks that hold one of words, each from
 // the checkpoint that gives at least textBefore text slots before it.
@@ -201,11 +206,13 @@ struct ConcordanceReach {
 };
 
 // The reading plan of a concordance run (KWIC, Line or Index) under the
-// reference filter, for the index words a key could match (words): the
-// blocks of those words the select table may let through, and every block
-// where a letter the select table tests changes while it may let something
-// through (a reference inside a word may leave a piece of it visible that
-// the index does not hold as a word); each widened by reach on both sides.
+// reference filter, for the index words a key could match (words, see
+// indexWordsForKeys) and those with a piece it could match (pieceWords, see
+// indexWordsWithKeyPieces): the blocks of words the select table may let
+// through, and those of pieceWords where a letter the select table tests
+// changes while it may let something through (a reference inside a word
+// may leave a piece of it visible that the index does not hold as a word);
+// each widened by reach on both sides.
 // A block where the stop table may end the run is read with reach.beforeStop
 // before it, and from the first block that starts with the decision to stop
 // the run reads on until it stops. The same results as a scan of all the text,
@@ -215,6 +222,7 @@ struct ConcordanceReach {
 // nothing would be left unread.
 JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
                                       const std::vector<std::size_t>& words,
+                                      const std::vector<std::size_t>& pieceWords,
                                       const FilterTables& filter, std::string_view letters,
                                       const ScanningRules& rules, const ConcordanceReach& reach,
                                       const ReaderFiles& files, ReaderJumps& jumps);
