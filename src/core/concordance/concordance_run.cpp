@@ -89,10 +89,10 @@ JumpPlan planFilteredConcordance(const TextIndex& index, ConcordanceKind kind, b
     // The scan is at most a window behind the reader when the stop table
     // ends the run.
     reach.beforeStop = TokenWindow::kWindowSlots;
-    return planFilteredConcordanceJumps(
-        index, indexWordsForKeys(index, form, set, choice),
-        indexWordsWithKeyPieces(index, form, set, choice), *inputs.filter,
-        settings.citationTemplate, *inputs.rules, reach, inputs.files, jumps);
+    return planFilteredConcordanceJumps(index, indexWordsForKeys(index, form, set, choice),
+                                        indexWordsWithKeyPieces(index, form, set, choice),
+                                        *inputs.filter, settings.citationTemplate, *inputs.rules,
+                                        reach, inputs.files, jumps);
 }
 
 std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,
@@ -215,9 +215,8 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         inputs.files.jumps.reset();
         if (inputs.index && s.filter.filtered) {
             ReaderJumps jumps;
-            const JumpPlan plan = planFilteredConcordance(*inputs.index, request.kind,
-                                                          request.indexMode, inputs, keys,
-                                                          settings, jumps);
+            const JumpPlan plan = planFilteredConcordance(
+                *inputs.index, request.kind, request.indexMode, inputs, keys, settings, jumps);
             if (plan == JumpPlan::Planned) {
                 inputs.files.jumps = std::make_shared<const ReaderJumps>(std::move(jumps));
             } else if (plan == JumpPlan::Damaged) {

@@ -876,8 +876,7 @@ struct FilterBlocks {
 // letter whose value the reader sets itself (L, the line counter, rendered
 // at every line).
 JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
-                          std::string_view letters, const ScanningRules& rules,
-                          FilterBlocks& out) {
+                          std::string_view letters, const ScanningRules& rules, FilterBlocks& out) {
     if (!filter.filtered) return JumpPlan::Dense;
     const bool selecting = anyRowEnabled(filter.select);
     const bool stopping = anyRowEnabled(filter.stop);
@@ -999,8 +998,7 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
     return finishPlan(index, readCount, files, jumps);
 }
 
-JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
-                                      const std::vector<std::size_t>& words,
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                                       const std::vector<std::size_t>& pieceWords,
                                       const FilterTables& filter, std::string_view letters,
                                       const ScanningRules& rules, const ConcordanceReach& reach,
@@ -1043,8 +1041,8 @@ JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     const auto slotsEnd = slots.begin() + static_cast<std::ptrdiff_t>(blocks.stopAt + 1);
     for (std::size_t b = 0; b < count; ++b) {
-        const bool stops = b == blocks.stopAt ||
-                           (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop));
+        const bool stops =
+            b == blocks.stopAt || (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop));
         if (!stops && !needed[b]) continue;
         const int64_t before =
             stops ? std::max(reach.beforeStop, reach.textBefore) : reach.textBefore;

@@ -220,8 +220,7 @@ struct ConcordanceReach {
 // when the citations show the line counter (L: it counts the lines that show
 // more than blanks, and the filter blanks the letters it hides), or when
 // nothing would be left unread.
-JumpPlan planFilteredConcordanceJumps(const TextIndex& index,
-                                      const std::vector<std::size_t>& words,
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                                       const std::vector<std::size_t>& pieceWords,
                                       const FilterTables& filter, std::string_view letters,
                                       const ScanningRules& rules, const ConcordanceReach& reach,

@@ -665,16 +665,16 @@ class IndexCrossCheckTest : public LineSkippingTest {
         keys.modifier = request.modifier;
         keys.exact = request.exact;
         GeneratorSettings settings = GeneratorSettings::fromOptions(request.options);
-        settings.sortOrder = request.kind == ConcordanceKind::Kwic ? request.sortOrder
-                                                                   : KwicSortOrder::AsItOccurs;
+        settings.sortOrder =
+            request.kind == ConcordanceKind::Kwic ? request.sortOrder : KwicSortOrder::AsItOccurs;
         settings.citationTemplate = request.citationTemplate;
         auto generate = [&](int64_t& jumpedLines) {
             ConcordanceGenerator generator(host, stop);
             int entries = 0;
             std::size_t longest = 0;
             std::ostringstream out;
-            generator.run(request.kind, inputs, keys, settings, request.indexMode, entries,
-                          longest, out);
+            generator.run(request.kind, inputs, keys, settings, request.indexMode, entries, longest,
+                          out);
             jumpedLines = generator.linesJumped();
             return std::make_pair(entries, out.str());
         };
@@ -923,23 +923,22 @@ TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
         {"a rare book", ConcordanceKind::Kwic, false, "earth", "Keys", "B:Ex", 0, "", 1000, 1500},
         {"a passage inside a block", ConcordanceKind::Line, false, "firmament", "Keys",
          "B:Gen&C=10", 0, "", 1, 2400},
-        {"a piece of a word", ConcordanceKind::Kwic, false, "be", "Keys", "B:Gen", 0, "", 1,
-         2400},
+        {"a piece of a word", ConcordanceKind::Kwic, false, "be", "Keys", "B:Gen", 0, "", 1, 2400},
         // A phrase's further words may lie far ahead, past passages the
         // filter hides: its hits are read with a window of text after them.
-        {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex",
-         0, "", 1000, 400},
+        {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex", 0,
+         "", 1000, 400},
         {"a phrase over comments", ConcordanceKind::Line, false, "firmament heaven", "Phrase",
          "B:Gen", 0, "", 1, 200},
-        {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "",
-         250, 2000},
+        {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "", 250,
+         2000},
         // Ex begins inside chapter 5 (in a word); the full scan stops when
         // its reader meets it, a window ahead of the scan: every hit of
         // chapter 3 is found first, of chapters 4 and 5 only the first.
-        {"a chapter, then stopped", ConcordanceKind::Kwic, false, "earth", "Keys", "C=3", 'B',
-         "Ex", 250, 150},
-        {"stopped inside the chapters", ConcordanceKind::Line, false, "earth", "Keys", "C=4-5",
-         'B', "Ex", -1, 300},
+        {"a chapter, then stopped", ConcordanceKind::Kwic, false, "earth", "Keys", "C=3", 'B', "Ex",
+         250, 150},
+        {"stopped inside the chapters", ConcordanceKind::Line, false, "earth", "Keys", "C=4-5", 'B',
+         "Ex", -1, 300},
     };
     for (const Case& c : cases) {
         setFilter(c.select, c.stopLetter, kFilterPattern, c.stopPattern);
