@@ -707,7 +707,6 @@ class IndexCrossCheckTest : public LineSkippingTest {
                           << "\n  indexed: ..." << indexed.second.substr(from, 200);
             keepProject(what);
         }
-        lastGenerated = indexed.second;
         lastGeneratedEntries = indexed.first;
     }
 
@@ -718,7 +717,6 @@ class IndexCrossCheckTest : public LineSkippingTest {
     int filteredRunsWithEntries = 0;
     int64_t filteredJumped = 0;
     int64_t lastGeneratedJumped = 0;
-    std::string lastGenerated;
     int lastGeneratedEntries = 0;
     int counts = 0;
     int countsIndexed = 0;
