@@ -53,6 +53,21 @@ done
 run wordlist "$WORK/b.vrb" --filter "B:Gen&C=35" --reference BCV
 expect_has "the passage of Gen inside Ex is counted" "$OUT" "heaven"
 
+# KWIC and line concordances under the filter read only the blocks where it
+# may let a key through, with their context: the same output as without.
+for cmd in kwic line; do
+    for filter in "B:Ex" "B:Gen&C=35" "C=7"; do
+        run $cmd "$WORK/b.vrb" "firmament heaven" --reference BCV --filter "$filter"
+        expect_rc "$cmd $filter with the index" 0
+        indexed="$OUT"
+        run $cmd "$WORK/b.vrb" "firmament heaven" --reference BCV --filter "$filter" --no-index
+        expect_rc "$cmd $filter --no-index" 0
+        expect_eq "$cmd $filter: the same output without the index" "$indexed" "$OUT"
+    done
+done
+run kwic "$WORK/b.vrb" heaven --reference BCV --filter "B:Gen&C=35"
+expect_has "kwic finds the passage of Gen inside Ex" "$OUT" "Gen 35"
+
 # The text edited after the build: the index is out of date and not used.
 printf '<V 4001> the firmament again\n' >> "$WORK/long.txt"
 run kwic "$WORK/p.vrb" firmament --reference V

@@ -1,7 +1,8 @@
 // Fuzzes the positional index reader: any bytes must parse without a fault
 // into an index or a status; a parsed index must give checkpoints and word
 // blocks within its own bounds (or say they are damaged), and a plan made
-// from it must go forward through the lines.
+// from it (for keys, or for a concordance under the reference filter) must
+// go forward through the lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (vrb::planIndexJumps(index, words, 40, files, jumps) == vrb::JumpPlan::Planned) {
         for (std::size_t r = 1; r < jumps.ranges.size(); ++r) {
             if (jumps.ranges[r].start.line <= jumps.ranges[r - 1].start.line) std::abort();
+        }
+    }
+    // A filtered concordance's plan: a select and a stop table on letters the
+    // blocks may change, its ranges apart and in order.
+    vrb::FilterTables filter;
+    filter.filtered = true;
+    vrb::ResetFilters(filter);
+    filter.select.rowCount = 1;
+    filter.select.patternOf(0, 'B') = "x";
+    filter.stop.rowCount = 1;
+    filter.stop.patternOf(0, 'C') = "y";
+    const vrb::ScanningRules rules;
+    const vrb::ConcordanceReach reach{40, 40, 400};
+    if (vrb::planFilteredConcordanceJumps(index, words, words, filter, "BC", rules, reach, files,
+                                          jumps) == vrb::JumpPlan::Planned) {
+        for (std::size_t r = 1; r < jumps.ranges.size(); ++r) {
+            if (jumps.ranges[r].start.line <= jumps.ranges[r - 1].last) std::abort();
         }
     }
     return 0;

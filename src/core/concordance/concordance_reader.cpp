@@ -69,6 +69,7 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     linesPassedOver_ = 0;
     jumpRange_ = 0;
     linesJumped_ = 0;
+    if (files_.jumps && !planned_ && !jumping_) setJumps(*files_.jumps);
     skipping_ = planned_ && plan_.passOver;
     judged_ = false;
     fastLine_ = false;

@@ -15,6 +15,7 @@
 #include "concordance/keys_table.h"
 #include "concordance/kwic.h"
 #include "host.h"
+#include "index/text_index.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "scan/automaton.h"
@@ -121,6 +122,14 @@ class ConcordanceRunner {
                                      ConcordanceSession& session);
     bool running_ = false;
 };
+
+// The reading plan of one generator run under the reference filter, through
+// an index already validated for inputs' files and rules: the keys, context
+// and phrase reach as the generator sets them up from keys and settings.
+// Planned: give jumps to the run as inputs.files.jumps.
+JumpPlan planFilteredConcordance(const TextIndex& index, ConcordanceKind kind, bool indexMode,
+                                 const GeneratorInputs& inputs, const GeneratorKeys& keys,
+                                 const GeneratorSettings& settings, ReaderJumps& jumps);
 
 // " %d %s, %d %s" and its variants: the summary after a run.
 std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,

@@ -624,8 +624,26 @@ IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
     return IndexStatus::Ok;
 }
 
-std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
-                                           const KeySet& keys, KeyChoice choice) {
+namespace {
+
+bool keyMatchesWord(const KeySet& keys, KeyChoice choice, std::string_view text) {
+    if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
+        return matchKeys(keys, text).matched;
+    }
+    for (const KeyWord& k : keys.keys) {
+        if (matchWildcard(k.text, text, keys.modifier)) return true;
+    }
+    return false;
+}
+
+// Words longer than this are taken as holding a piece a key matches rather
+// than tried piece by piece.
+constexpr std::size_t kMaxPiecesTried = 48;
+
+// The words of the index whose form (or a piece of it, with pieces) a key
+// of this run could match.
+std::vector<std::size_t> matchIndexWords(const TextIndex& index, const MatchingForm& form,
+                                         const KeySet& keys, KeyChoice choice, bool pieces) {
     const int which =
         form.exact() ? kFormExact : (form.mapsVariants() ? kFormVariants : kFormSmall);
     std::vector<std::size_t> found;
@@ -649,20 +667,31 @@ std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const Matchin
         } else {
             text = index.words[w].forms[which];
         }
-        bool hit = false;
-        if (choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) {
-            hit = matchKeys(keys, text).matched;
-        } else {
-            for (const KeyWord& k : keys.keys) {
-                if (matchWildcard(k.text, text, keys.modifier)) {
-                    hit = true;
-                    break;
+        bool hit = keyMatchesWord(keys, choice, text);
+        if (!hit && pieces) {
+            hit = text.size() > kMaxPiecesTried;
+            for (std::size_t i = 0; i < text.size() && !hit; ++i) {
+                for (std::size_t n = 1; i + n <= text.size() && !hit; ++n) {
+                    if (i == 0 && n == text.size()) continue;  // the whole word, tried above
+                    hit = keyMatchesWord(keys, choice, text.substr(i, n));
                 }
             }
         }
         if (hit) found.push_back(w);
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
+                                           const KeySet& keys, KeyChoice choice) {
+    return matchIndexWords(index, form, keys, choice, false);
+}
+
+std::vector<std::size_t> indexWordsWithKeyPieces(const TextIndex& index, const MatchingForm& form,
+                                                 const KeySet& keys, KeyChoice choice) {
+    return matchIndexWords(index, form, keys, choice, true);
 }
 
 namespace {
@@ -822,16 +851,37 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
     return JumpPlan::Planned;
 }
 
-JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
-                           std::string_view letters, const ScanningRules& rules,
-                           const ReaderFiles& files, ReaderJumps& jumps) {
-    jumps = ReaderJumps();
+namespace {
+
+// What the reference filter may do in each block of an index, from the
+// values at the start of the run and the letters each block changes.
+struct FilterBlocks {
+    static constexpr uint8_t kMaySelect = 1;      // the select table may let a position through
+    static constexpr uint8_t kSelectChanges = 2;  // a letter the select table tests changes
+    static constexpr uint8_t kMayStop = 4;        // the stop table may end the run in it
+    std::vector<uint8_t> flags;                   // per block before stopAt
+    // The first block that starts with the decision to stop (the block
+    // count when there is none): everything from there on is read.
+    std::size_t stopAt = 0;
+    // Where each block begins, up to block stopAt + 1; at the block count,
+    // the end of the files.
+    std::vector<int32_t> lines;
+    std::vector<int64_t> slots;
+};
+
+// In a block where no letter the filter tests changes value, every position
+// has the decision of the block's start. A block where one changes may
+// select (or stop) unless the letters that keep their value there already
+// make every enabled row fail. Dense when the filter is off or tests a
+// letter whose value the reader sets itself (L, the line counter, rendered
+// at every line).
+JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
+                          std::string_view letters, const ScanningRules& rules, FilterBlocks& out) {
     if (!filter.filtered) return JumpPlan::Dense;
     const bool selecting = anyRowEnabled(filter.select);
     const bool stopping = anyRowEnabled(filter.stop);
     const uint32_t selectLetters = selecting ? testedLetters(filter.select, letters) : 0;
     const uint32_t stopLetters = stopping ? testedLetters(filter.stop, letters) : 0;
-    // L is the line counter's value, which the reader renders at every line.
     if (((selectLetters | stopLetters) >> ('L' - 'A')) & 1u) return JumpPlan::Dense;
     const uint32_t tested = selectLetters | stopLetters;
 
@@ -842,23 +892,32 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
         values[c] = rules.refvalue[c].empty() ? std::string(" ") : rules.refvalue[c];
     }
     const std::size_t count = index.blockCount;
+    out.flags.assign(count, 0);
+    out.lines.assign(count + 1, 0);
+    out.slots.assign(count + 1, 0);
+    out.lines[count] = index.end.line;
+    out.slots[count] = index.end.slots;
+    out.stopAt = count;
     IndexCheckpoint at;
     IndexCheckpoint next;
     ReaderCheckpoint full;
     bool select = !selecting || PositionPasses(filter.select, values, letters);
     bool stop = stopping && PositionPasses(filter.stop, values, letters);
     bool reload = false;  // a tested letter changed in the block before
-    std::size_t readCount = 0;
     if (count > 0 && !indexCheckpointAt(index, 0, next)) return JumpPlan::Damaged;
     for (std::size_t b = 0; b < count; ++b) {
         at = next;  // each record is read (and its hash checked) once
+        out.lines[b] = at.line;
+        out.slots[b] = at.slots;
         uint32_t changed = index.end.changedBefore;
-        int32_t last = INT32_MAX;
         if (b + 1 < count) {
-            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line)
+            if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line ||
+                next.slots < at.slots) {
                 return JumpPlan::Damaged;
+            }
             changed = next.changedBefore;
-            last = next.line;
+            out.lines[b + 1] = next.line;
+            out.slots[b + 1] = next.slots;
         }
         if (reload) {
             if (!indexCheckpoint(index, b, full)) return JumpPlan::Damaged;
@@ -867,35 +926,30 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
             stop = stopping && PositionPasses(filter.stop, values, letters);
         }
         reload = (changed & tested) != 0;
-        // A block where a tested letter changes is read when the letters
-        // that keep their value there do not already decide against it: the
-        // reader then decides as the full scan does, and stops where it
-        // stops. From a block that starts with the decision to stop on,
-        // everything is read.
-        const bool toTheEnd = stop;
-        if (toTheEnd) last = INT32_MAX;
-        const bool mayStop = stopping && (changed & stopLetters) != 0 &&
-                             PositionMayPass(filter.stop, values, letters, changed & stopLetters);
-        const bool maySelect = select || ((changed & selectLetters) != 0 &&
-                                          PositionMayPass(filter.select, values, letters,
-                                                          changed & selectLetters));
-        if (toTheEnd || maySelect || mayStop) {
-            ++readCount;
-            if (!jumps.ranges.empty() && jumps.ranges.back().last == at.line) {
-                jumps.ranges.back().last = last;
-            } else {
-                ReaderJumps::Range range;
-                if (!indexCheckpoint(index, b, range.start)) return JumpPlan::Damaged;
-                range.last = last;
-                jumps.ranges.push_back(std::move(range));
-            }
-        }
-        if (toTheEnd) {
-            readCount = count - b + readCount - 1;
+        if (stop) {
+            out.stopAt = b;
             break;
         }
+        uint8_t flags = 0;
+        if (changed & selectLetters) flags |= FilterBlocks::kSelectChanges;
+        if (select || ((changed & selectLetters) != 0 &&
+                       PositionMayPass(filter.select, values, letters, changed & selectLetters))) {
+            flags |= FilterBlocks::kMaySelect;
+        }
+        if (stopping && (changed & stopLetters) != 0 &&
+            PositionMayPass(filter.stop, values, letters, changed & stopLetters)) {
+            flags |= FilterBlocks::kMayStop;
+        }
+        out.flags[b] = flags;
     }
-    if (readCount >= count) {
+    return JumpPlan::Planned;
+}
+
+// The end of a plan: Dense when it would read every block, Damaged when the
+// last range starts after the end or the bytes before a start have changed.
+JumpPlan finishPlan(const TextIndex& index, std::size_t readCount, const ReaderFiles& files,
+                    ReaderJumps& jumps) {
+    if (readCount >= index.blockCount) {
         jumps = ReaderJumps();
         return JumpPlan::Dense;
     }
@@ -904,6 +958,128 @@ JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
     jumps.end = index.end;
     if (!samplesHold(jumps, files)) return JumpPlan::Damaged;
     return JumpPlan::Planned;
+}
+
+}  // namespace
+
+JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
+                           std::string_view letters, const ScanningRules& rules,
+                           const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    FilterBlocks blocks;
+    const JumpPlan walked = walkFilterBlocks(index, filter, letters, rules, blocks);
+    if (walked != JumpPlan::Planned) return walked;
+    const std::size_t count = index.blockCount;
+    std::size_t readCount = 0;
+    // A block where the select table may let a word through is read, and so
+    // is one where the stop table may stop: the reader then decides as the
+    // full scan does, and stops where it stops.
+    auto read = [&](std::size_t b, int32_t last) {
+        ++readCount;
+        if (!jumps.ranges.empty() && jumps.ranges.back().last == blocks.lines[b]) {
+            jumps.ranges.back().last = last;
+            return true;
+        }
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, b, range.start)) return false;
+        range.last = last;
+        jumps.ranges.push_back(std::move(range));
+        return true;
+    };
+    constexpr uint8_t kRead = FilterBlocks::kMaySelect | FilterBlocks::kMayStop;
+    for (std::size_t b = 0; b < blocks.stopAt; ++b) {
+        if (!(blocks.flags[b] & kRead)) continue;
+        if (!read(b, b + 1 < count ? blocks.lines[b + 1] : INT32_MAX)) return JumpPlan::Damaged;
+    }
+    if (blocks.stopAt < count) {
+        if (!read(blocks.stopAt, INT32_MAX)) return JumpPlan::Damaged;
+        readCount += count - blocks.stopAt - 1;
+    }
+    return finishPlan(index, readCount, files, jumps);
+}
+
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                                      const std::vector<std::size_t>& pieceWords,
+                                      const FilterTables& filter, std::string_view letters,
+                                      const ScanningRules& rules, const ConcordanceReach& reach,
+                                      const ReaderFiles& files, ReaderJumps& jumps) {
+    jumps = ReaderJumps();
+    // The line counter counts lines with something other than blanks on
+    // them, and the filter turns the letters it hides into blanks: under it
+    // the counter is not the one the index saw.
+    if (letters.find('L') != std::string_view::npos) return JumpPlan::Dense;
+    FilterBlocks blocks;
+    const JumpPlan walked = walkFilterBlocks(index, filter, letters, rules, blocks);
+    if (walked != JumpPlan::Planned) return walked;
+    const std::size_t count = index.blockCount;
+    const std::vector<int64_t>& slots = blocks.slots;
+
+    // The blocks that may hold a hit: a key's word where it may be seen,
+    // and a word with a piece a key matches where the selection may change
+    // inside the block (a reference inside the word may hide the rest).
+    std::vector<char> needed(count, 0);
+    std::vector<uint32_t> posted;
+    auto mark = [&](const std::vector<std::size_t>& which, uint8_t flags) {
+        for (const std::size_t w : which) {
+            if (!readPostings(index, w, posted)) return false;
+            for (const uint32_t b : posted) {
+                if (b < blocks.stopAt && (blocks.flags[b] & flags) == flags) needed[b] = 1;
+            }
+        }
+        return true;
+    };
+    if (!mark(words, FilterBlocks::kMaySelect) ||
+        !mark(pieceWords, FilterBlocks::kMaySelect | FilterBlocks::kSelectChanges)) {
+        return JumpPlan::Damaged;
+    }
+
+    // Each needed block with the blocks before it that hold its left
+    // context and those after it that hold what the run reads on. The scan
+    // is behind the reader when a stop comes, so a block where the run may
+    // stop is read with the text the scan may still be in; from the block
+    // that starts with the decision to stop, the run reads on until it stops.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    const auto slotsEnd = slots.begin() + static_cast<std::ptrdiff_t>(blocks.stopAt + 1);
+    for (std::size_t b = 0; b < count; ++b) {
+        const bool stops =
+            b == blocks.stopAt || (b < blocks.stopAt && (blocks.flags[b] & FilterBlocks::kMayStop));
+        if (!stops && !needed[b]) continue;
+        const int64_t before =
+            stops ? std::max(reach.beforeStop, reach.textBefore) : reach.textBefore;
+        // The last block that starts at least `before` slots before b.
+        const auto from = std::upper_bound(
+            slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(b + 1), slots[b] - before);
+        const std::size_t s =
+            from == slots.begin() ? 0 : static_cast<std::size_t>(from - slots.begin()) - 1;
+        std::size_t e = count - 1;
+        if (b < blocks.stopAt) {
+            // The first block end at least textAfter slots after b's end.
+            const auto to = std::lower_bound(slots.begin() + static_cast<std::ptrdiff_t>(b + 1),
+                                             slotsEnd, slots[b + 1] + reach.textAfter);
+            e = to == slotsEnd ? blocks.stopAt - 1
+                               : static_cast<std::size_t>(to - slots.begin()) - 1;
+        }
+        spans.emplace_back(s, e);
+        if (stops && b == blocks.stopAt) break;
+    }
+    // Ranges at most one block apart are read as one.
+    std::sort(spans.begin(), spans.end());
+    std::size_t readCount = 0;
+    for (std::size_t i = 0; i < spans.size();) {
+        const std::size_t first = spans[i].first;
+        std::size_t last = spans[i].second;
+        for (++i; i < spans.size() && spans[i].first <= last + 2; ++i) {
+            last = std::max(last, spans[i].second);
+        }
+        ReaderJumps::Range range;
+        if (!indexCheckpoint(index, first, range.start)) return JumpPlan::Damaged;
+        range.last = last + 1 < count ? blocks.lines[last + 1] : INT32_MAX;
+        if (!jumps.ranges.empty() && range.start.line <= jumps.ranges.back().last)
+            return JumpPlan::Damaged;
+        jumps.ranges.push_back(std::move(range));
+        readCount += last - first + 1;
+    }
+    return finishPlan(index, readCount, files, jumps);
 }
 
 }  // namespace vrb

@@ -167,6 +167,11 @@ IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,
 // word). form tells which comparison form the run uses.
 std::vector<std::size_t> indexWordsForKeys(const TextIndex& index, const MatchingForm& form,
                                            const KeySet& keys, KeyChoice choice);
+// The same, and also the words of which a piece (a run of their letters)
+// a key could match: what shows of a word when the reference filter hides
+// the letters before or after a reference inside it.
+std::vector<std::size_t> indexWordsWithKeyPieces(const TextIndex& index, const MatchingForm& form,
+                                                 const KeySet& keys, KeyChoice choice);
 
 // The reading plan of a run: the blocks that hold one of words, each from
 // the checkpoint that gives at least textBefore text slots before it.
@@ -189,6 +194,37 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
 JumpPlan planFilteredJumps(const TextIndex& index, const FilterTables& filter,
                            std::string_view letters, const ScanningRules& rules,
                            const ReaderFiles& files, ReaderJumps& jumps);
+
+// How much text a concordance run looks at around what it finds, in text
+// slots: before and after the block of a hit (its context, a phrase's
+// further words), and before a place where the stop table may end the run
+// (the scan is that far behind the reader when the stop comes).
+struct ConcordanceReach {
+    int textBefore = 0;
+    int textAfter = 0;
+    int beforeStop = 0;
+};
+
+// The reading plan of a concordance run (KWIC, Line or Index) under the
+// reference filter, for the index words a key could match (words, see
+// indexWordsForKeys) and those with a piece it could match (pieceWords, see
+// indexWordsWithKeyPieces): the blocks of words the select table may let
+// through, and those of pieceWords where a letter the select table tests
+// changes while it may let something through (a reference inside a word
+// may leave a piece of it visible that the index does not hold as a word);
+// each widened by reach on both sides.
+// A block where the stop table may end the run is read with reach.beforeStop
+// before it, and from the first block that starts with the decision to stop
+// the run reads on until it stops. The same results as a scan of all the text,
+// provided reach covers what the run looks at. Dense as planFilteredJumps,
+// when the citations show the line counter (L: it counts the lines that show
+// more than blanks, and the filter blanks the letters it hides), or when
+// nothing would be left unread.
+JumpPlan planFilteredConcordanceJumps(const TextIndex& index, const std::vector<std::size_t>& words,
+                                      const std::vector<std::size_t>& pieceWords,
+                                      const FilterTables& filter, std::string_view letters,
+                                      const ScanningRules& rules, const ConcordanceReach& reach,
+                                      const ReaderFiles& files, ReaderJumps& jumps);
 
 // The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
 uint64_t checkpointSample(std::FILE* file, int64_t offset);

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "concordance_test_support.h"
@@ -640,8 +642,82 @@ class IndexCrossCheckTest : public LineSkippingTest {
         filter.stop.patternOf(0, stopLetter) = stopPattern;
     }
 
+    // The generator run of the request under the fixture's filter tables
+    // (select and stop), read in full and by the index's filtered plan: the
+    // same body and entry count. The page run always resets the stop table,
+    // so the generator is driven here as the page run drives it.
+    void generateIndexedAndFull(const std::string& what) {
+        TextIndex index;
+        ASSERT_EQ(loadTextIndex(indexPath(), index), IndexStatus::Ok) << what;
+        ASSERT_TRUE(automaton.loadProgram(scanner.program, scanner.classTables, host));
+        GeneratorInputs inputs;
+        inputs.rules = &project.rules;
+        inputs.scanner = &scanner;
+        inputs.automaton = &automaton;
+        inputs.files.files = project.files;
+        inputs.filter = &filter;
+        inputs.workFile = request.workPath;
+        GeneratorKeys keys;
+        const MatchingForm form(scanner, request.exact,
+                                variantMapping(request.options.let, request.exact, false));
+        keys.words = splitKeyText(request.keyText, form, automaton);
+        keys.keyChoice = request.keyChoice;
+        keys.modifier = request.modifier;
+        keys.exact = request.exact;
+        GeneratorSettings settings = GeneratorSettings::fromOptions(request.options);
+        settings.sortOrder =
+            request.kind == ConcordanceKind::Kwic ? request.sortOrder : KwicSortOrder::AsItOccurs;
+        settings.citationTemplate = request.citationTemplate;
+        auto generate = [&](int64_t& jumpedLines) {
+            ConcordanceGenerator generator(host, stop);
+            int entries = 0;
+            std::size_t longest = 0;
+            std::ostringstream out;
+            generator.run(request.kind, inputs, keys, settings, request.indexMode, entries, longest,
+                          out);
+            jumpedLines = generator.linesJumped();
+            return std::make_pair(entries, out.str());
+        };
+        int64_t none = 0;
+        const auto full = generate(none);
+        EXPECT_EQ(none, 0) << what;
+        ReaderJumps jumps;
+        const JumpPlan plan = planFilteredConcordance(index, request.kind, request.indexMode,
+                                                      inputs, keys, settings, jumps);
+        EXPECT_NE(plan, JumpPlan::Damaged) << what;
+        if (plan == JumpPlan::Planned) {
+            inputs.files.jumps = std::make_shared<const ReaderJumps>(std::move(jumps));
+        }
+        int64_t jumpedLines = 0;
+        const auto indexed = generate(jumpedLines);
+        lastGeneratedJumped = jumpedLines;
+        filteredJumped += jumpedLines;
+        ++filteredRuns;
+        if (full.first > 0) ++filteredRunsWithEntries;
+        EXPECT_EQ(full.first, indexed.first) << what << "\n  " << describe(request);
+        if (full.second != indexed.second) {
+            std::size_t at = 0;
+            while (at < full.second.size() && at < indexed.second.size() &&
+                   full.second[at] == indexed.second[at]) {
+                ++at;
+            }
+            const std::size_t from = at > 80 ? at - 80 : 0;
+            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
+                          << at << "\n  full:    ..." << full.second.substr(from, 200)
+                          << "\n  indexed: ..." << indexed.second.substr(from, 200);
+            keepProject(what);
+        }
+        lastGeneratedEntries = indexed.first;
+    }
+
     int64_t jumped = 0;
     bool expectIndex = true;
+    // Generator runs under select and stop tables (generateIndexedAndFull).
+    int filteredRuns = 0;
+    int filteredRunsWithEntries = 0;
+    int64_t filteredJumped = 0;
+    int64_t lastGeneratedJumped = 0;
+    int lastGeneratedEntries = 0;
     int counts = 0;
     int countsIndexed = 0;
     int64_t countJumped = 0;
@@ -672,6 +748,7 @@ const std::vector<std::string> kCountTemplates = {"BCV", "CV", "VCB#L", "#$%@~L"
 TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     const unsigned seeds[] = {1, 2, 3, 4, 7, 10, 13, 16, 21, 34, 55, 89, 144, 233, 377, 610};
     const int64_t blockSizes[] = {1, 16, 64, 300};
+    int64_t filteredPageJumped = 0;
     for (const unsigned seed : seeds) {
         ProjectGenerator gen(seed);
         Rng& rng = gen.rng();
@@ -687,17 +764,28 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
             runIndexedAndFull(name + " row " + std::to_string(i));
         }
 
-        drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed) % kSettingsRows.size()]);
-        request.citationTemplate = "BCV";
-        request.filtered = true;
-        request.filterText = pick(rng, std::vector<std::string>{"C=1-11", "V!=3", "B:Ex&C=2"});
-        runIndexedAndFull(name + " filtered");
+        // Page runs under the reference filter: KWIC, Line and Index runs
+        // of every Key Choice read the blocks the filter may let a key
+        // through in, with the text around them.
+        for (std::size_t i = seed % 3; i < kSettingsRows.size(); i += 3) {
+            drawRequest(rng, kSettingsRows[i]);
+            request.citationTemplate = pick(rng, kCountTemplates);
+            request.filtered = true;
+            request.filterText =
+                pick(rng, std::vector<std::string>{"C=1-11", "V!=3", "B:Ex&C=2", "B:Gen", "C=2"});
+            filteredPageJumped +=
+                runIndexedAndFull(name + " filtered row " + std::to_string(i)).result.linesJumped;
+        }
 
         for (std::size_t i = 0; i < kCountFilters.size(); ++i) {
             const CountFilter& f = kCountFilters[i];
             setFilter(f.select, f.stopLetter, f.stopKind, f.stopPattern);
-            countIndexedAndFull(name + " count filter " + std::to_string(i),
-                                pick(rng, kCountTemplates));
+            const std::string letters = pick(rng, kCountTemplates);
+            countIndexedAndFull(name + " count filter " + std::to_string(i), letters);
+            // The same tables under concordance runs.
+            drawRequest(rng, kSettingsRows[(seed + i) % kSettingsRows.size()]);
+            request.citationTemplate = letters;
+            generateIndexedAndFull(name + " generated filter " + std::to_string(i));
         }
         filter = FilterTables();
 
@@ -708,6 +796,11 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
         drawRequest(rng, kSettingsRows[static_cast<std::size_t>(seed + 3) % kSettingsRows.size()]);
         request.source = KeySource::KeysTable;
         runIndexedAndFull(name + " keys table");
+        // Each row of the table plans its own reading under the filter.
+        request.filtered = true;
+        request.filterText = "B:Gen";
+        request.citationTemplate = "BCV";
+        runIndexedAndFull(name + " keys table filtered");
 
         project.rules.mergecapitals = chance(rng, 0.5);
         project.vocabulary.selection.words = {"love", "firmament", "Heaven", "be"};
@@ -717,6 +810,10 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
         request.source = KeySource::KeyWords;
         request.wordOrder = uniform(rng, 0, 5);
         runIndexedAndFull(name + " keywords");
+        request.filtered = true;
+        request.filterText = "C=1-11";
+        request.citationTemplate = "CV";
+        runIndexedAndFull(name + " keywords filtered");
         project.vocabulary.selection = {};
         project.rules.mergecapitals = true;
     }
@@ -725,6 +822,12 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     EXPECT_GT(jumped, 1000);
     EXPECT_GT(countsIndexed, counts / 8) << countsIndexed << " of " << counts;
     EXPECT_GT(countJumped, 1000);
+    // Most of these projects are shorter than the token window, so a stop
+    // table that passes anywhere stops their runs before the first entry.
+    EXPECT_GT(filteredRunsWithEntries, filteredRuns / 8)
+        << filteredRunsWithEntries << " of " << filteredRuns;
+    EXPECT_GT(filteredJumped, 1000);
+    EXPECT_GT(filteredPageJumped, 1000);
 }
 
 // The filtered count of a long text reads only the passages the filter
@@ -772,6 +875,86 @@ TEST_F(IndexCrossCheckTest, FilteredCountsReadOnlyTheSelectedPassages) {
     const FilteredCount passage = countIndexedAndFull("the passage", "BCV");
     EXPECT_NE(std::find(passage.table.words.begin(), passage.table.words.end(), "firmament"),
               passage.table.words.end());
+}
+
+// Concordances of a long text under the reference filter read the passages
+// the filter may let a key through in, with the text around their hits, and
+// everything from a window before where the stop table may end the run.
+TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
+    std::string text;
+    for (int c = 1; c <= 12; ++c) {
+        text += "<B " + std::string(c <= 8 ? "Gen" : "Ex") + "> <C " + std::to_string(c) + ">\n";
+        for (int v = 1; v <= 250; ++v) {
+            text += "<V " + std::to_string(v) + "> and the earth was without form and void\n";
+            if (c == 10 && v == 120) text += "<B Gen> firmament <B Ex> heaven\n";
+            // A reference inside a word where the selection changes: under
+            // B:Gen only "be" shows, a word the index does not hold.
+            if (c == 5 && v == 200) text += "be<B Ex>loved, <B Gen> and\n";
+            // A phrase's word, then long comments with another word between
+            // them: no phrase, however far away its second word stands.
+            if (c == 2 && v == 50) {
+                text += "the firmament ((\n";
+                for (int i = 0; i < 30; ++i) text += "a comment that hides its words from keys\n";
+                text += "))\nand ((\n";
+                for (int i = 0; i < 30; ++i) text += "a comment that hides its words from keys\n";
+                text += ")) heaven\n";
+            }
+            if (c == 3 && v == 10) text += "firmament heaven\n";
+        }
+    }
+    project.files = {textFile("long.txt", text)};
+    buildIndex(256);
+
+    struct Case {
+        const char* what;
+        ConcordanceKind kind;
+        bool indexMode;
+        const char* key;
+        const char* choice;
+        const char* select;
+        char stopLetter;
+        const char* stopPattern;
+        int entries;  // of the full scan
+        int64_t jumpedAtLeast;
+    };
+    const std::vector<Case> cases = {
+        {"a rare book", ConcordanceKind::Kwic, false, "earth", "Keys", "B:Ex", 0, "", 1000, 1500},
+        {"a passage inside a block", ConcordanceKind::Line, false, "firmament", "Keys",
+         "B:Gen&C=10", 0, "", 1, 2400},
+        {"a piece of a word", ConcordanceKind::Kwic, false, "be", "Keys", "B:Gen", 0, "", 1, 2400},
+        // A phrase's further words may lie far ahead, past passages the
+        // filter hides: its hits are read with a window of text after them.
+        {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex", 0,
+         "", 1000, 400},
+        {"a phrase over comments", ConcordanceKind::Line, false, "firmament heaven", "Phrase",
+         "B:Gen", 0, "", 1, 200},
+        {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "", 250,
+         2000},
+        // Ex begins inside chapter 5 (in a word); the full scan stops when
+        // its reader meets it, a window ahead of the scan: every hit of
+        // chapter 3 is found first, of chapters 4 and 5 only the first.
+        {"a chapter, then stopped", ConcordanceKind::Kwic, false, "earth", "Keys", "C=3", 'B', "Ex",
+         250, 150},
+        {"stopped inside the chapters", ConcordanceKind::Line, false, "earth", "Keys", "C=4-5", 'B',
+         "Ex", -1, 300},
+    };
+    for (const Case& c : cases) {
+        setFilter(c.select, c.stopLetter, kFilterPattern, c.stopPattern);
+        request.kind = c.kind;
+        request.indexMode = c.indexMode;
+        request.keyText = c.key;
+        request.keyChoice = c.choice;
+        request.modifier = "word";
+        request.citationTemplate = "BCV";
+        generateIndexedAndFull(c.what);
+        if (c.entries >= 0) {
+            EXPECT_EQ(lastGeneratedEntries, c.entries) << c.what;
+        } else {
+            EXPECT_GT(lastGeneratedEntries, 0) << c.what;
+            EXPECT_LT(lastGeneratedEntries, 450) << c.what;
+        }
+        EXPECT_GE(lastGeneratedJumped, c.jumpedAtLeast) << c.what;
+    }
 }
 
 // A text with a rare key far into it: the run reads little of it.
