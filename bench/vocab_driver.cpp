@@ -103,9 +103,13 @@ int main(int argc, char** argv) {
         options.index = &textIndex;
         t0 = std::chrono::steady_clock::now();
         cpu0 = threadSeconds();
-        if (!vrb::buildVocabulary(project, scanner, automaton, host, options).indexBuilt) return 1;
-        std::printf("with index: seconds %.3f, this thread's cpu %.3f\n", since(t0),
-                    threadSeconds() - cpu0);
+        const vrb::VocabularyBuildResult withIndex =
+            vrb::buildVocabulary(project, scanner, automaton, host, options);
+        if (!withIndex.indexBuilt) return 1;
+        std::printf("with index: seconds %.3f, this thread's cpu %.3f, %s, %zu blocks, %zu bytes\n",
+                    since(t0), threadSeconds() - cpu0,
+                    withIndex.indexShared ? "postings shared" : "index scan alone",
+                    textIndex.builtCount, vrb::serializeTextIndex(textIndex).size());
     }
     if (dumpPath != nullptr) {
         std::FILE* out = std::fopen(dumpPath, "w");

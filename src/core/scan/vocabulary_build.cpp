@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "index/index_builder.h"
+#include "scan/scan_postings.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"
@@ -99,6 +101,10 @@ class WordCollector {
         uint32_t size = 0;
         uint32_t entry = 0;  // entry index + 1; 0 for none
         int64_t count = 0;   // occurrences not yet added to the entry
+        // Words of plain lines: the word's number in the index postings and
+        // the segment it was last posted in.
+        uint32_t posted = 0;
+        uint32_t segment = UINT32_MAX;
     };
     // Puts word into a slot of the small table, adding what the word there
     // counted to its entry.
@@ -152,7 +158,9 @@ class WordCollector {
     WordCollector() : slots_(1024) {}
 
     // Counts one occurrence; false when a new word had no room below limit.
-    bool add(const std::string& word, const WordBuilder& builder, int64_t limit) {
+    // With postings, a word of a plain line is posted there too.
+    bool add(const std::string& word, const WordBuilder& builder, int64_t limit,
+             ScanPostings* postings) {
         // A word of a plain line is found by its characters when they were
         // met before.
         uint64_t ca = 0, cb = 0;
@@ -160,12 +168,20 @@ class WordCollector {
         if (byCharacters) {
             if (Hot* seen = findSpelled(ca, cb)) {
                 ++seen->count;
+                if (postings != nullptr) postings->post(seen->posted, seen->segment);
                 return true;
             }
         }
+        uint32_t posted = 0;
+        uint32_t segment = UINT32_MAX;
+        if (postings != nullptr && builder.plainWord()) {
+            builder.plainWordText(characters_);
+            posted = postings->wordOf(characters_);
+            postings->post(posted, segment);
+        }
         const uint32_t entry = addByIdentity(word, builder, limit);
         if (entry == 0) return false;
-        if (byCharacters) addSpelled(ca, cb, entry);
+        if (byCharacters) addSpelled(ca, cb, entry, posted, segment);
         return true;
     }
 
@@ -246,7 +262,7 @@ class WordCollector {
             if (slot.a == 0) return nullptr;
         }
     }
-    void addSpelled(uint64_t a, uint64_t b, uint32_t entry) {
+    void addSpelled(uint64_t a, uint64_t b, uint32_t entry, uint32_t posted, uint32_t segment) {
         if (2 * (spelledCount_ + 1) > spelled_.size()) {
             std::vector<Hot> bigger(2 * spelled_.size());
             bigger.swap(spelled_);
@@ -254,7 +270,7 @@ class WordCollector {
                 if (slot.a != 0) placeSpelled(slot);
         }
         ++spelledCount_;
-        placeSpelled(Hot{a, b, 0, entry});
+        placeSpelled(Hot{a, b, 0, entry, 0, posted, segment});
     }
     static std::size_t spelledSlot(uint64_t a, uint64_t b, std::size_t mask) {
         return static_cast<std::size_t>(((a ^ (b * kMix)) * kMix) >> 40) & mask;
@@ -304,6 +320,7 @@ class WordCollector {
     std::vector<Hot> hot_ = std::vector<Hot>(std::size_t{1} << kHotBits);
     std::vector<Hot> spelled_ = std::vector<Hot>(std::size_t{1} << 12);
     std::size_t spelledCount_ = 0;
+    std::string characters_;
 };
 
 // The gauge value for the share of a file read so far, from the text
@@ -340,18 +357,26 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         return result;
     }
 
-    // The positional index: one scan as the concordance reader reads the
-    // files, on a thread of its own beside this one.
+    // The positional index: a scan as the concordance reader reads the
+    // files, on a thread of its own beside this one, takes the reader's
+    // checkpoints and the words of the lines it reads in full; the words
+    // of the lines it passes over are posted here, where plain lines are
+    // cut into words anyway.
     bool indexed = false;
     std::thread indexer;
+    ReaderFiles readerFiles;
+    std::unique_ptr<IndexBuilder> indexBuilder;
+    std::unique_ptr<ScanPostings> postings;
     if (options.index) {
-        ReaderFiles readerFiles;
         readerFiles.files = project.files;
         readerFiles.directory = options.indexDirectory;
         readerFiles.transcodeCodePage = options.transcodeCodePage;
-        TextIndex* index = options.index;
-        indexer = std::thread([&scanner, &project, index, &indexed, readerFiles]() {
-            indexed = buildTextIndex(scanner, project.rules, readerFiles, *index);
+        indexBuilder =
+            std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles, *options.index);
+        const bool share = options.plainLines && options.sharedPostings;
+        if (share) postings = std::make_unique<ScanPostings>(kIndexBlockBytes);
+        indexer = std::thread([&indexBuilder, &indexed, share]() {
+            indexed = indexBuilder->scan(nullptr, share);
         });
     }
 
@@ -363,10 +388,12 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     SymbolReader symbols(automaton, &vocabulary);
     WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
     builder.setPlainLines(options.plainLines);
+    builder.setScanPostings(postings.get());
     WordCollector collector;
     int64_t wordcount = 0;
     bool truncated = false;
     std::string word;
+    std::string characters;
     int32_t type = 0;
     char label[64];
 
@@ -393,14 +420,22 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
 
         const FileGauge gauge(path);
         int wordsSinceGauge = 0;
+        if (postings) postings->startFile(i - 1);
         builder.startFile();
         int32_t width = 0;
         for (;;) {
             builder.readWordUnspelled(word, type, width);
             if (isEndOfInput(type)) break;
-            if (width == 0) continue;
+            if (width == 0) {
+                // Letters that add nothing: no word here, but one to the reader.
+                if (postings && builder.plainWord()) {
+                    builder.plainWordText(characters);
+                    postings->post(characters);
+                }
+                continue;
+            }
             ++wordcount;
-            if (!collector.add(word, builder, limit)) truncated = true;
+            if (!collector.add(word, builder, limit, postings.get())) truncated = true;
             if (++wordsSinceGauge == kGaugeWords) {
                 wordsSinceGauge = 0;
                 host.progress(std::string(), gauge.value(text.position()));
@@ -416,6 +451,15 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     }
 
     if (indexer.joinable()) indexer.join();
+    bool shared = false;
+    if (indexed && !postings) {
+        indexed = indexBuilder->finish(nullptr);
+    } else if (indexed) {
+        shared = indexBuilder->finish(postings.get());
+        // The two scans did not see the lines alike: the index from a scan
+        // that cuts every line itself.
+        if (!shared) indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index);
+    }
 
     if (truncated) {
         char message[96];
@@ -456,6 +500,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
 
     result.ok = true;
     result.indexBuilt = indexed;
+    result.indexShared = indexed && shared;
     result.truncated = truncated;
     result.summary = keywordSummary(vocabulary.words, truncated);
     result.referenceLetters = usedReferenceLetters(project.rules);

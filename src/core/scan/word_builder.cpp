@@ -140,6 +140,7 @@ bool WordBuilder::enterPlainLine() {
     }
     if (high >= 256 || (roles & kRoleSpecial) != 0) return false;
     plain_ = true;
+    if (postings_ != nullptr) postings_->plainLine();
     plainCells_ = cells;
     plainPos_ = 0;
     plainLen_ = n;
@@ -244,6 +245,12 @@ bool WordBuilder::plainCharacters(uint64_t& a, uint64_t& b) const {
     return true;
 }
 
+void WordBuilder::plainWordText(std::string& text) const {
+    text.resize(static_cast<std::size_t>(plainWordEnd_ - plainWordStart_));
+    for (int32_t i = plainWordStart_; i < plainWordEnd_; ++i)
+        text[static_cast<std::size_t>(i - plainWordStart_)] = static_cast<char>(plainCells_[i]);
+}
+
 void WordBuilder::spellPlainWord(std::string* word) const {
     const int32_t* cells = plainCells_;
     const int32_t start = plainWordStart_;
@@ -286,7 +293,9 @@ bool WordBuilder::nextLine() {
         automaton.setAtEndOfFile(true);
         return false;
     }
+    const int64_t start = text_->position();
     if (text_->readInputLine(automaton, host_) != 0) return false;
+    if (postings_ != nullptr) postings_->lineRead(start);
     ++lines_;
     characters_ += automaton.top() - automaton.programEnd() + 1;
     if (yieldInterval_ > 0 && lines_ % yieldInterval_ == 0) host_.yield();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host.h"
+#include "scan/scan_postings.h"
 #include "scan/scanner_generator.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
@@ -92,6 +93,14 @@ class WordBuilder {
     // of which alone decide its identity and spelling): those characters,
     // zero-padded, as two numbers; false for any other word.
     bool plainCharacters(uint64_t& a, uint64_t& b) const;
+    // Whether the word read last came from a plain line, and its characters
+    // there (class-0 letters included).
+    bool plainWord() const { return plainWord_; }
+    void plainWordText(std::string& text) const;
+
+    // Tells postings (null for none) of every line read from a file and of
+    // every line cut as a plain line; postings must outlive the builder.
+    void setScanPostings(ScanPostings* postings) { postings_ = postings; }
 
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
@@ -201,6 +210,7 @@ class WordBuilder {
     std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
     std::array<int16_t, 256> plainWidth_{};      // the length of its spelling
     Vocabulary* tally_ = nullptr;
+    ScanPostings* postings_ = nullptr;
     bool plain_ = false;  // the current line is read as a plain line
     const int32_t* plainCells_ = nullptr;
     int32_t plainPos_ = 0;
