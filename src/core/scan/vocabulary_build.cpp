@@ -372,9 +372,10 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         readerFiles.directory = options.indexDirectory;
         readerFiles.transcodeCodePage = options.transcodeCodePage;
         indexBuilder =
-            std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles, *options.index);
+            std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles,
+                                           *options.index, options.indexBlockBytes);
         const bool share = options.plainLines && options.sharedPostings;
-        if (share) postings = std::make_unique<ScanPostings>(kIndexBlockBytes);
+        if (share) postings = std::make_unique<ScanPostings>(options.indexBlockBytes);
         indexer = std::thread([&indexBuilder, &indexed, share]() {
             indexed = indexBuilder->scan(nullptr, share);
         });
@@ -458,7 +459,8 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         shared = indexBuilder->finish(postings.get());
         // The two scans did not see the lines alike: the index from a scan
         // that cuts every line itself.
-        if (!shared) indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index);
+        if (!shared) indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index,
+                                     nullptr, options.indexBlockBytes);
     }
 
     if (truncated) {

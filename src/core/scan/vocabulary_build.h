@@ -42,6 +42,9 @@ struct VocabularyBuildOptions {
     // build (with plainLines); off, the index scan cuts every line itself.
     // For cross-checks and benchmarks.
     bool sharedPostings = true;
+    // The stretch of text the index's blocks begin in: kIndexBlockBytes
+    // (tests use small ones).
+    int64_t indexBlockBytes = 2048;
 };
 
 struct VocabularyBuildResult {
