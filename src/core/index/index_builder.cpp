@@ -315,6 +315,9 @@ class IndexScan : public PassedLineObserver {
                                        MatchingForm(scanner, false, false),
                                        MatchingForm(scanner, false, true)};
         index_.words.resize(table_.size());
+        std::size_t total = index_.postings.size();
+        for (const WordPostings& p : postings_) total += p.bytes.size();
+        index_.postings.reserve(total);
         for (std::size_t w = 0; w < table_.size(); ++w) {
             IndexWord& iw = index_.words[w];
             appendForms(table_.key(w), automaton, forms, iw.forms);
@@ -334,7 +337,7 @@ class IndexScan : public PassedLineObserver {
     // (other lines, a line passed over here that it did not cut as a plain
     // line, a block beginning inside one of its segments): the index must
     // then be made by a scan that cuts every line itself.
-    bool merge(const ScanPostings& postings) {
+    bool merge(ScanPostings& postings) {
         for (std::size_t f = 0; f < lines_.size(); ++f) {
             const auto file = static_cast<int32_t>(f);
             if (lines_[f] != postings.lines(file)) return false;
@@ -369,14 +372,15 @@ class IndexScan : public PassedLineObserver {
             blockOf[s] = static_cast<uint32_t>(b);
             same = same && b == s;
         }
-        for (const ScanPostings::Word& word : postings.words()) {
+        for (std::size_t w = 0; w < postings.wordCount(); ++w) {
+            ScanPostings::Postings& word = postings.postings(w);
             spelled_.assign(1, 'D');
-            spelled_.append(word.characters);
+            spelled_.append(postings.characters(w));
             const uint32_t number = table_.find(spelled_);
             if (number == postings_.size()) postings_.emplace_back();
             WordPostings& p = postings_[number];
             if (same && p.count == 0) {
-                p.bytes = word.segments;
+                p.bytes = std::move(word.segments);
                 p.count = word.count;
                 p.last = word.last;
                 continue;
@@ -611,7 +615,7 @@ IndexBuilder::IndexBuilder(const Scanner& scanner, const ScanningRules& rules,
 
 IndexBuilder::~IndexBuilder() = default;
 
-bool IndexBuilder::scan(const std::atomic<bool>* cancel, bool leavePassedLines) {
+bool IndexBuilder::scan(const std::atomic<bool>* cancel, ScanPostings* postings) {
     Scan& s = *scan_;
     TextIndex& index = s.index;
     index = TextIndex();
@@ -632,7 +636,7 @@ bool IndexBuilder::scan(const std::atomic<bool>* cancel, bool leavePassedLines) 
     addIndexCheckpoint(index, ReaderCheckpoint{});  // the start of the run
 
     s.scan = std::make_unique<IndexScan>(reader, s.automaton, s.files, index, s.blockBytes,
-                                         leavePassedLines);
+                                         postings != nullptr);
     IndexScan& scan = *s.scan;
     reader.setPassedLineObserver(&scan);
     TokenRecord t;
@@ -649,12 +653,15 @@ bool IndexBuilder::scan(const std::atomic<bool>* cancel, bool leavePassedLines) 
         if (scan.lines() - checked >= 1024) {
             checked = scan.lines();
             if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+            // What the vocabulary scan noted so far, while it is small.
+            if (postings != nullptr) postings->consume(false);
         }
     }
+    if (postings != nullptr) postings->consume(true);
     return true;
 }
 
-bool IndexBuilder::finish(const ScanPostings* postings) {
+bool IndexBuilder::finish(ScanPostings* postings) {
     Scan& s = *scan_;
     if (!s.scan) return false;
     if (postings != nullptr && !s.scan->merge(*postings)) return false;
@@ -665,7 +672,7 @@ bool IndexBuilder::finish(const ScanPostings* postings) {
 bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
                     TextIndex& index, const std::atomic<bool>* cancel, int64_t blockBytes) {
     IndexBuilder builder(scanner, rules, files, index, blockBytes);
-    return builder.scan(cancel, false) && builder.finish(nullptr);
+    return builder.scan(cancel, nullptr) && builder.finish(nullptr);
 }
 
 }  // namespace vrb

@@ -36,16 +36,16 @@ class IndexBuilder {
     IndexBuilder(const IndexBuilder&) = delete;
     IndexBuilder& operator=(const IndexBuilder&) = delete;
 
-    // Reads the files (false as buildTextIndex). leavePassedLines: the
-    // words of lines passed over are not cut here; finish must be given
-    // postings.
-    bool scan(const std::atomic<bool>* cancel, bool leavePassedLines);
+    // Reads the files (false as buildTextIndex). With postings, the words
+    // of lines passed over are not cut here: they are taken from postings
+    // (consumed here until the vocabulary scan closes them) by finish.
+    bool scan(const std::atomic<bool>* cancel, ScanPostings* postings);
     // Completes the index after scan, with the words of postings (null when
     // scan cut every line itself). False when there is no index: the scan
     // failed, or postings do not tell the words of every line passed over
     // (the vocabulary build saw the lines otherwise); buildTextIndex then
     // makes it.
-    bool finish(const ScanPostings* postings);
+    bool finish(ScanPostings* postings);
 
   private:
     struct Scan;

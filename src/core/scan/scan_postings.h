@@ -8,13 +8,20 @@
 // no words. Such a word is the reader's word of its characters alone.
 //
 // The text is cut into segments: a segment is the lines that start in one
-// stretch of kIndexBlockBytes bytes of a file. The index scan begins its
-// blocks only at the first line of a segment, so a segment lies inside one
-// block and the postings here (by segment) are mapped onto the blocks when
-// both scans are done (index_builder.h, IndexBuilder::finish).
+// stretch of blockBytes bytes of a file. The index scan begins its blocks
+// only at the first line of a segment, so a segment lies inside one block
+// and the postings here (by segment) are mapped onto the blocks when both
+// scans are done (index_builder.h, IndexBuilder::finish).
+//
+// The vocabulary scan only notes, segment by segment, the words it sees
+// for the first time in the segment, in batches; the index scan, which has
+// less to do, turns them into each word's list of segments (consume).
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +32,9 @@ namespace vrb {
 class ScanPostings {
   public:
     // blockBytes: the stretch of a file whose lines form a segment.
-    explicit ScanPostings(int64_t blockBytes) : blockBytes_(blockBytes) {}
+    explicit ScanPostings(int64_t blockBytes) : blockBytes_(blockBytes) {
+        batch_.reserve(kBatch);
+    }
 
     // Where a segment begins: its file, stretch and first line in the file
     // (counted from 1).
@@ -34,13 +43,14 @@ class ScanPostings {
         int64_t stretch = 0;
         int64_t firstLine = 0;
     };
-    // A word by its characters, and its segments, delta-coded.
-    struct Word {
-        std::string characters;
+    // The segments of a word, ascending and delta-coded.
+    struct Postings {
         std::string segments;
         uint32_t last = 0;
         uint32_t count = 0;
     };
+
+    // ---- The vocabulary scan's side ----
 
     // A file of the project (numbered from 0) is opened.
     void startFile(int32_t file) {
@@ -60,6 +70,8 @@ class ScanPostings {
         if (stretch != stretch_) {
             stretch_ = stretch;
             segments_.push_back(Segment{file_, stretch, line_});
+            segment_ = static_cast<uint32_t>(segments_.size() - 1);
+            note(kSegmentMark | segment_);
         }
     }
     // The line read last is cut as a plain line: its words come here.
@@ -74,35 +86,79 @@ class ScanPostings {
     uint32_t wordOf(std::string_view characters) {
         auto [it, added] =
             numbers_.try_emplace(std::string(characters), static_cast<uint32_t>(words_.size()));
-        if (added) words_.push_back(Word{std::string(characters), {}, 0, 0});
+        if (added) {
+            words_.emplace_back(characters);
+            lastSeen_.push_back(UINT32_MAX);
+        }
         return it->second;
     }
     // Word number stands in the current segment. last: the segment it was
-    // last seen in by whoever asks (UINT32_MAX for none), kept up to date.
+    // last noted in (UINT32_MAX for none), kept by the caller, who posts the
+    // word this way from its second time on.
     void post(uint32_t number, uint32_t& last) {
-        const auto segment = static_cast<uint32_t>(segments_.size() - 1);
-        if (last == segment) return;
-        last = segment;
-        Word& w = words_[number];
-        if (w.count != 0 && w.last == segment) return;
-        uint32_t delta = w.count == 0 ? segment : segment - w.last;
-        while (delta >= 0x80) {
-            w.segments.push_back(static_cast<char>(delta | 0x80));
-            delta >>= 7;
-        }
-        w.segments.push_back(static_cast<char>(delta));
-        w.last = segment;
-        ++w.count;
+        if (last == segment_) return;
+        last = segment_;
+        note(number);
     }
-    // The same for a word found by its characters alone.
-    void post(std::string_view characters) {
-        const uint32_t number = wordOf(characters);
-        uint32_t last = words_[number].count == 0 ? UINT32_MAX : words_[number].last;
-        post(number, last);
+    // The same for a word found by its characters alone, or its first time.
+    void post(std::string_view characters) { postNumber(wordOf(characters)); }
+    void postNumber(uint32_t number) {
+        if (lastSeen_[number] == segment_) return;
+        lastSeen_[number] = segment_;
+        note(number);
+    }
+    uint32_t segment() const { return segment_; }
+    // The vocabulary scan is done: the last batch goes to consume.
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!batch_.empty()) queue_.push_back(std::move(batch_));
+        batch_.clear();
+        closed_ = true;
+        ready_.notify_all();
     }
 
+    // ---- The index scan's side ----
+
+    // Turns the batches into postings: until close (wait) or while batches
+    // are ready (no wait).
+    void consume(bool wait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (wait) ready_.wait(lock, [this] { return !queue_.empty() || closed_; });
+            if (queue_.empty()) return;
+            std::vector<uint32_t> batch = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            for (const uint32_t v : batch) {
+                if (v & kSegmentMark) {
+                    consumed_ = v & ~kSegmentMark;
+                    continue;
+                }
+                if (v >= postings_.size()) postings_.resize(v + 1);
+                Postings& p = postings_[v];
+                if (p.count != 0 && p.last == consumed_) continue;
+                uint32_t delta = p.count == 0 ? consumed_ : consumed_ - p.last;
+                while (delta >= 0x80) {
+                    p.segments.push_back(static_cast<char>(delta | 0x80));
+                    delta >>= 7;
+                }
+                p.segments.push_back(static_cast<char>(delta));
+                p.last = consumed_;
+                ++p.count;
+            }
+            lock.lock();
+        }
+    }
+
+    // ---- Both scans done (after close and consume) ----
+
     const std::vector<Segment>& segments() const { return segments_; }
-    const std::vector<Word>& words() const { return words_; }
+    std::size_t wordCount() const { return words_.size(); }
+    const std::string& characters(std::size_t number) const { return words_[number]; }
+    Postings& postings(std::size_t number) {
+        if (number >= postings_.size()) postings_.resize(number + 1);
+        return postings_[number];
+    }
     // Lines read of file (0 for a file never opened).
     int64_t lines(int32_t file) const {
         return static_cast<std::size_t>(file) < lines_.size()
@@ -116,18 +172,48 @@ class ScanPostings {
         const auto at = static_cast<std::size_t>(line - 1);
         return at / 64 < bits.size() && ((bits[at / 64] >> (at % 64)) & 1) != 0;
     }
-    int64_t blockBytes() const { return blockBytes_; }
 
   private:
+    static constexpr uint32_t kSegmentMark = 0x80000000u;
+    static constexpr std::size_t kBatch = 1 << 15;
+
+    void note(uint32_t v) {
+        batch_.push_back(v);
+        if (batch_.size() == kBatch) handOver();
+    }
+    [[gnu::noinline]] void handOver() {
+        std::vector<uint32_t> next;
+        next.reserve(kBatch);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(std::move(batch_));
+            ready_.notify_one();
+        }
+        batch_ = std::move(next);
+    }
+
     int64_t blockBytes_;
+    // The vocabulary scan's.
     int32_t file_ = 0;
     int64_t line_ = 0;
     int64_t stretch_ = -1;
+    uint32_t segment_ = UINT32_MAX;  // the current segment
     std::vector<Segment> segments_;
-    std::vector<Word> words_;
+    std::vector<std::string> words_;
+    // Per word, the segment it was last noted in by postNumber.
+    std::vector<uint32_t> lastSeen_;
     std::unordered_map<std::string, uint32_t> numbers_;
     std::vector<std::vector<uint64_t>> plain_;  // per file, a bit per line
     std::vector<int64_t> lines_;                // per file
+    std::vector<uint32_t> batch_;  // word numbers, and segment numbers with kSegmentMark
+    // Between the two.
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<uint32_t>> queue_;
+    bool closed_ = false;
+    // The index scan's.
+    uint32_t consumed_ = 0;  // the segment of the batch entries being read
+    std::vector<Postings> postings_;
 };
 
 }  // namespace vrb

@@ -95,22 +95,29 @@ class WordCollector {
   private:
     // A word of a small table: its identity or characters, zero-padded to
     // 16 bytes, and its entry.
+    // Kept to 32 bytes, so that two share a cache line.
     struct Hot {
         uint64_t a = 0;
         uint64_t b = 0;
+        // The identity's size; for a word of the table of characters the
+        // segment of the index postings it was last posted in.
         uint32_t size = 0;
         uint32_t entry = 0;  // entry index + 1; 0 for none
-        int64_t count = 0;   // occurrences not yet added to the entry
-        // Words of plain lines: the word's number in the index postings and
-        // the segment it was last posted in.
-        uint32_t posted = 0;
-        uint32_t segment = UINT32_MAX;
+        uint32_t count = 0;  // occurrences not yet added to the entry
+        uint32_t posted = 0;  // the word's number in the index postings
     };
     // Puts word into a slot of the small table, adding what the word there
     // counted to its entry.
     void remember(Hot& slot, const Hot& word) {
         if (slot.entry != 0) known_[slot.entry - 1].frequency += slot.count;
         slot = word;
+    }
+    // One more occurrence of the word of slot.
+    void count(Hot& slot) {
+        if (++slot.count == UINT32_MAX) {
+            known_[slot.entry - 1].frequency += slot.count;
+            slot.count = 0;
+        }
     }
     static constexpr int kHotBits = 11;
     static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
@@ -167,23 +174,34 @@ class WordCollector {
         const bool byCharacters = builder.plainCharacters(ca, cb);
         if (byCharacters) {
             if (Hot* seen = findSpelled(ca, cb)) {
-                ++seen->count;
-                if (postings != nullptr) postings->post(seen->posted, seen->segment);
+                count(*seen);
+                if (postings != nullptr) postings->post(seen->posted, seen->size);
                 return true;
             }
         }
+        return addNew(word, builder, limit, postings, byCharacters, ca, cb);
+    }
+
+  private:
+    // add for a word not met before by its characters.
+    [[gnu::noinline]] bool addNew(const std::string& word, const WordBuilder& builder,
+                                  int64_t limit, ScanPostings* postings, bool byCharacters,
+                                  uint64_t ca, uint64_t cb) {
         uint32_t posted = 0;
         uint32_t segment = UINT32_MAX;
         if (postings != nullptr && builder.plainWord()) {
             builder.plainWordText(characters_);
             posted = postings->wordOf(characters_);
-            postings->post(posted, segment);
+            postings->postNumber(posted);
+            segment = postings->segment();
         }
         const uint32_t entry = addByIdentity(word, builder, limit);
         if (entry == 0) return false;
         if (byCharacters) addSpelled(ca, cb, entry, posted, segment);
         return true;
     }
+
+  public:
 
     // Entry indexes in ascending key order (byte-wise, a prefix first).
     std::vector<std::size_t> sortedOrder() const {
@@ -219,7 +237,7 @@ class WordCollector {
             uint64_t m = (a ^ (b * kMix) ^ key.size()) * kMix;
             hot = &hot_[static_cast<std::size_t>(m >> (64 - kHotBits))];
             if (hot->a == a && hot->b == b && hot->size == key.size() && hot->entry != 0) {
-                ++hot->count;
+                count(*hot);
                 return hot->entry;
             }
         }
@@ -270,7 +288,7 @@ class WordCollector {
                 if (slot.a != 0) placeSpelled(slot);
         }
         ++spelledCount_;
-        placeSpelled(Hot{a, b, 0, entry, 0, posted, segment});
+        placeSpelled(Hot{a, b, segment, entry, 0, posted});
     }
     static std::size_t spelledSlot(uint64_t a, uint64_t b, std::size_t mask) {
         return static_cast<std::size_t>(((a ^ (b * kMix)) * kMix) >> 40) & mask;
@@ -363,6 +381,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     // of the lines it passes over are posted here, where plain lines are
     // cut into words anyway.
     bool indexed = false;
+    bool finished = false;
     std::thread indexer;
     ReaderFiles readerFiles;
     std::unique_ptr<IndexBuilder> indexBuilder;
@@ -376,8 +395,11 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
                                            *options.index, options.indexBlockBytes);
         const bool share = options.plainLines && options.sharedPostings;
         if (share) postings = std::make_unique<ScanPostings>(options.indexBlockBytes);
-        indexer = std::thread([&indexBuilder, &indexed, share]() {
-            indexed = indexBuilder->scan(nullptr, share);
+        // The index is completed there too, once this scan is done (see
+        // ScanPostings::close), while the vocabulary is sorted here.
+        indexer = std::thread([&indexBuilder, &indexed, &finished, &postings]() {
+            indexed = indexBuilder->scan(nullptr, postings.get());
+            finished = indexed && indexBuilder->finish(postings.get());
         });
     }
 
@@ -451,17 +473,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(std::string(), kGaugeRange);
     }
 
-    if (indexer.joinable()) indexer.join();
-    bool shared = false;
-    if (indexed && !postings) {
-        indexed = indexBuilder->finish(nullptr);
-    } else if (indexed) {
-        shared = indexBuilder->finish(postings.get());
-        // The two scans did not see the lines alike: the index from a scan
-        // that cuts every line itself.
-        if (!shared) indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index,
-                                     nullptr, options.indexBlockBytes);
-    }
+    if (postings) postings->close();
 
     if (truncated) {
         char message[96];
@@ -486,6 +498,17 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     vocabulary.selection.words = vocabulary.words;
     vocabulary.selection.frequencies = vocabulary.frequencies;
     vocabulary.selection.positions = vocabulary.positions;
+
+    if (indexer.joinable()) indexer.join();
+    const bool shared = finished && postings != nullptr;
+    if (indexed && !finished && postings) {
+        // The two scans did not see the lines alike: the index from a scan
+        // that cuts every line itself.
+        indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index, nullptr,
+                                 options.indexBlockBytes);
+    } else {
+        indexed = finished;
+    }
 
     vocabulary.wordcount = clampToInt32(wordcount);
     vocabulary.vocabcount = clampToInt32(static_cast<int64_t>(count));

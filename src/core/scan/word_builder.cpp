@@ -216,6 +216,33 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
             ++p;
         }
     }
+    // A word of up to 16 characters packed for plainCharacters, byte i of
+    // the 16 its character i, without a loop.
+    if (p - start <= 16) {
+        const int32_t* w = cells + start;
+        uint64_t a = 0, b = 0;
+        auto at = [w](int i) { return static_cast<uint64_t>(static_cast<uint32_t>(w[i])); };
+        switch (p - start) {
+            case 16: b |= at(15) << 56; [[fallthrough]];
+            case 15: b |= at(14) << 48; [[fallthrough]];
+            case 14: b |= at(13) << 40; [[fallthrough]];
+            case 13: b |= at(12) << 32; [[fallthrough]];
+            case 12: b |= at(11) << 24; [[fallthrough]];
+            case 11: b |= at(10) << 16; [[fallthrough]];
+            case 10: b |= at(9) << 8; [[fallthrough]];
+            case 9: b |= at(8); [[fallthrough]];
+            case 8: a |= at(7) << 56; [[fallthrough]];
+            case 7: a |= at(6) << 48; [[fallthrough]];
+            case 6: a |= at(5) << 40; [[fallthrough]];
+            case 5: a |= at(4) << 32; [[fallthrough]];
+            case 4: a |= at(3) << 24; [[fallthrough]];
+            case 3: a |= at(2) << 16; [[fallthrough]];
+            case 2: a |= at(1) << 8; [[fallthrough]];
+            default: a |= at(0);
+        }
+        plainPacked_[0] = a;
+        plainPacked_[1] = b;
+    }
     plainWord_ = true;
     plainWordStart_ = start;
     plainWordEnd_ = plainPos_ = p;
@@ -235,15 +262,6 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     return true;
 }
 
-bool WordBuilder::plainCharacters(uint64_t& a, uint64_t& b) const {
-    if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
-    a = b = 0;
-    const int32_t* cells = plainCells_ + plainWordStart_;
-    const int32_t n = plainWordEnd_ - plainWordStart_;
-    for (int32_t i = 0; i < n && i < 8; ++i) a |= static_cast<uint64_t>(cells[i]) << (8 * i);
-    for (int32_t i = 8; i < n; ++i) b |= static_cast<uint64_t>(cells[i]) << (8 * (i - 8));
-    return true;
-}
 
 void WordBuilder::plainWordText(std::string& text) const {
     text.resize(static_cast<std::size_t>(plainWordEnd_ - plainWordStart_));

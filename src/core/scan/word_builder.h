@@ -92,7 +92,12 @@ class WordBuilder {
     // For a word of a plain line of at most 16 characters (the characters
     // of which alone decide its identity and spelling): those characters,
     // zero-padded, as two numbers; false for any other word.
-    bool plainCharacters(uint64_t& a, uint64_t& b) const;
+    bool plainCharacters(uint64_t& a, uint64_t& b) const {
+        if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
+        a = plainPacked_[0];
+        b = plainPacked_[1];
+        return true;
+    }
     // Whether the word read last came from a plain line, and its characters
     // there (class-0 letters included).
     bool plainWord() const { return plainWord_; }
@@ -221,6 +226,7 @@ class WordBuilder {
     int32_t plainWordStart_ = 0;
     int32_t plainWordEnd_ = 0;
     int32_t plainLetterCount_ = 0;  // its characters but class 0
+    uint64_t plainPacked_[2] = {0, 0};  // its first 16 characters (plainCharacters)
     mutable std::vector<Letter> plainLetters_;
 };
 
