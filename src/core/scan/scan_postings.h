@@ -84,13 +84,13 @@ class ScanPostings {
 
     // The number of the word of these characters, added when new.
     uint32_t wordOf(std::string_view characters) {
-        auto [it, added] =
-            numbers_.try_emplace(std::string(characters), static_cast<uint32_t>(words_.size()));
-        if (added) {
-            words_.emplace_back(characters);
-            lastSeen_.push_back(UINT32_MAX);
-        }
-        return it->second;
+        key_.assign(characters);  // no allocation once it is long enough
+        if (const auto it = numbers_.find(key_); it != numbers_.end()) return it->second;
+        const auto number = static_cast<uint32_t>(words_.size());
+        numbers_.emplace(key_, number);
+        words_.push_back(key_);
+        lastSeen_.push_back(UINT32_MAX);
+        return number;
     }
     // Word number stands in the current segment. last: the segment it was
     // last noted in (UINT32_MAX for none), kept by the caller, who posts the
@@ -203,6 +203,7 @@ class ScanPostings {
     // Per word, the segment it was last noted in by postNumber.
     std::vector<uint32_t> lastSeen_;
     std::unordered_map<std::string, uint32_t> numbers_;
+    std::string key_;
     std::vector<std::vector<uint64_t>> plain_;  // per file, a bit per line
     std::vector<int64_t> lines_;                // per file
     std::vector<uint32_t> batch_;  // word numbers, and segment numbers with kSegmentMark
