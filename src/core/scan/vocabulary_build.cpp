@@ -474,6 +474,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     }
 
     if (postings) postings->close();
+    builder.flushTallies();
 
     if (truncated) {
         char message[96];

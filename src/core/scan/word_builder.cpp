@@ -64,6 +64,7 @@ void WordBuilder::setPlainLines(bool on) {
     plainOn_ = on;
     plain_ = false;
     plainSingle_ = true;
+    flushTallies();
     tally_ = symbols_.tally();
     const Automaton& automaton = symbols_.automaton();
     for (int c = 0; c < 256; ++c) {
@@ -81,6 +82,11 @@ void WordBuilder::setPlainLines(bool on) {
                         : type == kTokenReferenceBegin                 ? kRoleReference
                         : type == kTokenReferenceEnd                   ? kRoleReferenceEnd
                                                                        : kRoleOther;
+        // How a character after a word's first goes on with it.
+        plainStep_[i] = plainRole_[i] == kRoleLetter   ? kStepLetter
+                        : plainRole_[i] == kRoleClass0 ? kStepZero
+                        : plainRole_[i] == kRoleClass4 ? kStepLast
+                                                       : kStepEnd;
         const int32_t value = automaton.directValue(c);
         plainValue_[i] = value;
         const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
@@ -161,11 +167,20 @@ bool WordBuilder::enterPlainLine() {
                     ++i;
                 continue;
             }
-            ++tally_->distribution[c];
-            tally_->firstLetters[c] |= plainLetter_[c];
+            ++plainCounts_[c];
         }
     }
     return true;
+}
+
+void WordBuilder::flushTallies() {
+    if (tally_ == nullptr) return;
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (plainCounts_[c] == 0) continue;
+        tally_->distribution[c] += plainCounts_[c];
+        tally_->firstLetters[c] |= plainLetter_[c];
+        plainCounts_[c] = 0;
+    }
 }
 
 bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
@@ -173,6 +188,8 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     const int32_t n = plainLen_;
     int32_t p = plainPos_;
     // Find the first letter of a word.
+    constexpr uint32_t kBegins = 1u << kRoleLetter | 1u << kRoleClass0 | 1u << kRoleClass5 |
+                                 1u << kRoleClass4 | 1u << kRoleClass6;
     uint8_t role = 0;
     for (;; ++p) {
         if (p >= n) {
@@ -180,10 +197,7 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
             return false;
         }
         role = plainRole_[static_cast<std::size_t>(cells[p])];
-        if (role == kRoleLetter || role == kRoleClass0 || role == kRoleClass5 ||
-            role == kRoleClass4 || role == kRoleClass6) {
-            break;
-        }
+        if ((kBegins >> role) & 1u) break;
         if (role == kRoleReference) {
             // Passed over up to its end delimiter (the loop's step passes
             // that), or to the end of the line.
@@ -197,23 +211,18 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     // The word's characters: a class-5 letter may only begin it, a class-4
     // letter ends it, a class-6 letter is a word by itself.
     const int32_t start = p;
-    int32_t letters = 0;
-    if (role == kRoleClass6) {
-        ++p;
-        letters = 1;
-    } else {
-        for (bool first = true; p < n; first = false) {
-            role = plainRole_[static_cast<std::size_t>(cells[p])];
-            if (role == kRoleLetter || (first && role == kRoleClass5)) {
-                ++letters;
-            } else if (role == kRoleClass4) {
-                ++letters;
+    int32_t letters = 1;
+    ++p;
+    if (role != kRoleClass6 && role != kRoleClass4) {
+        if (role == kRoleClass0) letters = 0;
+        for (; p < n; ++p) {
+            const uint8_t step = plainStep_[static_cast<std::size_t>(cells[p])];
+            if (step == kStepEnd) break;
+            if (step != kStepZero) ++letters;
+            if (step == kStepLast) {
                 ++p;
                 break;
-            } else if (role != kRoleClass0) {
-                break;
             }
-            ++p;
         }
     }
     // A word of up to 16 characters packed for plainCharacters, byte i of

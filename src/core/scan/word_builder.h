@@ -121,8 +121,10 @@ class WordBuilder {
     // marker, end hyphen, end-of-line marker or NUL is cut into words
     // straight from its characters, without the symbol reader, giving the
     // same words, keys, counts and tallies. Off unless turned on; the
-    // automaton must hold the program it will read with.
+    // automaton must hold the program it will read with. The character
+    // tallies of plain lines reach the vocabulary at flushTallies.
     void setPlainLines(bool on);
+    void flushTallies();
     // Length of the longest word returned since construction.
     int32_t maxWordWidth() const { return maxWordWidth_; }
 
@@ -209,6 +211,15 @@ class WordBuilder {
     static constexpr uint8_t kRoleSpecial = 8;
     static constexpr uint8_t kRoleMask = 15;
     std::array<uint8_t, 256> plainRole_{};
+    // What a character does after a word's first: ends it (not part of
+    // it), is a letter of it, a class-0 letter of it, or its last letter.
+    static constexpr uint8_t kStepEnd = 0;
+    static constexpr uint8_t kStepLetter = 1;
+    static constexpr uint8_t kStepZero = 2;
+    static constexpr uint8_t kStepLast = 3;
+    std::array<uint8_t, 256> plainStep_{};
+    // The character counts of plain lines, until flushTallies.
+    std::array<int64_t, 256> plainCounts_{};
     std::array<bool, 256> plainLetter_{};        // a letter token (types 2, 4-8)
     bool plainSingle_ = true;                    // every letter is spelled by one byte
     std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
