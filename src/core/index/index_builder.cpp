@@ -594,8 +594,7 @@ struct IndexBuilder::Scan {
           rules(rules),
           files(files),
           index(index),
-          blockBytes(blockBytes),
-          reader(automaton, rules, references, host) {}
+          blockBytes(blockBytes) {}
 
     const Scanner& scanner;
     const ScanningRules& rules;
@@ -605,7 +604,7 @@ struct IndexBuilder::Scan {
     NullHost host;
     Automaton automaton;
     References references;
-    ConcordanceReader reader;
+    std::unique_ptr<ConcordanceReader> reader;  // once the references are started
     std::unique_ptr<IndexScan> scan;
 };
 
@@ -621,7 +620,8 @@ bool IndexBuilder::scan(const std::atomic<bool>* cancel, ScanPostings* postings)
     index = TextIndex();
     if (!s.automaton.loadProgram(s.scanner.program, s.scanner.classTables, s.host)) return false;
     s.references.startReferences(s.rules, ReferenceSettings{});
-    ConcordanceReader& reader = s.reader;
+    s.reader = std::make_unique<ConcordanceReader>(s.automaton, s.rules, s.references, s.host);
+    ConcordanceReader& reader = *s.reader;
     // Lines that can be passed over come to linePassed as their
     // characters; the others are read token by token.
     LineSkipping plan;
