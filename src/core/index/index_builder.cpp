@@ -124,7 +124,7 @@ class ShortWordMap {
     ShortWordMap() : slots_(std::size_t{1} << 14) {}
 
     struct Slot {
-        uint64_t key = 0;  // 0 for an empty slot
+        uint64_t key = 0;   // 0 for an empty slot
         uint64_t more = 0;  // the characters from the eighth on
         uint32_t number = 0;
         uint32_t block = UINT32_MAX;  // the last block the word was counted in
@@ -575,8 +575,8 @@ class IndexScan : public PassedLineObserver {
     ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
     std::string spelled_;  // 'D' and the characters of a word being looked up
-    std::string word_;  // 'D' and the characters while every letter is a direct answer
-    std::string full_;  // 'F' and every letter in full
+    std::string word_;     // 'D' and the characters while every letter is a direct answer
+    std::string full_;     // 'F' and every letter in full
     bool direct_ = true;
     int32_t previous_ = -1;  // type of the word's last letter; -1 outside a word
     int64_t slots_ = 0;
@@ -590,11 +590,7 @@ class IndexScan : public PassedLineObserver {
 struct IndexBuilder::Scan {
     Scan(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
          TextIndex& index, int64_t blockBytes)
-        : scanner(scanner),
-          rules(rules),
-          files(files),
-          index(index),
-          blockBytes(blockBytes) {}
+        : scanner(scanner), rules(rules), files(files), index(index), blockBytes(blockBytes) {}
 
     const Scanner& scanner;
     const ScanningRules& rules;

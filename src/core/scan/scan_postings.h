@@ -32,9 +32,7 @@ namespace vrb {
 class ScanPostings {
   public:
     // blockBytes: the stretch of a file whose lines form a segment.
-    explicit ScanPostings(int64_t blockBytes) : blockBytes_(blockBytes) {
-        batch_.reserve(kBatch);
-    }
+    explicit ScanPostings(int64_t blockBytes) : blockBytes_(blockBytes) { batch_.reserve(kBatch); }
 
     // Where a segment begins: its file, stretch and first line in the file
     // (counted from 1).

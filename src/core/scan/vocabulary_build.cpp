@@ -102,8 +102,8 @@ class WordCollector {
         // The identity's size; for a word of the table of characters the
         // segment of the index postings it was last posted in.
         uint32_t size = 0;
-        uint32_t entry = 0;  // entry index + 1; 0 for none
-        uint32_t count = 0;  // occurrences not yet added to the entry
+        uint32_t entry = 0;   // entry index + 1; 0 for none
+        uint32_t count = 0;   // occurrences not yet added to the entry
         uint32_t posted = 0;  // the word's number in the index postings
     };
     // Puts word into a slot of the small table, adding what the word there
@@ -155,7 +155,6 @@ class WordCollector {
         *out = tail;
     }
 
-
   public:
     struct Entry {
         std::string word;
@@ -202,7 +201,6 @@ class WordCollector {
     }
 
   public:
-
     // Entry indexes in ascending key order (byte-wise, a prefix first).
     std::vector<std::size_t> sortedOrder() const {
         std::vector<std::size_t> order(entries_.size());
@@ -390,9 +388,8 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         readerFiles.files = project.files;
         readerFiles.directory = options.indexDirectory;
         readerFiles.transcodeCodePage = options.transcodeCodePage;
-        indexBuilder =
-            std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles,
-                                           *options.index, options.indexBlockBytes);
+        indexBuilder = std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles,
+                                                      *options.index, options.indexBlockBytes);
         const bool share = options.plainLines && options.sharedPostings;
         if (share) postings = std::make_unique<ScanPostings>(options.indexBlockBytes);
         // The index is completed there too, once this scan is done (see

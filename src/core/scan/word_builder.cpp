@@ -231,6 +231,7 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
         const int32_t* w = cells + start;
         uint64_t a = 0, b = 0;
         auto at = [w](int i) { return static_cast<uint64_t>(static_cast<uint32_t>(w[i])); };
+        // clang-format off
         switch (p - start) {
             case 16: b |= at(15) << 56; [[fallthrough]];
             case 15: b |= at(14) << 48; [[fallthrough]];
@@ -249,6 +250,7 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
             case 2: a |= at(1) << 8; [[fallthrough]];
             default: a |= at(0);
         }
+        // clang-format on
         plainPacked_[0] = a;
         plainPacked_[1] = b;
     }
@@ -270,7 +272,6 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     }
     return true;
 }
-
 
 void WordBuilder::plainWordText(std::string& text) const {
     text.resize(static_cast<std::size_t>(plainWordEnd_ - plainWordStart_));

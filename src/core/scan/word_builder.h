@@ -236,7 +236,7 @@ class WordBuilder {
     bool plainWord_ = false;
     int32_t plainWordStart_ = 0;
     int32_t plainWordEnd_ = 0;
-    int32_t plainLetterCount_ = 0;  // its characters but class 0
+    int32_t plainLetterCount_ = 0;      // its characters but class 0
     uint64_t plainPacked_[2] = {0, 0};  // its first 16 characters (plainCharacters)
     mutable std::vector<Letter> plainLetters_;
 };
