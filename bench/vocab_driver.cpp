@@ -42,6 +42,12 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -98,14 +104,22 @@ int main(int argc, char** argv) {
         cpu0 = threadSeconds();
         if (!vrb::buildTextIndex(scanner, project.rules, files, textIndex)) return 1;
         std::printf("index alone: seconds %.3f cpu %.3f, %zu words, %zu blocks, %zu bytes\n",
-                    since(t0), threadSeconds() - cpu0, textIndex.words.size(),
-                    textIndex.builtCount, vrb::serializeTextIndex(textIndex).size());
+                    since(t0), threadSeconds() - cpu0, textIndex.words.size(), textIndex.builtCount,
+                    vrb::serializeTextIndex(textIndex).size());
         options.index = &textIndex;
         t0 = std::chrono::steady_clock::now();
         cpu0 = threadSeconds();
-        if (!vrb::buildVocabulary(project, scanner, automaton, host, options).indexBuilt) return 1;
-        std::printf("with index: seconds %.3f, this thread's cpu %.3f\n", since(t0),
-                    threadSeconds() - cpu0);
+        const double process0 = processSeconds();
+        const vrb::VocabularyBuildResult withIndex =
+            vrb::buildVocabulary(project, scanner, automaton, host, options);
+        if (!withIndex.indexBuilt) return 1;
+        const double thisThread = threadSeconds() - cpu0;
+        std::printf(
+            "with index: seconds %.3f, this thread's cpu %.3f, the index thread's %.3f, "
+            "%s, %zu blocks, %zu bytes\n",
+            since(t0), thisThread, processSeconds() - process0 - thisThread,
+            withIndex.indexShared ? "postings shared" : "index scan alone", textIndex.builtCount,
+            vrb::serializeTextIndex(textIndex).size());
     }
     if (dumpPath != nullptr) {
         std::FILE* out = std::fopen(dumpPath, "w");

@@ -1,6 +1,8 @@
 #include "index/index_builder.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -122,7 +124,7 @@ class ShortWordMap {
     ShortWordMap() : slots_(std::size_t{1} << 14) {}
 
     struct Slot {
-        uint64_t key = 0;  // 0 for an empty slot
+        uint64_t key = 0;   // 0 for an empty slot
         uint64_t more = 0;  // the characters from the eighth on
         uint32_t number = 0;
         uint32_t block = UINT32_MAX;  // the last block the word was counted in
@@ -207,9 +209,18 @@ void appendVarint(std::string& out, uint64_t v) {
 // lines read in full and from the characters of lines passed over.
 class IndexScan : public PassedLineObserver {
   public:
+    // leavePassed: the words of lines passed over are not cut here; they
+    // come from the vocabulary scan (see merge).
     IndexScan(ConcordanceReader& reader, const Automaton& automaton, const ReaderFiles& files,
-              TextIndex& index, int64_t blockBytes)
-        : reader_(reader), files_(files), index_(index), blockBytes_(blockBytes) {
+              TextIndex& index, int64_t blockBytes, bool leavePassed)
+        : reader_(reader),
+          files_(files),
+          index_(index),
+          blockBytes_(blockBytes),
+          leavePassed_(leavePassed),
+          lines_(files.files.size(), 0),
+          bases_(files.files.size(), 0),
+          passed_(files.files.size()) {
         for (int c = 0; c < 256; ++c) {
             const auto i = static_cast<std::size_t>(c);
             const int32_t type = automaton.directType(c);
@@ -224,6 +235,7 @@ class IndexScan : public PassedLineObserver {
 
     // A token delivered by the reader.
     void token(const TokenRecord& t) {
+        seeLine(t.file, t.line);
         if (isWordLetter(t.type)) {
             if (previous_ >= 0 && !continuesWord(previous_, t.type)) finishWord();
             if (previous_ < 0) startWord();
@@ -247,6 +259,17 @@ class IndexScan : public PassedLineObserver {
     // the automaton's direct answer.
     void linePassed(std::string_view text) override {
         finishWord();
+        const int32_t line = seeLine(reader_.fileIndex(), reader_.physicalLine());
+        if (leavePassed_) {
+            // Its words come from the vocabulary scan.
+            std::vector<uint64_t>& bits = passed_[static_cast<std::size_t>(reader_.fileIndex())];
+            const auto at = static_cast<std::size_t>(line - 1);
+            if (bits.size() <= at / 64) bits.resize(at / 64 + 1 + bits.size() / 2);
+            bits[at / 64] |= uint64_t{1} << (at % 64);
+            slots_ += static_cast<int64_t>(text.size()) + 1;
+            lineDone();
+            return;
+        }
         const auto* c = reinterpret_cast<const unsigned char*>(text.data());
         const std::size_t n = text.size();
         std::size_t i = 0;
@@ -292,6 +315,9 @@ class IndexScan : public PassedLineObserver {
                                        MatchingForm(scanner, false, false),
                                        MatchingForm(scanner, false, true)};
         index_.words.resize(table_.size());
+        std::size_t total = index_.postings.size();
+        for (const WordPostings& p : postings_) total += p.bytes.size();
+        index_.postings.reserve(total);
         for (std::size_t w = 0; w < table_.size(); ++w) {
             IndexWord& iw = index_.words[w];
             appendForms(table_.key(w), automaton, forms, iw.forms);
@@ -304,9 +330,111 @@ class IndexScan : public PassedLineObserver {
         }
     }
 
-    uint32_t lines() const { return lines_; }
+    uint32_t lines() const { return linesDone_; }
+
+    // Adds the words of the lines passed over from the vocabulary scan's
+    // postings. False when that scan did not see the text as this one did
+    // (other lines, a line passed over here that it did not cut as a plain
+    // line, a block beginning inside one of its segments): the index must
+    // then be made by a scan that cuts every line itself.
+    bool merge(ScanPostings& postings) {
+        for (std::size_t f = 0; f < lines_.size(); ++f) {
+            const auto file = static_cast<int32_t>(f);
+            if (lines_[f] != postings.lines(file)) return false;
+            const std::vector<uint64_t>& bits = passed_[f];
+            for (std::size_t w = 0; w < bits.size(); ++w) {
+                for (uint64_t b = bits[w]; b != 0; b &= b - 1) {
+                    const int64_t line = static_cast<int64_t>(64 * w) + std::countr_zero(b) + 1;
+                    if (!postings.plain(file, line)) return false;
+                }
+            }
+        }
+        // Each segment into the block it lies in: the last that begins at
+        // or before it (block 0 begins the run).
+        const std::vector<ScanPostings::Segment>& segments = postings.segments();
+        std::vector<uint32_t> blockOf(segments.size());
+        std::size_t b = 0;
+        auto before = [](const BlockStart& x, const ScanPostings::Segment& s) {
+            return x.file < s.file || (x.file == s.file && x.stretch <= s.stretch);
+        };
+        bool same = segments.size() == starts_.size() + 1;
+        for (std::size_t s = 0; s < segments.size(); ++s) {
+            const ScanPostings::Segment& segment = segments[s];
+            while (b < starts_.size() && before(starts_[b], segment)) {
+                const BlockStart& start = starts_[b];
+                // A block begins at the first line of its segment, if any.
+                if (start.file == segment.file && start.stretch == segment.stretch &&
+                    start.linesBefore + 1 != segment.firstLine) {
+                    return false;
+                }
+                ++b;
+            }
+            blockOf[s] = static_cast<uint32_t>(b);
+            same = same && b == s;
+        }
+        for (std::size_t w = 0; w < postings.wordCount(); ++w) {
+            ScanPostings::Postings& word = postings.postings(w);
+            spelled_.assign(1, 'D');
+            spelled_.append(postings.characters(w));
+            const uint32_t number = table_.find(spelled_);
+            if (number == postings_.size()) postings_.emplace_back();
+            WordPostings& p = postings_[number];
+            if (same && p.count == 0) {
+                p.bytes = std::move(word.segments);
+                p.count = word.count;
+                p.last = word.last;
+                continue;
+            }
+            // Both lists of blocks, ascending, as one.
+            std::vector<uint32_t> blocks;
+            decode(p.bytes, p.count, blocks);
+            const std::size_t mine = blocks.size();
+            std::vector<uint32_t> theirs;
+            decode(word.segments, word.count, theirs);
+            for (uint32_t segment : theirs) {
+                const uint32_t block = blockOf[segment];
+                if (blocks.size() == mine || blocks.back() != block) blocks.push_back(block);
+            }
+            std::inplace_merge(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(mine),
+                               blocks.end());
+            blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+            p = WordPostings();
+            for (uint32_t block : blocks) {
+                appendVarint(p.bytes, p.count == 0 ? block : block - p.last);
+                p.last = block;
+                ++p.count;
+            }
+        }
+        return true;
+    }
 
   private:
+    static void decode(std::string_view bytes, uint32_t count, std::vector<uint32_t>& out) {
+        uint32_t at = 0;
+        std::size_t i = 0;
+        for (uint32_t n = 0; n < count; ++n) {
+            uint32_t v = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(bytes[i++]);
+                v |= static_cast<uint32_t>(byte & 0x7F) << shift;
+                if (byte < 0x80) break;
+            }
+            at = n == 0 ? v : at + v;
+            out.push_back(at);
+        }
+    }
+    // A line of file (physical line over the run) was seen: the line of
+    // the file it is (from 1).
+    int32_t seeLine(int32_t file, int32_t line) {
+        if (file != seenFile_) {
+            seenFile_ = file;
+            bases_[static_cast<std::size_t>(file)] = line - 1;
+        }
+        const int32_t inFile = line - bases_[static_cast<std::size_t>(file)];
+        int64_t& count = lines_[static_cast<std::size_t>(file)];
+        if (inFile > count) count = inFile;
+        return inFile;
+    }
     void startWord() {
         word_.assign(1, 'D');
         direct_ = true;
@@ -381,14 +509,20 @@ class IndexScan : public PassedLineObserver {
         p.last = block;
         ++p.count;
     }
-    // A line is done: a new block begins here once the last is large enough.
+    // A line is done. A new block begins at the next line when it is the
+    // first to begin in its stretch of blockBytes of the file (so that the
+    // vocabulary scan, which cuts the text into such segments, can tell
+    // the block of each line from where the line begins) and the reader
+    // can start there.
     void lineDone() {
-        ++lines_;
-        if ((reader_.fileIndex() == lastFile_ &&
-             reader_.filePosition() - lastOffset_ < blockBytes_) ||
-            !reader_.atCheckpoint()) {
-            return;
-        }
+        ++linesDone_;
+        const int32_t file = reader_.fileIndex();
+        const int64_t stretch = reader_.filePosition() / blockBytes_;
+        // The stretch of the line just done: 0 for a file's first line.
+        const int64_t was = file == nextFile_ ? nextStretch_ : 0;
+        nextFile_ = file;
+        nextStretch_ = stretch;
+        if (stretch == was || !reader_.atCheckpoint()) return;
         ReaderCheckpoint c = reader_.checkpoint();
         c.slots = slots_;
         if (c.file != sampledFile_) {
@@ -402,16 +536,34 @@ class IndexScan : public PassedLineObserver {
         if (!sampled_) return;
         c.sample = checkpointSample(sampled_.get(), c.offset);
         addIndexCheckpoint(index_, c);
+        starts_.push_back(BlockStart{
+            c.file, stretch,
+            static_cast<int64_t>(c.line) -
+                (c.file == seenFile_ ? bases_[static_cast<std::size_t>(c.file)] : c.line)});
         // The next checkpoint tells which reference letters change in this block.
         reader_.clearChangedLetters();
-        lastFile_ = c.file;
-        lastOffset_ = c.offset;
     }
 
     ConcordanceReader& reader_;
     const ReaderFiles& files_;
     TextIndex& index_;
     int64_t blockBytes_;
+    bool leavePassed_;
+    // Per file: lines seen, the physical line before its first, the lines
+    // passed over (a bit each).
+    std::vector<int64_t> lines_;
+    std::vector<int32_t> bases_;
+    std::vector<std::vector<uint64_t>> passed_;
+    int32_t seenFile_ = -1;
+    // Where blocks 1, 2, ... begin: file, stretch, lines of the file before.
+    struct BlockStart {
+        int32_t file;
+        int64_t stretch;
+        int64_t linesBefore;
+    };
+    std::vector<BlockStart> starts_;
+    int32_t nextFile_ = -1;  // where the next line begins
+    int64_t nextStretch_ = 0;
     std::array<int32_t, 256> directType_{};
     std::array<int32_t, 256> directValue_{};
     // Per character: a letter, one that begins a word, one that ends it.
@@ -423,43 +575,65 @@ class IndexScan : public PassedLineObserver {
     ShortWordMap shortWords_;
     std::vector<WordPostings> postings_;
     std::string spelled_;  // 'D' and the characters of a word being looked up
-    std::string word_;  // 'D' and the characters while every letter is a direct answer
-    std::string full_;  // 'F' and every letter in full
+    std::string word_;     // 'D' and the characters while every letter is a direct answer
+    std::string full_;     // 'F' and every letter in full
     bool direct_ = true;
     int32_t previous_ = -1;  // type of the word's last letter; -1 outside a word
     int64_t slots_ = 0;
-    int32_t lastFile_ = 0;
-    int64_t lastOffset_ = 0;
     std::unique_ptr<std::FILE, FileCloser> sampled_;
     int32_t sampledFile_ = -1;
-    uint32_t lines_ = 0;
+    uint32_t linesDone_ = 0;
 };
 
 }  // namespace
 
-bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
-                    TextIndex& index, const std::atomic<bool>* cancel, int64_t blockBytes) {
-    index = TextIndex();
+struct IndexBuilder::Scan {
+    Scan(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
+         TextIndex& index, int64_t blockBytes)
+        : scanner(scanner), rules(rules), files(files), index(index), blockBytes(blockBytes) {}
+
+    const Scanner& scanner;
+    const ScanningRules& rules;
+    ReaderFiles files;
+    TextIndex& index;
+    int64_t blockBytes;
     NullHost host;
     Automaton automaton;
-    if (!automaton.loadProgram(scanner.program, scanner.classTables, host)) return false;
     References references;
-    references.startReferences(rules, ReferenceSettings{});
-    ConcordanceReader reader(automaton, rules, references, host);
+    std::unique_ptr<ConcordanceReader> reader;  // once the references are started
+    std::unique_ptr<IndexScan> scan;
+};
+
+IndexBuilder::IndexBuilder(const Scanner& scanner, const ScanningRules& rules,
+                           const ReaderFiles& files, TextIndex& index, int64_t blockBytes)
+    : scan_(std::make_unique<Scan>(scanner, rules, files, index, blockBytes)) {}
+
+IndexBuilder::~IndexBuilder() = default;
+
+bool IndexBuilder::scan(const std::atomic<bool>* cancel, ScanPostings* postings) {
+    Scan& s = *scan_;
+    TextIndex& index = s.index;
+    index = TextIndex();
+    if (!s.automaton.loadProgram(s.scanner.program, s.scanner.classTables, s.host)) return false;
+    s.references.startReferences(s.rules, ReferenceSettings{});
+    s.reader = std::make_unique<ConcordanceReader>(s.automaton, s.rules, s.references, s.host);
+    ConcordanceReader& reader = *s.reader;
     // Lines that can be passed over come to linePassed as their
     // characters; the others are read token by token.
     LineSkipping plan;
-    if (readingPlan(automaton, true, plan)) reader.setLineSkipping(std::move(plan));
+    if (readingPlan(s.automaton, true, plan)) reader.setLineSkipping(std::move(plan));
 
-    index.identity = textIndexIdentity(scanner, rules, files);
-    for (const std::string& f : files.files) {
+    index.identity = textIndexIdentity(s.scanner, s.rules, s.files);
+    for (const std::string& f : s.files.files) {
         index.files.push_back(
-            stampIndexedFile(ConcordanceReader::resolveFileName(f, files.directory)));
+            stampIndexedFile(ConcordanceReader::resolveFileName(f, s.files.directory)));
     }
-    if (!reader.start(files)) return false;
+    if (!reader.start(s.files)) return false;
     addIndexCheckpoint(index, ReaderCheckpoint{});  // the start of the run
 
-    IndexScan scan(reader, automaton, files, index, blockBytes);
+    s.scan = std::make_unique<IndexScan>(reader, s.automaton, s.files, index, s.blockBytes,
+                                         postings != nullptr);
+    IndexScan& scan = *s.scan;
     reader.setPassedLineObserver(&scan);
     TokenRecord t;
     uint32_t checked = 0;
@@ -475,10 +649,26 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
         if (scan.lines() - checked >= 1024) {
             checked = scan.lines();
             if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+            // What the vocabulary scan noted so far, while it is small.
+            if (postings != nullptr) postings->consume(false);
         }
     }
-    scan.finish(scanner, automaton);
+    if (postings != nullptr) postings->consume(true);
     return true;
+}
+
+bool IndexBuilder::finish(ScanPostings* postings) {
+    Scan& s = *scan_;
+    if (!s.scan) return false;
+    if (postings != nullptr && !s.scan->merge(*postings)) return false;
+    s.scan->finish(s.scanner, s.automaton);
+    return true;
+}
+
+bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
+                    TextIndex& index, const std::atomic<bool>* cancel, int64_t blockBytes) {
+    IndexBuilder builder(scanner, rules, files, index, blockBytes);
+    return builder.scan(cancel, nullptr) && builder.finish(nullptr);
 }
 
 }  // namespace vrb

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "concordance/concordance_reader.h"
 #include "index/text_index.h"
 #include "project/scanning_rules.h"
+#include "scan/scan_postings.h"
 #include "scan/scanner_generator.h"
 
 namespace vrb {
@@ -21,5 +23,33 @@ namespace vrb {
 bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
                     TextIndex& index, const std::atomic<bool>* cancel = nullptr,
                     int64_t blockBytes = kIndexBlockBytes);
+
+// The same in two steps, for a scan beside the vocabulary build that leaves
+// the words of the lines the reader passes over to that build's postings
+// (ScanPostings of blockBytes): its blocks begin only where a segment of
+// the postings begins.
+class IndexBuilder {
+  public:
+    IndexBuilder(const Scanner& scanner, const ScanningRules& rules, const ReaderFiles& files,
+                 TextIndex& index, int64_t blockBytes = kIndexBlockBytes);
+    ~IndexBuilder();
+    IndexBuilder(const IndexBuilder&) = delete;
+    IndexBuilder& operator=(const IndexBuilder&) = delete;
+
+    // Reads the files (false as buildTextIndex). With postings, the words
+    // of lines passed over are not cut here: they are taken from postings
+    // (consumed here until the vocabulary scan closes them) by finish.
+    bool scan(const std::atomic<bool>* cancel, ScanPostings* postings);
+    // Completes the index after scan, with the words of postings (null when
+    // scan cut every line itself). False when there is no index: the scan
+    // failed, or postings do not tell the words of every line passed over
+    // (the vocabulary build saw the lines otherwise); buildTextIndex then
+    // makes it.
+    bool finish(ScanPostings* postings);
+
+  private:
+    struct Scan;
+    std::unique_ptr<Scan> scan_;
+};
 
 }  // namespace vrb

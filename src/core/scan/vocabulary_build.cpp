@@ -5,12 +5,14 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "index/index_builder.h"
+#include "scan/scan_postings.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
 #include "scan/word_builder.h"
@@ -93,18 +95,29 @@ class WordCollector {
   private:
     // A word of a small table: its identity or characters, zero-padded to
     // 16 bytes, and its entry.
+    // Kept to 32 bytes, so that two share a cache line.
     struct Hot {
         uint64_t a = 0;
         uint64_t b = 0;
+        // The identity's size; for a word of the table of characters the
+        // segment of the index postings it was last posted in.
         uint32_t size = 0;
-        uint32_t entry = 0;  // entry index + 1; 0 for none
-        int64_t count = 0;   // occurrences not yet added to the entry
+        uint32_t entry = 0;   // entry index + 1; 0 for none
+        uint32_t count = 0;   // occurrences not yet added to the entry
+        uint32_t posted = 0;  // the word's number in the index postings
     };
     // Puts word into a slot of the small table, adding what the word there
     // counted to its entry.
     void remember(Hot& slot, const Hot& word) {
         if (slot.entry != 0) known_[slot.entry - 1].frequency += slot.count;
         slot = word;
+    }
+    // One more occurrence of the word of slot.
+    void count(Hot& slot) {
+        if (++slot.count == UINT32_MAX) {
+            known_[slot.entry - 1].frequency += slot.count;
+            slot.count = 0;
+        }
     }
     static constexpr int kHotBits = 11;
     static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
@@ -142,7 +155,6 @@ class WordCollector {
         *out = tail;
     }
 
-
   public:
     struct Entry {
         std::string word;
@@ -152,23 +164,43 @@ class WordCollector {
     WordCollector() : slots_(1024) {}
 
     // Counts one occurrence; false when a new word had no room below limit.
-    bool add(const std::string& word, const WordBuilder& builder, int64_t limit) {
+    // With postings, a word of a plain line is posted there too.
+    bool add(const std::string& word, const WordBuilder& builder, int64_t limit,
+             ScanPostings* postings) {
         // A word of a plain line is found by its characters when they were
         // met before.
         uint64_t ca = 0, cb = 0;
         const bool byCharacters = builder.plainCharacters(ca, cb);
         if (byCharacters) {
             if (Hot* seen = findSpelled(ca, cb)) {
-                ++seen->count;
+                count(*seen);
+                if (postings != nullptr) postings->post(seen->posted, seen->size);
                 return true;
             }
         }
+        return addNew(word, builder, limit, postings, byCharacters, ca, cb);
+    }
+
+  private:
+    // add for a word not met before by its characters.
+    [[gnu::noinline]] bool addNew(const std::string& word, const WordBuilder& builder,
+                                  int64_t limit, ScanPostings* postings, bool byCharacters,
+                                  uint64_t ca, uint64_t cb) {
+        uint32_t posted = 0;
+        uint32_t segment = UINT32_MAX;
+        if (postings != nullptr && builder.plainWord()) {
+            builder.plainWordText(characters_);
+            posted = postings->wordOf(characters_);
+            postings->postNumber(posted);
+            segment = postings->segment();
+        }
         const uint32_t entry = addByIdentity(word, builder, limit);
         if (entry == 0) return false;
-        if (byCharacters) addSpelled(ca, cb, entry);
+        if (byCharacters) addSpelled(ca, cb, entry, posted, segment);
         return true;
     }
 
+  public:
     // Entry indexes in ascending key order (byte-wise, a prefix first).
     std::vector<std::size_t> sortedOrder() const {
         std::vector<std::size_t> order(entries_.size());
@@ -203,7 +235,7 @@ class WordCollector {
             uint64_t m = (a ^ (b * kMix) ^ key.size()) * kMix;
             hot = &hot_[static_cast<std::size_t>(m >> (64 - kHotBits))];
             if (hot->a == a && hot->b == b && hot->size == key.size() && hot->entry != 0) {
-                ++hot->count;
+                count(*hot);
                 return hot->entry;
             }
         }
@@ -246,7 +278,7 @@ class WordCollector {
             if (slot.a == 0) return nullptr;
         }
     }
-    void addSpelled(uint64_t a, uint64_t b, uint32_t entry) {
+    void addSpelled(uint64_t a, uint64_t b, uint32_t entry, uint32_t posted, uint32_t segment) {
         if (2 * (spelledCount_ + 1) > spelled_.size()) {
             std::vector<Hot> bigger(2 * spelled_.size());
             bigger.swap(spelled_);
@@ -254,7 +286,7 @@ class WordCollector {
                 if (slot.a != 0) placeSpelled(slot);
         }
         ++spelledCount_;
-        placeSpelled(Hot{a, b, 0, entry});
+        placeSpelled(Hot{a, b, segment, entry, 0, posted});
     }
     static std::size_t spelledSlot(uint64_t a, uint64_t b, std::size_t mask) {
         return static_cast<std::size_t>(((a ^ (b * kMix)) * kMix) >> 40) & mask;
@@ -304,6 +336,7 @@ class WordCollector {
     std::vector<Hot> hot_ = std::vector<Hot>(std::size_t{1} << kHotBits);
     std::vector<Hot> spelled_ = std::vector<Hot>(std::size_t{1} << 12);
     std::size_t spelledCount_ = 0;
+    std::string characters_;
 };
 
 // The gauge value for the share of a file read so far, from the text
@@ -340,18 +373,30 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         return result;
     }
 
-    // The positional index: one scan as the concordance reader reads the
-    // files, on a thread of its own beside this one.
+    // The positional index: a scan as the concordance reader reads the
+    // files, on a thread of its own beside this one, takes the reader's
+    // checkpoints and the words of the lines it reads in full; the words
+    // of the lines it passes over are posted here, where plain lines are
+    // cut into words anyway.
     bool indexed = false;
+    bool finished = false;
     std::thread indexer;
+    ReaderFiles readerFiles;
+    std::unique_ptr<IndexBuilder> indexBuilder;
+    std::unique_ptr<ScanPostings> postings;
     if (options.index) {
-        ReaderFiles readerFiles;
         readerFiles.files = project.files;
         readerFiles.directory = options.indexDirectory;
         readerFiles.transcodeCodePage = options.transcodeCodePage;
-        TextIndex* index = options.index;
-        indexer = std::thread([&scanner, &project, index, &indexed, readerFiles]() {
-            indexed = buildTextIndex(scanner, project.rules, readerFiles, *index);
+        indexBuilder = std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles,
+                                                      *options.index, options.indexBlockBytes);
+        const bool share = options.plainLines && options.sharedPostings;
+        if (share) postings = std::make_unique<ScanPostings>(options.indexBlockBytes);
+        // The index is completed there too, once this scan is done (see
+        // ScanPostings::close), while the vocabulary is sorted here.
+        indexer = std::thread([&indexBuilder, &indexed, &finished, &postings]() {
+            indexed = indexBuilder->scan(nullptr, postings.get());
+            finished = indexed && indexBuilder->finish(postings.get());
         });
     }
 
@@ -363,10 +408,12 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     SymbolReader symbols(automaton, &vocabulary);
     WordBuilder builder(symbols, scanner, project.rules.mergecapitals, &text, host);
     builder.setPlainLines(options.plainLines);
+    builder.setScanPostings(postings.get());
     WordCollector collector;
     int64_t wordcount = 0;
     bool truncated = false;
     std::string word;
+    std::string characters;
     int32_t type = 0;
     char label[64];
 
@@ -393,14 +440,22 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
 
         const FileGauge gauge(path);
         int wordsSinceGauge = 0;
+        if (postings) postings->startFile(i - 1);
         builder.startFile();
         int32_t width = 0;
         for (;;) {
             builder.readWordUnspelled(word, type, width);
             if (isEndOfInput(type)) break;
-            if (width == 0) continue;
+            if (width == 0) {
+                // Letters that add nothing: no word here, but one to the reader.
+                if (postings && builder.plainWord()) {
+                    builder.plainWordText(characters);
+                    postings->post(characters);
+                }
+                continue;
+            }
             ++wordcount;
-            if (!collector.add(word, builder, limit)) truncated = true;
+            if (!collector.add(word, builder, limit, postings.get())) truncated = true;
             if (++wordsSinceGauge == kGaugeWords) {
                 wordsSinceGauge = 0;
                 host.progress(std::string(), gauge.value(text.position()));
@@ -415,7 +470,8 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(std::string(), kGaugeRange);
     }
 
-    if (indexer.joinable()) indexer.join();
+    if (postings) postings->close();
+    builder.flushTallies();
 
     if (truncated) {
         char message[96];
@@ -441,6 +497,17 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     vocabulary.selection.frequencies = vocabulary.frequencies;
     vocabulary.selection.positions = vocabulary.positions;
 
+    if (indexer.joinable()) indexer.join();
+    const bool shared = finished && postings != nullptr;
+    if (indexed && !finished && postings) {
+        // The two scans did not see the lines alike: the index from a scan
+        // that cuts every line itself.
+        indexed = buildTextIndex(scanner, project.rules, readerFiles, *options.index, nullptr,
+                                 options.indexBlockBytes);
+    } else {
+        indexed = finished;
+    }
+
     vocabulary.wordcount = clampToInt32(wordcount);
     vocabulary.vocabcount = clampToInt32(static_cast<int64_t>(count));
     vocabulary.totallinecount = clampToInt32(builder.lines());
@@ -456,6 +523,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
 
     result.ok = true;
     result.indexBuilt = indexed;
+    result.indexShared = indexed && shared;
     result.truncated = truncated;
     result.summary = keywordSummary(vocabulary.words, truncated);
     result.referenceLetters = usedReferenceLetters(project.rules);

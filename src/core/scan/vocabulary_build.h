@@ -38,6 +38,13 @@ struct VocabularyBuildOptions {
     // characters (WordBuilder::setPlainLines); off reads every line through
     // the symbol reader, with the same result. For cross-checks and benchmarks.
     bool plainLines = true;
+    // The words of the lines the index scan passes over are posted by this
+    // build (with plainLines); off, the index scan cuts every line itself.
+    // For cross-checks and benchmarks.
+    bool sharedPostings = true;
+    // The stretch of text the index's blocks begin in: kIndexBlockBytes
+    // (tests use small ones).
+    int64_t indexBlockBytes = 2048;
 };
 
 struct VocabularyBuildResult {
@@ -53,6 +60,9 @@ struct VocabularyBuildResult {
     std::string referenceLetters;
     // options.index holds an index of these files.
     bool indexBuilt = false;
+    // The index took the words of the lines it passes over from this
+    // build (see VocabularyBuildOptions::sharedPostings).
+    bool indexShared = false;
 };
 
 // Builds project.vocabulary from project.files and project.rules.

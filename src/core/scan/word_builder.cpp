@@ -64,6 +64,7 @@ void WordBuilder::setPlainLines(bool on) {
     plainOn_ = on;
     plain_ = false;
     plainSingle_ = true;
+    flushTallies();
     tally_ = symbols_.tally();
     const Automaton& automaton = symbols_.automaton();
     for (int c = 0; c < 256; ++c) {
@@ -81,6 +82,11 @@ void WordBuilder::setPlainLines(bool on) {
                         : type == kTokenReferenceBegin                 ? kRoleReference
                         : type == kTokenReferenceEnd                   ? kRoleReferenceEnd
                                                                        : kRoleOther;
+        // How a character after a word's first goes on with it.
+        plainStep_[i] = plainRole_[i] == kRoleLetter   ? kStepLetter
+                        : plainRole_[i] == kRoleClass0 ? kStepZero
+                        : plainRole_[i] == kRoleClass4 ? kStepLast
+                                                       : kStepEnd;
         const int32_t value = automaton.directValue(c);
         plainValue_[i] = value;
         const ValueInfo info = static_cast<uint32_t>(value) < valueInfos_.size()
@@ -140,6 +146,7 @@ bool WordBuilder::enterPlainLine() {
     }
     if (high >= 256 || (roles & kRoleSpecial) != 0) return false;
     plain_ = true;
+    if (postings_ != nullptr) postings_->plainLine();
     plainCells_ = cells;
     plainPos_ = 0;
     plainLen_ = n;
@@ -160,11 +167,20 @@ bool WordBuilder::enterPlainLine() {
                     ++i;
                 continue;
             }
-            ++tally_->distribution[c];
-            tally_->firstLetters[c] |= plainLetter_[c];
+            ++plainCounts_[c];
         }
     }
     return true;
+}
+
+void WordBuilder::flushTallies() {
+    if (tally_ == nullptr) return;
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (plainCounts_[c] == 0) continue;
+        tally_->distribution[c] += plainCounts_[c];
+        tally_->firstLetters[c] |= plainLetter_[c];
+        plainCounts_[c] = 0;
+    }
 }
 
 bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
@@ -172,6 +188,8 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     const int32_t n = plainLen_;
     int32_t p = plainPos_;
     // Find the first letter of a word.
+    constexpr uint32_t kBegins = 1u << kRoleLetter | 1u << kRoleClass0 | 1u << kRoleClass5 |
+                                 1u << kRoleClass4 | 1u << kRoleClass6;
     uint8_t role = 0;
     for (;; ++p) {
         if (p >= n) {
@@ -179,10 +197,7 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
             return false;
         }
         role = plainRole_[static_cast<std::size_t>(cells[p])];
-        if (role == kRoleLetter || role == kRoleClass0 || role == kRoleClass5 ||
-            role == kRoleClass4 || role == kRoleClass6) {
-            break;
-        }
+        if ((kBegins >> role) & 1u) break;
         if (role == kRoleReference) {
             // Passed over up to its end delimiter (the loop's step passes
             // that), or to the end of the line.
@@ -196,24 +211,48 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     // The word's characters: a class-5 letter may only begin it, a class-4
     // letter ends it, a class-6 letter is a word by itself.
     const int32_t start = p;
-    int32_t letters = 0;
-    if (role == kRoleClass6) {
-        ++p;
-        letters = 1;
-    } else {
-        for (bool first = true; p < n; first = false) {
-            role = plainRole_[static_cast<std::size_t>(cells[p])];
-            if (role == kRoleLetter || (first && role == kRoleClass5)) {
-                ++letters;
-            } else if (role == kRoleClass4) {
-                ++letters;
+    int32_t letters = 1;
+    ++p;
+    if (role != kRoleClass6 && role != kRoleClass4) {
+        if (role == kRoleClass0) letters = 0;
+        for (; p < n; ++p) {
+            const uint8_t step = plainStep_[static_cast<std::size_t>(cells[p])];
+            if (step == kStepEnd) break;
+            if (step != kStepZero) ++letters;
+            if (step == kStepLast) {
                 ++p;
                 break;
-            } else if (role != kRoleClass0) {
-                break;
             }
-            ++p;
         }
+    }
+    // A word of up to 16 characters packed for plainCharacters, byte i of
+    // the 16 its character i, without a loop.
+    if (p - start <= 16) {
+        const int32_t* w = cells + start;
+        uint64_t a = 0, b = 0;
+        auto at = [w](int i) { return static_cast<uint64_t>(static_cast<uint32_t>(w[i])); };
+        // clang-format off
+        switch (p - start) {
+            case 16: b |= at(15) << 56; [[fallthrough]];
+            case 15: b |= at(14) << 48; [[fallthrough]];
+            case 14: b |= at(13) << 40; [[fallthrough]];
+            case 13: b |= at(12) << 32; [[fallthrough]];
+            case 12: b |= at(11) << 24; [[fallthrough]];
+            case 11: b |= at(10) << 16; [[fallthrough]];
+            case 10: b |= at(9) << 8; [[fallthrough]];
+            case 9: b |= at(8); [[fallthrough]];
+            case 8: a |= at(7) << 56; [[fallthrough]];
+            case 7: a |= at(6) << 48; [[fallthrough]];
+            case 6: a |= at(5) << 40; [[fallthrough]];
+            case 5: a |= at(4) << 32; [[fallthrough]];
+            case 4: a |= at(3) << 24; [[fallthrough]];
+            case 3: a |= at(2) << 16; [[fallthrough]];
+            case 2: a |= at(1) << 8; [[fallthrough]];
+            default: a |= at(0);
+        }
+        // clang-format on
+        plainPacked_[0] = a;
+        plainPacked_[1] = b;
     }
     plainWord_ = true;
     plainWordStart_ = start;
@@ -234,14 +273,10 @@ bool WordBuilder::readPlainWord(std::string& word, bool spell, int32_t& width) {
     return true;
 }
 
-bool WordBuilder::plainCharacters(uint64_t& a, uint64_t& b) const {
-    if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
-    a = b = 0;
-    const int32_t* cells = plainCells_ + plainWordStart_;
-    const int32_t n = plainWordEnd_ - plainWordStart_;
-    for (int32_t i = 0; i < n && i < 8; ++i) a |= static_cast<uint64_t>(cells[i]) << (8 * i);
-    for (int32_t i = 8; i < n; ++i) b |= static_cast<uint64_t>(cells[i]) << (8 * (i - 8));
-    return true;
+void WordBuilder::plainWordText(std::string& text) const {
+    text.resize(static_cast<std::size_t>(plainWordEnd_ - plainWordStart_));
+    for (int32_t i = plainWordStart_; i < plainWordEnd_; ++i)
+        text[static_cast<std::size_t>(i - plainWordStart_)] = static_cast<char>(plainCells_[i]);
 }
 
 void WordBuilder::spellPlainWord(std::string* word) const {
@@ -286,7 +321,9 @@ bool WordBuilder::nextLine() {
         automaton.setAtEndOfFile(true);
         return false;
     }
+    const int64_t start = text_->position();
     if (text_->readInputLine(automaton, host_) != 0) return false;
+    if (postings_ != nullptr) postings_->lineRead(start);
     ++lines_;
     characters_ += automaton.top() - automaton.programEnd() + 1;
     if (yieldInterval_ > 0 && lines_ % yieldInterval_ == 0) host_.yield();

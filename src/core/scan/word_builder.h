@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host.h"
+#include "scan/scan_postings.h"
 #include "scan/scanner_generator.h"
 #include "scan/symbol_reader.h"
 #include "scan/text_reader.h"
@@ -91,7 +92,20 @@ class WordBuilder {
     // For a word of a plain line of at most 16 characters (the characters
     // of which alone decide its identity and spelling): those characters,
     // zero-padded, as two numbers; false for any other word.
-    bool plainCharacters(uint64_t& a, uint64_t& b) const;
+    bool plainCharacters(uint64_t& a, uint64_t& b) const {
+        if (!plainWord_ || plainWordEnd_ - plainWordStart_ > 16) return false;
+        a = plainPacked_[0];
+        b = plainPacked_[1];
+        return true;
+    }
+    // Whether the word read last came from a plain line, and its characters
+    // there (class-0 letters included).
+    bool plainWord() const { return plainWord_; }
+    void plainWordText(std::string& text) const;
+
+    // Tells postings (null for none) of every line read from a file and of
+    // every line cut as a plain line; postings must outlive the builder.
+    void setScanPostings(ScanPostings* postings) { postings_ = postings; }
 
     // Lines read since construction (every line stored, including lines
     // joined by an end hyphen). The host's yield() runs every yieldInterval
@@ -107,8 +121,10 @@ class WordBuilder {
     // marker, end hyphen, end-of-line marker or NUL is cut into words
     // straight from its characters, without the symbol reader, giving the
     // same words, keys, counts and tallies. Off unless turned on; the
-    // automaton must hold the program it will read with.
+    // automaton must hold the program it will read with. The character
+    // tallies of plain lines reach the vocabulary at flushTallies.
     void setPlainLines(bool on);
+    void flushTallies();
     // Length of the longest word returned since construction.
     int32_t maxWordWidth() const { return maxWordWidth_; }
 
@@ -195,12 +211,22 @@ class WordBuilder {
     static constexpr uint8_t kRoleSpecial = 8;
     static constexpr uint8_t kRoleMask = 15;
     std::array<uint8_t, 256> plainRole_{};
+    // What a character does after a word's first: ends it (not part of
+    // it), is a letter of it, a class-0 letter of it, or its last letter.
+    static constexpr uint8_t kStepEnd = 0;
+    static constexpr uint8_t kStepLetter = 1;
+    static constexpr uint8_t kStepZero = 2;
+    static constexpr uint8_t kStepLast = 3;
+    std::array<uint8_t, 256> plainStep_{};
+    // The character counts of plain lines, until flushTallies.
+    std::array<int64_t, 256> plainCounts_{};
     std::array<bool, 256> plainLetter_{};        // a letter token (types 2, 4-8)
     bool plainSingle_ = true;                    // every letter is spelled by one byte
     std::array<char16_t, 256> plainIdentity_{};  // the letter's identity unit
     std::array<int16_t, 256> plainSpelling_{};   // its spelling byte, -1 for a longer one
     std::array<int16_t, 256> plainWidth_{};      // the length of its spelling
     Vocabulary* tally_ = nullptr;
+    ScanPostings* postings_ = nullptr;
     bool plain_ = false;  // the current line is read as a plain line
     const int32_t* plainCells_ = nullptr;
     int32_t plainPos_ = 0;
@@ -210,7 +236,8 @@ class WordBuilder {
     bool plainWord_ = false;
     int32_t plainWordStart_ = 0;
     int32_t plainWordEnd_ = 0;
-    int32_t plainLetterCount_ = 0;  // its characters but class 0
+    int32_t plainLetterCount_ = 0;      // its characters but class 0
+    uint64_t plainPacked_[2] = {0, 0};  // its first 16 characters (plainCharacters)
     mutable std::vector<Letter> plainLetters_;
 };
 

@@ -6,13 +6,18 @@
 // spellings, counts, tallies and what the host was told.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "index/index_builder.h"
+#include "index/text_index.h"
 #include "project/project.h"
 #include "scan/vocabulary_build.h"
 #include "support/recording_host.h"
@@ -241,6 +246,101 @@ TEST_F(PlainLinesTest, RandomProjectsGiveTheSameVocabularyAsTheSymbolReader) {
     }
     // Equal empty vocabularies would prove nothing.
     EXPECT_GT(plainWords, 10000);
+}
+
+// The positional index made beside the vocabulary build, which takes the
+// words of the lines the index scan passes over from the build's plain
+// lines, must hold every word where the index scan made alone (cutting
+// every line itself) holds it: the same blocks, and for each word at least
+// its blocks. Small blocks put block bounds all over the random projects.
+TEST_F(PlainLinesTest, TheIndexBesideTheBuildHoldsEveryWordOfTheIndexScan) {
+    using Forms = std::array<std::string, 3>;
+    // A loaded index's words: by their forms, the union of their blocks.
+    auto blocksByForms = [](const TextIndex& index, std::map<Forms, std::set<uint32_t>>& out) {
+        for (std::size_t w = 0; w < indexWordCount(index); ++w) {
+            IndexWord word;
+            std::vector<uint32_t> blocks;
+            ASSERT_TRUE(indexWordAt(index, w, word));
+            ASSERT_TRUE(readPostings(index, w, blocks));
+            std::set<uint32_t>& all = out[Forms{word.forms[0], word.forms[1], word.forms[2]}];
+            all.insert(blocks.begin(), blocks.end());
+        }
+    };
+    auto load = [](const TextIndex& built, TextIndex& loaded) {
+        ASSERT_EQ(parseTextIndex(serializeTextIndex(built), loaded), IndexStatus::Ok);
+    };
+    const int64_t blockSizes[] = {1, 16, 64, 300, 2048};
+    int shared = 0;
+    int sharedWords = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        ProjectGenerator gen(seed);
+        Rng& rng = gen.rng();
+        ScanningRules rules;
+        setAlphabet(rules, seed % 2 == 0, chance(rng, 0.5));
+        std::vector<std::string> paths;
+        for (const std::string& text : gen.files()) {
+            paths.push_back((dir_ / ("f" + std::to_string(paths.size()) + ".txt")).string());
+            std::ofstream(paths.back(), std::ios::binary) << text;
+        }
+        const std::string where = "seed " + std::to_string(seed);
+        const int64_t blockBytes = blockSizes[seed % 5];
+
+        Project project;
+        project.rules = rules;
+        project.files = paths;
+        Scanner scanner;
+        Automaton automaton;
+        RecordingHost host;
+        TextIndex beside;
+        VocabularyBuildOptions options;
+        options.index = &beside;
+        options.indexBlockBytes = blockBytes;
+        options.limit = chance(rng, 0.2) ? uniform(rng, 1, 30) : kVocabularyLimit;
+        const VocabularyBuildResult result =
+            buildVocabulary(project, scanner, automaton, host, options);
+        ASSERT_TRUE(result.ok) << where;
+        if (!result.indexBuilt) continue;  // the first file is empty or missing
+        if (result.indexShared) ++shared;
+
+        // The vocabulary is that of a build without an index.
+        Build alone;
+        build(alone, rules, paths, true, options.limit);
+        EXPECT_EQ(project.vocabulary.words, alone.project.vocabulary.words) << where;
+        EXPECT_EQ(project.vocabulary.frequencies, alone.project.vocabulary.frequencies) << where;
+        EXPECT_EQ(host.messages, alone.host.messages) << where;
+
+        ReaderFiles files;
+        files.files = paths;
+        TextIndex scanned;
+        ASSERT_TRUE(buildTextIndex(scanner, project.rules, files, scanned, nullptr, blockBytes))
+            << where;
+        TextIndex a, b;
+        load(beside, a);
+        load(scanned, b);
+        ASSERT_EQ(a.blockCount, b.blockCount) << where;
+        for (std::size_t i = 0; i < a.blockCount; ++i) {
+            ReaderCheckpoint x, y;
+            ASSERT_TRUE(indexCheckpoint(a, i, x) && indexCheckpoint(b, i, y)) << where;
+            EXPECT_EQ(std::tie(x.file, x.offset, x.line, x.slots, x.inComment),
+                      std::tie(y.file, y.offset, y.line, y.slots, y.inComment))
+                << where << " block " << i;
+        }
+        std::map<Forms, std::set<uint32_t>> got, want;
+        blocksByForms(a, got);
+        blocksByForms(b, want);
+        for (const auto& [forms, blocks] : want) {
+            const std::set<uint32_t>& have = got[forms];
+            for (const uint32_t block : blocks) {
+                EXPECT_TRUE(have.count(block) != 0)
+                    << where << ": \"" << forms[0] << "\" is missing from block " << block;
+            }
+        }
+        if (result.indexShared) sharedWords += static_cast<int>(want.size());
+    }
+    // Most builds took the words of plain lines from the vocabulary scan;
+    // a build that fell back to the index scan alone would prove nothing.
+    EXPECT_GT(shared, 30);
+    EXPECT_GT(sharedWords, 300);
 }
 
 // Thousands of distinct words, a few of them very frequent, of lengths on
