@@ -517,7 +517,10 @@ void ConcordanceReader::nextFast(TokenRecord& token) {
                 if (d > 255 || (fastKind_[d] & LineSkipping::kSpecial) || fastRefEnd_[d]) break;
                 ++end;
             }
-            if (end < n && fastRefEnd_[static_cast<uint32_t>(c[end])]) {
+            // The loop also stops at a character past the tables' range,
+            // which is never a reference's end.
+            if (end < n && static_cast<uint32_t>(c[end]) < 256 &&
+                fastRefEnd_[static_cast<uint32_t>(c[end])]) {
                 applyReference(c, fastPos_, end);
                 fastPos_ = end + 1;
                 continue;
