@@ -1,5 +1,6 @@
 #include "output/conversions.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -198,9 +199,41 @@ bool isNbsp(const char* p) {
     return a == b && c == d;
 }
 
+// The bytes of x that are zero have their high bit set in the result; the
+// lowest such bit is exact (a borrow only spoils the bytes above a zero).
+constexpr uint64_t zeroBytes(uint64_t x) {
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// Copies the bytes from p that stand for themselves to `to`, eight at a time
+// while eight can be read before end, and moves both past them: p stops at
+// the first "<" or "&" or within the last eight bytes. `to` must have room
+// for eight bytes more than it keeps.
+inline void copyPlainRun(const char*& p, const char* end, char*& to) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kLess = 0x3C3C3C3C3C3C3C3CULL;       // '<'
+        constexpr uint64_t kAmpersand = 0x2626262626262626ULL;  // '&'
+        while (end - p >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            std::memcpy(to, &v, 8);
+            const uint64_t marks = zeroBytes(v ^ kLess) | zeroBytes(v ^ kAmpersand);
+            if (marks != 0) {
+                const int n = std::countr_zero(marks) >> 3;
+                p += n;
+                to += n;
+                return;
+            }
+            p += 8;
+            to += 8;
+        }
+    }
+}
+
 bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
-    // The text never grows: each mark and reference gives at most one byte.
-    out.resize(line.size());
+    // The text never grows: each mark and reference gives at most one byte;
+    // eight bytes more are room for copyPlainRun.
+    out.resize(line.size() + 8);
     char* to = out.data();
     const char* p = line.data();
     const char* const end = p + line.size();
@@ -209,8 +242,9 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
                std::memcmp(p, mark.data(), mark.size()) == 0;
     };
     while (p != end) {
-        // Runs of bytes that stand for themselves, copied a byte at a time
-        // (they are short: a blank is "&nbsp;").
+        // Runs of bytes that stand for themselves (they are short: a blank
+        // is "&nbsp;").
+        copyPlainRun(p, end, to);
         while (p != end && *p != '<' && *p != '&') *to++ = *p++;
         if (p == end) break;
         const char c = *p;

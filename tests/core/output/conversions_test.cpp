@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "output/escape_html.h"
@@ -62,8 +63,38 @@ TEST(HtmlToText, CharacterReferences) {
         {"<</BR>B>y</</B>B>", "y</B>"},
         {"&#6<B>0;&nb</B>sp;", "< "},
         {"a<b>&#60", "a<b>&#60"},
+        // the same after runs of eight plain bytes and more
+        {"0123456789<<B>BR>", "0123456789<BR>"},
+        {"abcdefgh&#6<B>0;&nb</B>sp;", "abcdefgh< "},
+        {"abcdefghijklmnopq<b>", "abcdefghijklmnopq<b>"},
     };
     for (const auto& c : cases) EXPECT_EQ(htmlLineToText(c.in), c.out) << c.in;
+}
+
+// Lines as the generators write them, of every length and with the marks
+// and references at every place in and across runs of plain bytes: each is
+// built from pieces whose text is known.
+TEST(HtmlToText, GeneratedLinesDecodeAsTheirPieces) {
+    struct Piece {
+        std::string html, text;
+    };
+    const Piece pieces[] = {
+        {"&nbsp;", " "},  {"<B>", ""},         {"</B>", ""},   {"<BR></BR>", "\n"},
+        {"&#60;", "<"},   {"&#38;", "&"},      {"&amp;", ""},  {"&#x3e;", ">"},
+        {"x", "x"},       {"Gen 1:1", "Gen 1:1"}, {"\xE9\x80", "\xE9\x80"},
+        {"abcdefghijklm", "abcdefghijklm"},
+    };
+    std::mt19937 random(7);
+    for (int n = 0; n < 3000; ++n) {
+        std::string html, text;
+        const int count = static_cast<int>(random() % 24);
+        for (int k = 0; k < count; ++k) {
+            const Piece& p = pieces[random() % std::size(pieces)];
+            html += p.html;
+            text += p.text;
+        }
+        ASSERT_EQ(htmlLineToText(html), text) << html;
+    }
 }
 
 TEST(HtmlToRtf, KwicResults) {
