@@ -141,6 +141,37 @@ class ConcordanceReader {
         readToken(token);
     }
 
+    // Reads up to count tokens into slots[0], slots[1], ... for as long as
+    // they are plain characters read inline, each as read would give it;
+    // returns how many (0 when the next token is not one of them).
+    int readPlain(TokenRecord* slots, int count) {
+        int32_t pos = fastPos_;
+        const int32_t stop = fastStop_;
+        const int32_t* const cells = fastCells_;
+        const int32_t file = fileIndex_;
+        const int32_t line = physicalLine_;
+        const int32_t citation = fastCitation_;
+        bool nonBlank = false;
+        int n = 0;
+        while (n < count && pos < stop) {
+            const auto ch = static_cast<uint32_t>(cells[pos]);
+            if (ch >= 256 || !fastPlain_[ch]) break;
+            TokenRecord& token = slots[n++];
+            ++pos;
+            if (token.text.size() != 1) token.text.resize(1);
+            token.text[0] = static_cast<char>(ch);
+            token.type = fastType_[ch];
+            token.value = fastValue_[ch];
+            token.file = file;
+            token.line = line;
+            token.citation = citation;
+            nonBlank = nonBlank || ch != ' ';
+        }
+        fastPos_ = pos;
+        nonBlankSeen_ = nonBlankSeen_ || nonBlank;
+        return n;
+    }
+
     int32_t physicalLine() const { return physicalLine_; }
 
     // The text of the citation a token was stamped with. Numbers stay valid
@@ -340,6 +371,20 @@ class TokenWindow {
         reader.read(at(head_));
         head_ = next(head_);
         read_ = next(read_);
+    }
+
+    // The same as up to count calls of advance while the tokens read are
+    // plain characters read inline (ConcordanceReader::readPlain); returns
+    // how many were read, 0 when the next token is not one of them.
+    int advancePlain(ConcordanceReader& reader, int count) {
+        const int room = kWindowSlots - head_;
+        const int n = reader.readPlain(&slots_[static_cast<std::size_t>(head_)],
+                                       count < room ? count : room);
+        head_ += n;
+        if (head_ == kWindowSlots) head_ = 0;
+        read_ += n;
+        if (read_ >= kWindowSlots) read_ -= kWindowSlots;
+        return n;
     }
 
     static int next(int slot) { return slot + 1 == kWindowSlots ? 0 : slot + 1; }

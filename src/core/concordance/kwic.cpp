@@ -311,6 +311,13 @@ struct ConcordanceGenerator::RunState {
     std::vector<char> spelledByText;
     std::vector<char> spelledAs;
     std::map<int, std::string> keyByNumber;
+    // The words that can pass matchKeys, by what the scan sees first: the
+    // first byte of their comparison form and, for Modifier "word", its
+    // length when every letter is spelled as one byte (lengths of 64 and
+    // more are not told apart).
+    bool keyRejects = false;
+    std::array<bool, 256> keyFirstByte{};
+    uint64_t keyLengths = 0;
     int left = 0;
     int right = 0;
     std::unique_ptr<ConcordanceReader> reader;
@@ -422,6 +429,21 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         r.keys = prepareKeySet(keys.words, modifier);
     }
     for (const KeyWord& k : r.keys.keys) r.keyByNumber.emplace(k.number, k.text);
+    // Words that cannot be keys are passed over unread where nothing but
+    // the test can end the scan at them (a reference filter's stop table is
+    // seen as the tokens are read).
+    const bool filtered = inputs.filter && inputs.filter->filtered;
+    if ((choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) && !filtered &&
+        (r.keys.modifier == Modifier::Word || r.keys.modifier == Modifier::Prefix)) {
+        r.keyRejects = std::none_of(r.keys.keys.begin(), r.keys.keys.end(),
+                                    [](const KeyWord& k) { return k.text.empty(); });
+        for (const KeyWord& k : r.keys.keys) {
+            if (k.text.empty()) continue;
+            r.keyFirstByte[static_cast<unsigned char>(k.text[0])] = true;
+            r.keyLengths |= uint64_t{1} << std::min<std::size_t>(k.text.size(), 63);
+        }
+        if (r.keys.modifier == Modifier::Prefix) r.keyLengths = ~uint64_t{0};
+    }
 
     window_->reset();
     ReferenceSettings refSettings;
@@ -525,6 +547,97 @@ void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
     form.append(quick, n);
 }
 
+void ConcordanceGenerator::advanceBy(int count) {
+    ConcordanceReader& reader = *run_->reader;
+    run_->advanced += count;
+    while (count > 0) {
+        // Plain characters change no reference, so the stop request can
+        // only come with the others.
+        const int n = window_->advancePlain(reader, count);
+        if (n > 0) {
+            count -= n;
+            continue;
+        }
+        window_->advance(reader);
+        --count;
+        if (references_.stopRequested()) stop_.store(true);
+    }
+}
+
+namespace {
+
+// The comparison form of a letter when it is spelled as one byte whatever
+// its text; NUL when not.
+inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
+    const auto v = static_cast<uint32_t>(t.value);
+    return t.type != kTokenClass0 && v < table.size() ? table[v] : '\0';
+}
+
+}  // namespace
+
+int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
+    const RunState& r = *run_;
+    const TokenWindow& w = *window_;
+    const TokenRecord* t = &w.at(slot);
+    const char first = spelledAs(r.spelledAs, *t);
+    bool rejected = first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)];
+    // Letters spelled as one byte, while all are.
+    std::size_t length = 0;
+    bool known = true;
+    while (true) {
+        if (known) {
+            if (spelledAs(r.spelledAs, *t) != '\0') {
+                ++length;
+            } else {
+                known = false;
+            }
+        }
+        const int32_t previous = t->type;
+        slot = TokenWindow::next(slot);
+        if (slot == head) return -1;
+        t = &w.at(slot);
+        if (!continuesWord(previous, t->type)) break;
+    }
+    if (known && !(r.keyLengths >> std::min<std::size_t>(length, 63) & 1)) rejected = true;
+    return rejected ? slot : -1;
+}
+
+int ConcordanceGenerator::wordAhead(std::string& form) const {
+    const RunState& r = *run_;
+    const TokenWindow& w = *window_;
+    form.clear();
+    const int head = w.head();
+    int slot = w.readPosition();
+    const TokenRecord* t = &w.at(slot);
+    if (!isWordLetter(t->type)) return 0;
+    // Letters spelled as one byte gather here and go to form in one piece.
+    char quick[64];
+    std::size_t n = 0;
+    int count = 0;
+    while (true) {
+        const char c = spelledAs(r.spelledAs, *t);
+        if (c != '\0') {
+            quick[n++] = c;
+            if (n == sizeof quick) {
+                form.append(quick, n);
+                n = 0;
+            }
+        } else {
+            form.append(quick, n);
+            n = 0;
+            r.appendLetter(form, *t);
+        }
+        const int32_t previous = t->type;
+        slot = TokenWindow::next(slot);
+        ++count;
+        if (slot == head) return -1;
+        t = &w.at(slot);
+        if (!continuesWord(previous, t->type)) break;
+    }
+    form.append(quick, n);
+    return count;
+}
+
 int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
     form.clear();
     int slot = from;
@@ -542,15 +655,53 @@ int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
 void ConcordanceGenerator::scanKeys() {
     RunState& r = *run_;
     std::vector<KeyWord> matched(1);
+    const TokenWindow& w = *window_;
     while (!stopped()) {
-        while (!isWordLetter(window_->current().type) &&
-               window_->current().type != kTokenEndOfAllFiles) {
-            advance();
+        // Tokens up to the next letter, and words that cannot be keys, are
+        // passed over among the tokens already in the window; the read
+        // position then moves past them at once, and the scan yields once
+        // for each word passed over as if it had been read and tested.
+        bool stop = false;
+        while (true) {
+            const int head = w.head();
+            int slot = w.readPosition();
+            int count = 0;
+            int words = 0;
+            bool reachedHead = false;
+            while (true) {
+                int32_t type = 0;
+                while (slot != head && !isWordLetter(type = w.at(slot).type) &&
+                       type != kTokenEndOfAllFiles) {
+                    slot = TokenWindow::next(slot);
+                    ++count;
+                }
+                if (slot == head) {
+                    reachedHead = true;
+                    break;
+                }
+                if (type == kTokenEndOfAllFiles || !r.keyRejects) break;
+                const int end = keyFreeWordEnd(slot, head);
+                if (end < 0) break;
+                count += TokenWindow::distance(slot, end);
+                slot = end;
+                ++words;
+            }
+            advanceBy(count);
+            for (int k = 0; k < words && !stop; ++k) {
+                host_.yield();
+                stop = stopped();
+            }
+            if (stop || !reachedHead) break;
         }
-        if (window_->current().type == kTokenEndOfAllFiles) break;
-        const int start = window_->readPosition();
-        collectWordAdvancing(r.word);
-        const int after = window_->readPosition();
+        if (stop || w.current().type == kTokenEndOfAllFiles) break;
+        const int start = w.readPosition();
+        const int length = wordAhead(r.word);
+        if (length >= 0) {
+            advanceBy(length);
+        } else {
+            collectWordAdvancing(r.word);
+        }
+        const int after = w.readPosition();
 
         bool hit = false;
         int32_t group = -1;
