@@ -378,8 +378,8 @@ class TokenWindow {
     // how many were read, 0 when the next token is not one of them.
     int advancePlain(ConcordanceReader& reader, int count) {
         const int room = kWindowSlots - head_;
-        const int n = reader.readPlain(&slots_[static_cast<std::size_t>(head_)],
-                                       count < room ? count : room);
+        const int n =
+            reader.readPlain(&slots_[static_cast<std::size_t>(head_)], count < room ? count : room);
         head_ += n;
         if (head_ == kWindowSlots) head_ = 0;
         read_ += n;
