@@ -1,5 +1,6 @@
 #include "concordance/concordance_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -752,7 +753,7 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
     token.citation = stampCitation();
 }
 
-TokenWindow::TokenWindow() : slots_(kWindowSlots) {
+TokenWindow::TokenWindow() : slots_(kWindowSlots), types_(kWindowSlots) {
     reset();
 }
 
@@ -765,13 +766,15 @@ void TokenWindow::reset() {
         slot.line = 0;
         slot.citation = 0;
     }
+    std::fill(types_.begin(), types_.end(), kTokenEndOfLine);
     read_ = kStartSlot;
     head_ = kStartSlot;
 }
 
 void TokenWindow::fill(ConcordanceReader& reader) {
     while (head_ < kWindowSlots - 1) {
-        reader.read(at(head_));
+        reader.read(slotAt(head_));
+        types_[static_cast<std::size_t>(head_)] = at(head_).type;
         const bool last = at(head_).type == kTokenEndOfAllFiles;
         head_ = next(head_);
         if (last) break;

@@ -144,7 +144,8 @@ class ConcordanceReader {
     // Reads up to count tokens into slots[0], slots[1], ... for as long as
     // they are plain characters read inline, each as read would give it;
     // returns how many (0 when the next token is not one of them).
-    int readPlain(TokenRecord* slots, int count) {
+    // types[k] receives the type of slots[k].
+    int readPlain(TokenRecord* slots, int32_t* types, int count) {
         int32_t pos = fastPos_;
         const int32_t stop = fastStop_;
         const int32_t* const cells = fastCells_;
@@ -165,6 +166,7 @@ class ConcordanceReader {
             token.file = file;
             token.line = line;
             token.citation = citation;
+            types[n - 1] = fastType_[ch];
             nonBlank = nonBlank || ch != ' ';
         }
         fastPos_ = pos;
@@ -368,7 +370,9 @@ class TokenWindow {
     void fill(ConcordanceReader& reader);
     // Reads one token into the head slot and moves head and read position on.
     void advance(ConcordanceReader& reader) {
-        reader.read(at(head_));
+        TokenRecord& slot = slotAt(head_);
+        reader.read(slot);
+        types_[static_cast<std::size_t>(head_)] = slot.type;
         head_ = next(head_);
         read_ = next(read_);
     }
@@ -378,8 +382,8 @@ class TokenWindow {
     // how many were read, 0 when the next token is not one of them.
     int advancePlain(ConcordanceReader& reader, int count) {
         const int room = kWindowSlots - head_;
-        const int n =
-            reader.readPlain(&slots_[static_cast<std::size_t>(head_)], count < room ? count : room);
+        const auto at = static_cast<std::size_t>(head_);
+        const int n = reader.readPlain(&slots_[at], &types_[at], count < room ? count : room);
         head_ += n;
         if (head_ == kWindowSlots) head_ = 0;
         read_ += n;
@@ -394,8 +398,11 @@ class TokenWindow {
         return to >= from ? to - from : to + kWindowSlots - from;
     }
 
-    TokenRecord& at(int slot) { return slots_[static_cast<size_t>(slot)]; }
+    // Slots are written only by the window's own reads.
     const TokenRecord& at(int slot) const { return slots_[static_cast<size_t>(slot)]; }
+    // The type of a slot, from a compact copy that walks over many slots
+    // read faster than the slots themselves.
+    int32_t typeAt(int slot) const { return types_[static_cast<size_t>(slot)]; }
     int readPosition() const { return read_; }
     int head() const { return head_; }
     // Walks stay inside the window: forward a walk may reach the head slot
@@ -407,7 +414,10 @@ class TokenWindow {
     const TokenRecord& current() const { return at(read_); }
 
   private:
+    TokenRecord& slotAt(int slot) { return slots_[static_cast<size_t>(slot)]; }
+
     std::vector<TokenRecord> slots_;
+    std::vector<int32_t> types_;  // slots_[i].type
     int read_ = kStartSlot;
     int head_ = kStartSlot;
 };

@@ -580,7 +580,18 @@ int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
     const TokenWindow& w = *window_;
     const TokenRecord* t = &w.at(slot);
     const char first = spelledAs(r.spelledAs, *t);
-    bool rejected = first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)];
+    if (first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)]) {
+        // The usual case: only the word's end is wanted.
+        int32_t previous = t->type;
+        while (true) {
+            slot = TokenWindow::next(slot);
+            if (slot == head) return -1;
+            const int32_t type = w.typeAt(slot);
+            if (!continuesWord(previous, type)) return slot;
+            previous = type;
+        }
+    }
+    bool rejected = false;
     // Letters spelled as one byte, while all are.
     std::size_t length = 0;
     bool known = true;
@@ -670,7 +681,7 @@ void ConcordanceGenerator::scanKeys() {
             bool reachedHead = false;
             while (true) {
                 int32_t type = 0;
-                while (slot != head && !isWordLetter(type = w.at(slot).type) &&
+                while (slot != head && !isWordLetter(type = w.typeAt(slot)) &&
                        type != kTokenEndOfAllFiles) {
                     slot = TokenWindow::next(slot);
                     ++count;
