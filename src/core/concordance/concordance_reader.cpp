@@ -753,7 +753,8 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
     token.citation = stampCitation();
 }
 
-TokenWindow::TokenWindow() : slots_(kWindowSlots), types_(kWindowSlots) {
+TokenWindow::TokenWindow()
+    : slots_(kWindowSlots), types_(kWindowSlots), values_(kWindowSlots) {
     reset();
 }
 
@@ -767,6 +768,7 @@ void TokenWindow::reset() {
         slot.citation = 0;
     }
     std::fill(types_.begin(), types_.end(), kTokenEndOfLine);
+    std::fill(values_.begin(), values_.end(), 0);
     read_ = kStartSlot;
     head_ = kStartSlot;
 }
@@ -775,6 +777,7 @@ void TokenWindow::fill(ConcordanceReader& reader) {
     while (head_ < kWindowSlots - 1) {
         reader.read(slotAt(head_));
         types_[static_cast<std::size_t>(head_)] = at(head_).type;
+        values_[static_cast<std::size_t>(head_)] = at(head_).value;
         const bool last = at(head_).type == kTokenEndOfAllFiles;
         head_ = next(head_);
         if (last) break;

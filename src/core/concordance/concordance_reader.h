@@ -144,8 +144,8 @@ class ConcordanceReader {
     // Reads up to count tokens into slots[0], slots[1], ... for as long as
     // they are plain characters read inline, each as read would give it;
     // returns how many (0 when the next token is not one of them).
-    // types[k] receives the type of slots[k].
-    int readPlain(TokenRecord* slots, int32_t* types, int count) {
+    // types[k] and values[k] receive the type and value of slots[k].
+    int readPlain(TokenRecord* slots, int32_t* types, int32_t* values, int count) {
         int32_t pos = fastPos_;
         const int32_t stop = fastStop_;
         const int32_t* const cells = fastCells_;
@@ -167,6 +167,7 @@ class ConcordanceReader {
             token.line = line;
             token.citation = citation;
             types[n - 1] = fastType_[ch];
+            values[n - 1] = fastValue_[ch];
             nonBlank = nonBlank || ch != ' ';
         }
         fastPos_ = pos;
@@ -373,6 +374,7 @@ class TokenWindow {
         TokenRecord& slot = slotAt(head_);
         reader.read(slot);
         types_[static_cast<std::size_t>(head_)] = slot.type;
+        values_[static_cast<std::size_t>(head_)] = slot.value;
         head_ = next(head_);
         read_ = next(read_);
     }
@@ -383,7 +385,8 @@ class TokenWindow {
     int advancePlain(ConcordanceReader& reader, int count) {
         const int room = kWindowSlots - head_;
         const auto at = static_cast<std::size_t>(head_);
-        const int n = reader.readPlain(&slots_[at], &types_[at], count < room ? count : room);
+        const int n =
+            reader.readPlain(&slots_[at], &types_[at], &values_[at], count < room ? count : room);
         head_ += n;
         if (head_ == kWindowSlots) head_ = 0;
         read_ += n;
@@ -400,9 +403,10 @@ class TokenWindow {
 
     // Slots are written only by the window's own reads.
     const TokenRecord& at(int slot) const { return slots_[static_cast<size_t>(slot)]; }
-    // The type of a slot, from a compact copy that walks over many slots
-    // read faster than the slots themselves.
+    // The type and value of a slot, from compact copies that walks over
+    // many slots read faster than the slots themselves.
     int32_t typeAt(int slot) const { return types_[static_cast<size_t>(slot)]; }
+    int32_t valueAt(int slot) const { return values_[static_cast<size_t>(slot)]; }
     int readPosition() const { return read_; }
     int head() const { return head_; }
     // Walks stay inside the window: forward a walk may reach the head slot
@@ -417,7 +421,8 @@ class TokenWindow {
     TokenRecord& slotAt(int slot) { return slots_[static_cast<size_t>(slot)]; }
 
     std::vector<TokenRecord> slots_;
-    std::vector<int32_t> types_;  // slots_[i].type
+    std::vector<int32_t> types_;   // slots_[i].type
+    std::vector<int32_t> values_;  // slots_[i].value
     int read_ = kStartSlot;
     int head_ = kStartSlot;
 };

@@ -575,14 +575,18 @@ inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
 
 }  // namespace
 
-int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
+[[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot,
+                                                                      int head) const {
     const RunState& r = *run_;
     const TokenWindow& w = *window_;
-    const TokenRecord* t = &w.at(slot);
-    const char first = spelledAs(r.spelledAs, *t);
+    const int32_t firstType = w.typeAt(slot);
+    const auto firstValue = static_cast<uint32_t>(w.valueAt(slot));
+    const char first = firstType != kTokenClass0 && firstValue < r.spelledAs.size()
+                           ? r.spelledAs[firstValue]
+                           : '\0';
     if (first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)]) {
         // The usual case: only the word's end is wanted.
-        int32_t previous = t->type;
+        int32_t previous = firstType;
         while (true) {
             slot = TokenWindow::next(slot);
             if (slot == head) return -1;
@@ -593,6 +597,7 @@ int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
     }
     bool rejected = false;
     // Letters spelled as one byte, while all are.
+    const TokenRecord* t = &w.at(slot);
     std::size_t length = 0;
     bool known = true;
     while (true) {
@@ -951,33 +956,52 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     const TokenRecord& a = w.at(anchor);
     if (citationOf(a).size() > *r.longest) *r.longest = citationOf(a).size();
 
-    // Right end: R slots with text, empty slots not counted.
+    // Right end: R slots with text, empty slots not counted. The bytes of
+    // the slots each side are summed on the way (for the plain context).
     int e = anchor;
+    int64_t rightBytes = 0;
     for (int counted = 0; counted < r.right && w.canStepForward(e); e = TokenWindow::next(e)) {
-        if (!w.at(e).text.empty()) ++counted;
+        const std::size_t size = w.at(e).text.size();
+        if (size != 0) ++counted;
+        rightBytes += static_cast<int64_t>(size);
     }
     if (r.settings.whole) {
-        while (w.canStepForward(e) && isWordLetter(w.at(e).type)) e = TokenWindow::next(e);
+        while (w.canStepForward(e) && isWordLetter(w.typeAt(e))) {
+            rightBytes += static_cast<int64_t>(w.at(e).text.size());
+            e = TokenWindow::next(e);
+        }
     }
 
     // Left start: L slots with text before the anchor.
     int s = TokenWindow::prev(anchor);
+    int64_t leftBytes = 0;  // of the slots after s
     bool bounded = false;
     for (int counted = 0; counted < r.left;) {
         if (!w.canStepBackward(s)) {
             bounded = true;
             break;
         }
-        if (!w.at(s).text.empty()) ++counted;
+        const std::size_t size = w.at(s).text.size();
+        if (size != 0) ++counted;
+        leftBytes += static_cast<int64_t>(size);
         s = TokenWindow::prev(s);
     }
     if (r.left == 0) {
         s = anchor;
-    } else if (!bounded) {
+    } else if (bounded) {
+        leftBytes += static_cast<int64_t>(w.at(s).text.size());
+    } else {
+        // Steps forward leave out the slots they pass, but for the first
+        // (s itself is not counted yet).
+        const int outside = s;
+        auto stepIn = [&]() {
+            if (s != outside) leftBytes -= static_cast<int64_t>(w.at(s).text.size());
+            s = TokenWindow::next(s);
+        };
         if (r.settings.whole) {
-            while (s != anchor && isWordLetter(w.at(s).type)) s = TokenWindow::next(s);
+            while (s != anchor && isWordLetter(w.typeAt(s))) stepIn();
         }
-        if (s != anchor) s = TokenWindow::next(s);
+        if (s != anchor) stepIn();
     }
 
     // The letter numbers are needed only for the context the entries sort
@@ -1020,16 +1044,16 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     text += '\n';
     if (plainContext()) {
         // Its length is known before it is written, so no copy is made.
-        const int64_t leftLength = slotTextLength(s, anchor);
-        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
-        appendPlainContext(text, s, anchor, leftLength);
+        for (int64_t n = leftBytes; n <= r.left + 4; ++n) text += "&nbsp;";
+        appendPlainContext(text, s, anchor, leftBytes);
+        appendPlainContext(text, anchor, e, rightBytes);
     } else {
         r.leftHtml.clear();
         const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
         for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
         text += r.leftHtml;
+        appendContext(text, anchor, e, bold);
     }
-    appendContext(text, anchor, e, bold);
     text += '\n';
 
     ConcordanceEntry entry;
