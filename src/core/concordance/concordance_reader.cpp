@@ -753,8 +753,7 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
     token.citation = stampCitation();
 }
 
-TokenWindow::TokenWindow()
-    : slots_(kWindowSlots), types_(kWindowSlots), values_(kWindowSlots) {
+TokenWindow::TokenWindow() : slots_(kWindowSlots), types_(kWindowSlots), values_(kWindowSlots) {
     reset();
 }
 

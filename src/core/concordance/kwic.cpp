@@ -575,8 +575,7 @@ inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot,
-                                                                      int head) const {
+[[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
     const RunState& r = *run_;
     const TokenWindow& w = *window_;
     const int32_t firstType = w.typeAt(slot);
