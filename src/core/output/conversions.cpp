@@ -1,6 +1,11 @@
 #include "output/conversions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -230,11 +235,11 @@ inline void copyPlainRun(const char*& p, const char* end, char*& to) {
     }
 }
 
-bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
-    // The text never grows: each mark and reference gives at most one byte;
-    // eight bytes more are room for copyPlainRun.
-    out.resize(line.size() + 8);
-    char* to = out.data();
+// Writes the text at `to`, which must have room for line.size() + 8 bytes
+// (the text never grows: each mark and reference gives at most one byte;
+// eight bytes more are room for copyPlainRun), and returns its end; nullptr
+// for a line that is not converted in one pass.
+char* lineToTextInOnePass(std::string_view line, char* to) {
     const char* p = line.data();
     const char* const end = p + line.size();
     auto opens = [&](std::string_view mark) {
@@ -249,8 +254,11 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
         if (p == end) break;
         const char c = *p;
         if (c == '&' && end - p >= 6 && isNbsp(p)) {  // the blank of every results line
-            *to++ = ' ';
-            p += 6;
+            // Blanks come in runs (the padding of contexts and citations).
+            do {
+                *to++ = ' ';
+                p += 6;
+            } while (end - p >= 6 && isNbsp(p));
             continue;
         }
         if (c == '<') {
@@ -264,21 +272,124 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
             } else if (opens("</BR>")) {
                 p += 5;
             } else {
-                return false;
+                return nullptr;
             }
             continue;
         }
         const auto at = static_cast<std::size_t>(p - line.data());
         auto ref = parseCharacterReference(line, at);
-        if (!ref) return false;
+        if (!ref) return nullptr;
         if (ref->kind == CharacterReference::Numeric)
             *to++ = static_cast<char>(ref->value);
         else if (ref->kind == CharacterReference::Blank)
             *to++ = ' ';
         p += ref->length;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
+    out.resize(line.size() + 8);
+    char* const end = lineToTextInOnePass(line, out.data());
+    if (!end) return false;
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
+}
+
+// Bytes gathered for writing to a file descriptor in large pieces.
+class FdWriter {
+  public:
+    explicit FdWriter(int fd) : fd_(fd), data_(kPiece * 2) {}
+    // Room for n more bytes at the end; commit what was used.
+    char* room(std::size_t n) {
+        if (size_ + n > data_.size()) data_.resize(std::max(data_.size() * 2, size_ + n));
+        return data_.data() + size_;
+    }
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.data()); }
+    void append(std::string_view text) {
+        char* to = room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        commit(to + text.size());
+    }
+    bool maybeFlush() { return size_ < kPiece || flush(); }
+    bool flush() {
+        std::size_t done = 0;
+        while (done < size_) {
+            const ssize_t n = ::write(fd_, data_.data() + done, size_ - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        size_ = 0;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    int fd_;
+    std::vector<char> data_;
+    std::size_t size_ = 0;
+};
+
+// htmlToText between file descriptors: the source is read in large pieces
+// and its lines converted where they lie, with the line ends and the end
+// that readResultLine and htmlToText(std::istream&, ...) give.
+bool htmlToTextFile(int in, int out) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::size_t pos = 0;   // the next line begins here
+    std::size_t have = 0;  // bytes in buffer
+    bool atEnd = false;
+    FdWriter writer(out);
+    // Moves what is left to the front and reads more; false on an error.
+    auto readMore = [&]() {
+        if (pos > 0) {
+            std::memmove(buffer.data(), buffer.data() + pos, have - pos);
+            have -= pos;
+            pos = 0;
+        }
+        if (have == buffer.size()) buffer.resize(buffer.size() * 2);
+        while (true) {
+            const ssize_t n = ::read(in, buffer.data() + have, buffer.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) atEnd = true;
+            have += static_cast<std::size_t>(n);
+            return true;
+        }
+    };
+    while (true) {
+        const char* const begin = buffer.data() + pos;
+        const char* const end = buffer.data() + have;
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', stop - begin))
+            stop = static_cast<const char*>(cr);
+        // A line is taken once its end is certain: a CR needs the byte after
+        // it (CR LF is one line end).
+        if ((stop == end || (*stop == '\r' && stop + 1 == end)) && !atEnd) {
+            if (!readMore()) return false;
+            continue;
+        }
+        if (begin == end) break;
+        std::size_t ending = 0;
+        if (stop != end) ending = *stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1;
+        const std::string_view line(begin, static_cast<std::size_t>(stop - begin));
+        pos = static_cast<std::size_t>(stop - buffer.data()) + ending;
+        if (!line.empty() && line[0] == '<') {
+            if (startsWith(line, "</HTML>")) break;
+            if (isSkippedLine(line)) continue;
+        }
+        char* const to = writer.room(line.size() + 8);
+        if (char* const textEnd = lineToTextInOnePass(line, to)) {
+            writer.commit(textEnd);
+        } else {
+            writer.commit(to);
+            writer.append(htmlLineToText(std::string(line)));
+        }
+        if (!writer.maybeFlush()) return false;
+    }
+    writer.append("\n");
+    return writer.flush();
 }
 
 }  // namespace
@@ -324,8 +435,17 @@ void htmlToText(std::istream& source, std::ostream& target) {
 }
 
 bool htmlToText(const std::string& source, const std::string& target) {
-    return convertFiles(source, target,
-                        [](std::istream& in, std::ostream& out) { htmlToText(in, out); });
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = htmlToTextFile(in, out);
+    if (::close(out) != 0) ok = false;
+    ::close(in);
+    return ok;
 }
 
 void htmlToRtf(std::istream& source, std::ostream& target, const std::string& face, int charset,
