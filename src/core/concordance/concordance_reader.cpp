@@ -80,6 +80,7 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
         const auto c = static_cast<std::size_t>(ch);
         const int32_t type = automaton_.directType(ch);
         fastType_[c] = type;
+        fastClass_[c] = slotClass(type);
         fastValue_[c] = isLetterToken(type) ? automaton_.directValue(ch) : 0;
         // Characters read inline are tokens of their own that the reader
         // passes on as they are.
@@ -753,7 +754,8 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
     token.citation = stampCitation();
 }
 
-TokenWindow::TokenWindow() : slots_(kWindowSlots), types_(kWindowSlots), values_(kWindowSlots) {
+TokenWindow::TokenWindow()
+    : slots_(kWindowSlots), classes_(kWindowSlots + kClassPad), values_(kWindowSlots) {
     reset();
 }
 
@@ -766,7 +768,7 @@ void TokenWindow::reset() {
         slot.line = 0;
         slot.citation = 0;
     }
-    std::fill(types_.begin(), types_.end(), kTokenEndOfLine);
+    std::fill(classes_.begin(), classes_.end(), slotClass(kTokenEndOfLine));
     std::fill(values_.begin(), values_.end(), 0);
     read_ = kStartSlot;
     head_ = kStartSlot;
@@ -775,8 +777,7 @@ void TokenWindow::reset() {
 void TokenWindow::fill(ConcordanceReader& reader) {
     while (head_ < kWindowSlots - 1) {
         reader.read(slotAt(head_));
-        types_[static_cast<std::size_t>(head_)] = at(head_).type;
-        values_[static_cast<std::size_t>(head_)] = at(head_).value;
+        setCompact(head_, at(head_));
         const bool last = at(head_).type == kTokenEndOfAllFiles;
         head_ = next(head_);
         if (last) break;

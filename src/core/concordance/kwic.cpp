@@ -578,21 +578,15 @@ inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
 [[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
     const RunState& r = *run_;
     const TokenWindow& w = *window_;
-    const int32_t firstType = w.typeAt(slot);
+    const uint8_t firstClass = w.classAt(slot);
     const auto firstValue = static_cast<uint32_t>(w.valueAt(slot));
-    const char first = firstType != kTokenClass0 && firstValue < r.spelledAs.size()
+    const char first = !(firstClass & kSlotUncompared) && firstValue < r.spelledAs.size()
                            ? r.spelledAs[firstValue]
                            : '\0';
     if (first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)]) {
         // The usual case: only the word's end is wanted.
-        int32_t previous = firstType;
-        while (true) {
-            slot = TokenWindow::next(slot);
-            if (slot == head) return -1;
-            const int32_t type = w.typeAt(slot);
-            if (!continuesWord(previous, type)) return slot;
-            previous = type;
-        }
+        const int end = w.wordEnd(slot);
+        return end == head ? -1 : end;
     }
     bool rejected = false;
     // Letters spelled as one byte, while all are.
@@ -684,17 +678,14 @@ void ConcordanceGenerator::scanKeys() {
             int words = 0;
             bool reachedHead = false;
             while (true) {
-                int32_t type = 0;
-                while (slot != head && !isWordLetter(type = w.typeAt(slot)) &&
-                       type != kTokenEndOfAllFiles) {
-                    slot = TokenWindow::next(slot);
-                    ++count;
-                }
+                const int letter = w.firstWith(slot, kSlotLetter | kSlotEndOfAll);
+                count += TokenWindow::distance(slot, letter);
+                slot = letter;
                 if (slot == head) {
                     reachedHead = true;
                     break;
                 }
-                if (type == kTokenEndOfAllFiles || !r.keyRejects) break;
+                if ((w.classAt(slot) & kSlotEndOfAll) || !r.keyRejects) break;
                 const int end = keyFreeWordEnd(slot, head);
                 if (end < 0) break;
                 count += TokenWindow::distance(slot, end);
@@ -965,7 +956,7 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
         rightBytes += static_cast<int64_t>(size);
     }
     if (r.settings.whole) {
-        while (w.canStepForward(e) && isWordLetter(w.typeAt(e))) {
+        while (w.canStepForward(e) && (w.classAt(e) & kSlotLetter)) {
             rightBytes += static_cast<int64_t>(w.at(e).text.size());
             e = TokenWindow::next(e);
         }
@@ -998,7 +989,7 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
             s = TokenWindow::next(s);
         };
         if (r.settings.whole) {
-            while (s != anchor && isWordLetter(w.typeAt(s))) stepIn();
+            while (s != anchor && (w.classAt(s) & kSlotLetter)) stepIn();
         }
         if (s != anchor) stepIn();
     }

@@ -17,11 +17,13 @@ namespace {
 TEST_F(ConcordanceTest, KeyScanFindsWhatMatchKeysFinds) {
     // A variant letter after O (Ö, coding 2), the digraph CH, an apostrophe
     // that is shown but never compared (coding 0), a letter that begins a
-    // new word (@, coding 5), and "*" and "?" as letters.
+    // new word (@, coding 5), "*" and "?" as letters, a letter after which
+    // a new word begins (%, coding 4) and one that is a word of its own ($,
+    // coding 6).
     ScanningRules& rules = project.rules;
-    rules.capital = "ABCDEFGHIJKLMNO\xD6PQRSTUVWXYZCH'@*?";
-    rules.smaller = "abcdefghijklmno\xF6pqrstuvwxyzch'@*?";
-    rules.codings = std::string(15, '1') + "2" + std::string(11, '1') + "1^0511";
+    rules.capital = "ABCDEFGHIJKLMNO\xD6PQRSTUVWXYZCH'@*?%$";
+    rules.smaller = "abcdefghijklmno\xF6pqrstuvwxyzch'@*?%$";
+    rules.codings = std::string(15, '1') + "2" + std::string(11, '1') + "1^051146";
     rebuildScanner();
     ASSERT_TRUE(automaton.loadProgram(scanner.program, scanner.classTables, host));
 
@@ -45,10 +47,13 @@ TEST_F(ConcordanceTest, KeyScanFindsWhatMatchKeysFinds) {
                                             "''",      "be",
                                             "b'e",     "be@lo",
                                             "@love",   "lo*",
-                                            "x?ove",   "love" + longWord};
+                                            "x?ove",   "love" + longWord,
+                                            "lo%ve",   "lo%",
+                                            "%love",   "lo$ve",
+                                            "$love",   "love$"};
     std::mt19937 random(11);
     std::string text;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 12000; ++i) {  // several turns of the token window
         text += words[random() % words.size()];
         const int gap = static_cast<int>(random() % 8);
         text += gap == 0 ? "\n" : gap == 1 ? ", " : gap == 2 ? "." : " ";
@@ -78,6 +83,8 @@ TEST_F(ConcordanceTest, KeyScanFindsWhatMatchKeysFinds) {
         {"lovE" + longWord, "Keys", "word"},
         {"ove", "Keys", "suffix"},  // not passed over: tested word by word
         {"ov", "anyKey", "anywhere"},
+        {"lo% ve love $", "Keys", "word"},  // words ended and begun by letters
+        {"lo ve", "anyKey", "prefix"},
     };
     for (const Case& c : cases) {
         const bool mapVariants = variantMapping(c.let, c.exact, false);
