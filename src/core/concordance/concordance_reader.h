@@ -52,11 +52,10 @@ inline constexpr uint8_t kSlotUncompared = 8;  // a letter never compared (type 
 inline constexpr uint8_t kSlotEndOfAll = 16;   // the end of all files
 
 inline uint8_t slotClass(int32_t type) {
-    return static_cast<uint8_t>((isWordLetter(type) ? kSlotLetter : 0) |
-                                (endsWordAfter(type) ? kSlotEndsWord : 0) |
-                                (beginsWord(type) ? kSlotBeginsWord : 0) |
-                                (type == kTokenClass0 ? kSlotUncompared : 0) |
-                                (type == kTokenEndOfAllFiles ? kSlotEndOfAll : 0));
+    return static_cast<uint8_t>(
+        (isWordLetter(type) ? kSlotLetter : 0) | (endsWordAfter(type) ? kSlotEndsWord : 0) |
+        (beginsWord(type) ? kSlotBeginsWord : 0) | (type == kTokenClass0 ? kSlotUncompared : 0) |
+        (type == kTokenEndOfAllFiles ? kSlotEndOfAll : 0));
 }
 
 // One token as the concordances see it.
