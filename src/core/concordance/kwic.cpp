@@ -588,27 +588,19 @@ inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
         const int end = w.wordEnd(slot);
         return end == head ? -1 : end;
     }
-    bool rejected = false;
-    // Letters spelled as one byte, while all are.
-    const TokenRecord* t = &w.at(slot);
-    std::size_t length = 0;
-    bool known = true;
-    while (true) {
-        if (known) {
-            if (spelledAs(r.spelledAs, *t) != '\0') {
-                ++length;
-            } else {
-                known = false;
-            }
+    const int end = w.wordEnd(slot);
+    if (end == head) return -1;
+    // Its length, when every letter is spelled as one byte.
+    int length = 0;
+    for (int at = slot; at != end; at = TokenWindow::next(at)) {
+        const auto value = static_cast<uint32_t>(w.valueAt(at));
+        if ((w.classAt(at) & kSlotUncompared) || value >= r.spelledAs.size() ||
+            r.spelledAs[value] == '\0') {
+            return -1;
         }
-        const int32_t previous = t->type;
-        slot = TokenWindow::next(slot);
-        if (slot == head) return -1;
-        t = &w.at(slot);
-        if (!continuesWord(previous, t->type)) break;
+        ++length;
     }
-    if (known && !(r.keyLengths >> std::min<std::size_t>(length, 63) & 1)) rejected = true;
-    return rejected ? slot : -1;
+    return r.keyLengths >> std::min(length, 63) & 1 ? -1 : end;
 }
 
 int ConcordanceGenerator::wordAhead(std::string& form) const {
