@@ -1,5 +1,6 @@
 #include "concordance/concordance_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -80,6 +81,7 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
         const auto c = static_cast<std::size_t>(ch);
         const int32_t type = automaton_.directType(ch);
         fastType_[c] = type;
+        fastClass_[c] = slotClass(type);
         fastValue_[c] = isLetterToken(type) ? automaton_.directValue(ch) : 0;
         // Characters read inline are tokens of their own that the reader
         // passes on as they are.
@@ -756,7 +758,8 @@ void ConcordanceReader::nextReplayed(TokenRecord& token) {
     token.citation = stampCitation();
 }
 
-TokenWindow::TokenWindow() : slots_(kWindowSlots) {
+TokenWindow::TokenWindow()
+    : slots_(kWindowSlots), classes_(kWindowSlots + kClassPad), values_(kWindowSlots) {
     reset();
 }
 
@@ -769,13 +772,16 @@ void TokenWindow::reset() {
         slot.line = 0;
         slot.citation = 0;
     }
+    std::fill(classes_.begin(), classes_.end(), slotClass(kTokenEndOfLine));
+    std::fill(values_.begin(), values_.end(), 0);
     read_ = kStartSlot;
     head_ = kStartSlot;
 }
 
 void TokenWindow::fill(ConcordanceReader& reader) {
     while (head_ < kWindowSlots - 1) {
-        reader.read(at(head_));
+        reader.read(slotAt(head_));
+        setCompact(head_, at(head_));
         const bool last = at(head_).type == kTokenEndOfAllFiles;
         head_ = next(head_);
         if (last) break;

@@ -18,13 +18,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "concordance/keys.h"
 #include "concordance/line_skipping.h"
 #include "concordance/references.h"
 #include "host.h"
@@ -40,6 +43,20 @@ inline constexpr int32_t kTokenEndOfAllFiles = 20;
 // Letter types: the tokens that form words.
 inline bool isLetterToken(int32_t type) {
     return type == kTokenLetter || (type >= kTokenClass6 && type <= kTokenClass0);
+}
+
+// What walks over the token window need of a token type, one bit each.
+inline constexpr uint8_t kSlotLetter = 1;      // a letter (isWordLetter)
+inline constexpr uint8_t kSlotEndsWord = 2;    // its word ends after it (endsWordAfter)
+inline constexpr uint8_t kSlotBeginsWord = 4;  // it begins a new word (beginsWord)
+inline constexpr uint8_t kSlotUncompared = 8;  // a letter never compared (type 8)
+inline constexpr uint8_t kSlotEndOfAll = 16;   // the end of all files
+
+inline uint8_t slotClass(int32_t type) {
+    return static_cast<uint8_t>(
+        (isWordLetter(type) ? kSlotLetter : 0) | (endsWordAfter(type) ? kSlotEndsWord : 0) |
+        (beginsWord(type) ? kSlotBeginsWord : 0) | (type == kTokenClass0 ? kSlotUncompared : 0) |
+        (type == kTokenEndOfAllFiles ? kSlotEndOfAll : 0));
 }
 
 // One token as the concordances see it.
@@ -146,6 +163,41 @@ class ConcordanceReader {
             }
         }
         readToken(token);
+    }
+
+    // Reads up to count tokens into slots[0], slots[1], ... for as long as
+    // they are plain characters read inline, each as read would give it;
+    // returns how many (0 when the next token is not one of them).
+    // classes[k] and values[k] receive the slotClass of the type and the
+    // value of slots[k].
+    int readPlain(TokenRecord* slots, uint8_t* classes, int32_t* values, int count) {
+        int32_t pos = fastPos_;
+        const int32_t stop = fastStop_;
+        const int32_t* const cells = fastCells_;
+        const int32_t file = fileIndex_;
+        const int32_t line = physicalLine_;
+        const int32_t citation = fastCitation_;
+        bool nonBlank = false;
+        int n = 0;
+        while (n < count && pos < stop) {
+            const auto ch = static_cast<uint32_t>(cells[pos]);
+            if (ch >= 256 || !fastPlain_[ch]) break;
+            TokenRecord& token = slots[n++];
+            ++pos;
+            if (token.text.size() != 1) token.text.resize(1);
+            token.text[0] = static_cast<char>(ch);
+            token.type = fastType_[ch];
+            token.value = fastValue_[ch];
+            token.file = file;
+            token.line = line;
+            token.citation = citation;
+            classes[n - 1] = fastClass_[ch];
+            values[n - 1] = fastValue_[ch];
+            nonBlank = nonBlank || ch != ' ';
+        }
+        fastPos_ = pos;
+        nonBlankSeen_ = nonBlankSeen_ || nonBlank;
+        return n;
     }
 
     int32_t physicalLine() const { return physicalLine_; }
@@ -326,6 +378,7 @@ class ConcordanceReader {
     int32_t fastCitation_ = 0;
     bool nonBlankSeen_ = false;  // a character other than a blank was read inline
     std::array<int32_t, 256> fastType_{};
+    std::array<uint8_t, 256> fastClass_{};  // slotClass of fastType_
     std::array<int32_t, 256> fastValue_{};
     std::string referenceText_;
 };
@@ -344,9 +397,30 @@ class TokenWindow {
     void fill(ConcordanceReader& reader);
     // Reads one token into the head slot and moves head and read position on.
     void advance(ConcordanceReader& reader) {
-        reader.read(at(head_));
+        TokenRecord& slot = slotAt(head_);
+        reader.read(slot);
+        setCompact(head_, slot);
         head_ = next(head_);
         read_ = next(read_);
+    }
+
+    // The same as up to count calls of advance while the tokens read are
+    // plain characters read inline (ConcordanceReader::readPlain); returns
+    // how many were read, 0 when the next token is not one of them.
+    int advancePlain(ConcordanceReader& reader, int count) {
+        const int room = kWindowSlots - head_;
+        const auto at = static_cast<std::size_t>(head_);
+        const int n =
+            reader.readPlain(&slots_[at], &classes_[at], &values_[at], count < room ? count : room);
+        for (int k = head_; k < n + head_ && k < kClassPad; ++k) {
+            classes_[static_cast<std::size_t>(kWindowSlots + k)] =
+                classes_[static_cast<std::size_t>(k)];
+        }
+        head_ += n;
+        if (head_ == kWindowSlots) head_ = 0;
+        read_ += n;
+        if (read_ >= kWindowSlots) read_ -= kWindowSlots;
+        return n;
     }
 
     static int next(int slot) { return slot + 1 == kWindowSlots ? 0 : slot + 1; }
@@ -356,8 +430,49 @@ class TokenWindow {
         return to >= from ? to - from : to + kWindowSlots - from;
     }
 
-    TokenRecord& at(int slot) { return slots_[static_cast<size_t>(slot)]; }
+    // Slots are written only by the window's own reads.
     const TokenRecord& at(int slot) const { return slots_[static_cast<size_t>(slot)]; }
+    // The slotClass of a slot's type and its value, from compact copies
+    // that walks over many slots read faster than the slots themselves.
+    uint8_t classAt(int slot) const { return classes_[static_cast<size_t>(slot)]; }
+    int32_t valueAt(int slot) const { return values_[static_cast<size_t>(slot)]; }
+
+    // The first slot from `from` on, before the head, whose class has one of
+    // bits; the head when there is none.
+    int firstWith(int from, uint8_t bits) const {
+        const uint64_t mask = kEachByte * bits;
+        int slot = from;
+        for (int left = distance(from, head_); left > 0; left -= 8) {
+            const uint64_t found = classesAt(slot) & mask;
+            if (found != 0) {
+                const int k = std::countr_zero(found) >> 3;
+                return k < left ? wrap(slot + k) : head_;
+            }
+            slot = wrap(slot + 8);
+        }
+        return head_;
+    }
+    // The slot after the word that begins with the letter at `from` (where
+    // continuesWord fails); the head when the word may go on past it.
+    int wordEnd(int from) const {
+        int last = from;  // the slot before `slot`
+        int slot = next(from);
+        for (int left = distance(slot, head_); left > 0; left -= 8) {
+            const uint64_t v = classesAt(slot);
+            const uint64_t before = classesAt(last);
+            // Not a letter, after a letter that ends its word, or a letter
+            // that begins one.
+            const uint64_t ends =
+                (~v & kEachByte) | ((before >> 1) & kEachByte) | ((v >> 2) & kEachByte);
+            if (ends != 0) {
+                const int k = std::countr_zero(ends) >> 3;
+                return k < left ? wrap(slot + k) : head_;
+            }
+            last = wrap(last + 8);
+            slot = wrap(slot + 8);
+        }
+        return head_;
+    }
     int readPosition() const { return read_; }
     int head() const { return head_; }
     // Walks stay inside the window: forward a walk may reach the head slot
@@ -369,7 +484,30 @@ class TokenWindow {
     const TokenRecord& current() const { return at(read_); }
 
   private:
+    static_assert(std::endian::native == std::endian::little,
+                  "the walks read the classes of eight slots as one word");
+    static constexpr uint64_t kEachByte = 0x0101010101010101ULL;
+    // classes_ goes on past the last slot with the first kClassPad slots'
+    // classes again, so that eight can be read from any slot.
+    static constexpr int kClassPad = 8;
+
+    TokenRecord& slotAt(int slot) { return slots_[static_cast<size_t>(slot)]; }
+    static int wrap(int slot) { return slot >= kWindowSlots ? slot - kWindowSlots : slot; }
+    uint64_t classesAt(int slot) const {
+        uint64_t v;
+        std::memcpy(&v, classes_.data() + slot, sizeof v);
+        return v;
+    }
+    void setCompact(int at, const TokenRecord& slot) {
+        const uint8_t c = slotClass(slot.type);
+        classes_[static_cast<std::size_t>(at)] = c;
+        if (at < kClassPad) classes_[static_cast<std::size_t>(kWindowSlots + at)] = c;
+        values_[static_cast<std::size_t>(at)] = slot.value;
+    }
+
     std::vector<TokenRecord> slots_;
+    std::vector<uint8_t> classes_;  // slotClass(slots_[i].type), then kClassPad more
+    std::vector<int32_t> values_;   // slots_[i].value
     int read_ = kStartSlot;
     int head_ = kStartSlot;
 };

@@ -311,6 +311,13 @@ struct ConcordanceGenerator::RunState {
     std::vector<char> spelledByText;
     std::vector<char> spelledAs;
     std::map<int, std::string> keyByNumber;
+    // The words that can pass matchKeys, by what the scan sees first: the
+    // first byte of their comparison form and, for Modifier "word", its
+    // length when every letter is spelled as one byte (lengths of 64 and
+    // more are not told apart).
+    bool keyRejects = false;
+    std::array<bool, 256> keyFirstByte{};
+    uint64_t keyLengths = 0;
     int left = 0;
     int right = 0;
     std::unique_ptr<ConcordanceReader> reader;
@@ -422,6 +429,21 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         r.keys = prepareKeySet(keys.words, modifier);
     }
     for (const KeyWord& k : r.keys.keys) r.keyByNumber.emplace(k.number, k.text);
+    // Words that cannot be keys are passed over unread where nothing but
+    // the test can end the scan at them (a reference filter's stop table is
+    // seen as the tokens are read).
+    const bool filtered = inputs.filter && inputs.filter->filtered;
+    if ((choice == KeyChoice::Keys || choice == KeyChoice::AnyKey) && !filtered &&
+        (r.keys.modifier == Modifier::Word || r.keys.modifier == Modifier::Prefix)) {
+        r.keyRejects = std::none_of(r.keys.keys.begin(), r.keys.keys.end(),
+                                    [](const KeyWord& k) { return k.text.empty(); });
+        for (const KeyWord& k : r.keys.keys) {
+            if (k.text.empty()) continue;
+            r.keyFirstByte[static_cast<unsigned char>(k.text[0])] = true;
+            r.keyLengths |= uint64_t{1} << std::min<std::size_t>(k.text.size(), 63);
+        }
+        if (r.keys.modifier == Modifier::Prefix) r.keyLengths = ~uint64_t{0};
+    }
 
     window_->reset();
     ReferenceSettings refSettings;
@@ -525,6 +547,98 @@ void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
     form.append(quick, n);
 }
 
+void ConcordanceGenerator::advanceBy(int count) {
+    ConcordanceReader& reader = *run_->reader;
+    run_->advanced += count;
+    while (count > 0) {
+        // Plain characters change no reference, so the stop request can
+        // only come with the others.
+        const int n = window_->advancePlain(reader, count);
+        if (n > 0) {
+            count -= n;
+            continue;
+        }
+        window_->advance(reader);
+        --count;
+        if (references_.stopRequested()) stop_.store(true);
+    }
+}
+
+namespace {
+
+// The comparison form of a letter when it is spelled as one byte whatever
+// its text; NUL when not.
+inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
+    const auto v = static_cast<uint32_t>(t.value);
+    return t.type != kTokenClass0 && v < table.size() ? table[v] : '\0';
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
+    const RunState& r = *run_;
+    const TokenWindow& w = *window_;
+    const uint8_t firstClass = w.classAt(slot);
+    const auto firstValue = static_cast<uint32_t>(w.valueAt(slot));
+    const char first = !(firstClass & kSlotUncompared) && firstValue < r.spelledAs.size()
+                           ? r.spelledAs[firstValue]
+                           : '\0';
+    if (first != '\0' && !r.keyFirstByte[static_cast<unsigned char>(first)]) {
+        // The usual case: only the word's end is wanted.
+        const int end = w.wordEnd(slot);
+        return end == head ? -1 : end;
+    }
+    const int end = w.wordEnd(slot);
+    if (end == head) return -1;
+    // Its length, when every letter is spelled as one byte.
+    int length = 0;
+    for (int at = slot; at != end; at = TokenWindow::next(at)) {
+        const auto value = static_cast<uint32_t>(w.valueAt(at));
+        if ((w.classAt(at) & kSlotUncompared) || value >= r.spelledAs.size() ||
+            r.spelledAs[value] == '\0') {
+            return -1;
+        }
+        ++length;
+    }
+    return r.keyLengths >> std::min(length, 63) & 1 ? -1 : end;
+}
+
+int ConcordanceGenerator::wordAhead(std::string& form) const {
+    const RunState& r = *run_;
+    const TokenWindow& w = *window_;
+    form.clear();
+    const int head = w.head();
+    int slot = w.readPosition();
+    const TokenRecord* t = &w.at(slot);
+    if (!isWordLetter(t->type)) return 0;
+    // Letters spelled as one byte gather here and go to form in one piece.
+    char quick[64];
+    std::size_t n = 0;
+    int count = 0;
+    while (true) {
+        const char c = spelledAs(r.spelledAs, *t);
+        if (c != '\0') {
+            quick[n++] = c;
+            if (n == sizeof quick) {
+                form.append(quick, n);
+                n = 0;
+            }
+        } else {
+            form.append(quick, n);
+            n = 0;
+            r.appendLetter(form, *t);
+        }
+        const int32_t previous = t->type;
+        slot = TokenWindow::next(slot);
+        ++count;
+        if (slot == head) return -1;
+        t = &w.at(slot);
+        if (!continuesWord(previous, t->type)) break;
+    }
+    form.append(quick, n);
+    return count;
+}
+
 int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
     form.clear();
     int slot = from;
@@ -542,15 +656,50 @@ int ConcordanceGenerator::wordAt(int from, int limit, std::string& form) const {
 void ConcordanceGenerator::scanKeys() {
     RunState& r = *run_;
     std::vector<KeyWord> matched(1);
+    const TokenWindow& w = *window_;
     while (!stopped()) {
-        while (!isWordLetter(window_->current().type) &&
-               window_->current().type != kTokenEndOfAllFiles) {
-            advance();
+        // Tokens up to the next letter, and words that cannot be keys, are
+        // passed over among the tokens already in the window; the read
+        // position then moves past them at once, and the scan yields once
+        // for each word passed over as if it had been read and tested.
+        bool stop = false;
+        while (true) {
+            const int head = w.head();
+            int slot = w.readPosition();
+            int count = 0;
+            int words = 0;
+            bool reachedHead = false;
+            while (true) {
+                const int letter = w.firstWith(slot, kSlotLetter | kSlotEndOfAll);
+                count += TokenWindow::distance(slot, letter);
+                slot = letter;
+                if (slot == head) {
+                    reachedHead = true;
+                    break;
+                }
+                if ((w.classAt(slot) & kSlotEndOfAll) || !r.keyRejects) break;
+                const int end = keyFreeWordEnd(slot, head);
+                if (end < 0) break;
+                count += TokenWindow::distance(slot, end);
+                slot = end;
+                ++words;
+            }
+            advanceBy(count);
+            for (int k = 0; k < words && !stop; ++k) {
+                host_.yield();
+                stop = stopped();
+            }
+            if (stop || !reachedHead) break;
         }
-        if (window_->current().type == kTokenEndOfAllFiles) break;
-        const int start = window_->readPosition();
-        collectWordAdvancing(r.word);
-        const int after = window_->readPosition();
+        if (stop || w.current().type == kTokenEndOfAllFiles) break;
+        const int start = w.readPosition();
+        const int length = wordAhead(r.word);
+        if (length >= 0) {
+            advanceBy(length);
+        } else {
+            collectWordAdvancing(r.word);
+        }
+        const int after = w.readPosition();
 
         bool hit = false;
         int32_t group = -1;
@@ -789,33 +938,52 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     const TokenRecord& a = w.at(anchor);
     if (citationOf(a).size() > *r.longest) *r.longest = citationOf(a).size();
 
-    // Right end: R slots with text, empty slots not counted.
+    // Right end: R slots with text, empty slots not counted. The bytes of
+    // the slots each side are summed on the way (for the plain context).
     int e = anchor;
+    int64_t rightBytes = 0;
     for (int counted = 0; counted < r.right && w.canStepForward(e); e = TokenWindow::next(e)) {
-        if (!w.at(e).text.empty()) ++counted;
+        const std::size_t size = w.at(e).text.size();
+        if (size != 0) ++counted;
+        rightBytes += static_cast<int64_t>(size);
     }
     if (r.settings.whole) {
-        while (w.canStepForward(e) && isWordLetter(w.at(e).type)) e = TokenWindow::next(e);
+        while (w.canStepForward(e) && (w.classAt(e) & kSlotLetter)) {
+            rightBytes += static_cast<int64_t>(w.at(e).text.size());
+            e = TokenWindow::next(e);
+        }
     }
 
     // Left start: L slots with text before the anchor.
     int s = TokenWindow::prev(anchor);
+    int64_t leftBytes = 0;  // of the slots after s
     bool bounded = false;
     for (int counted = 0; counted < r.left;) {
         if (!w.canStepBackward(s)) {
             bounded = true;
             break;
         }
-        if (!w.at(s).text.empty()) ++counted;
+        const std::size_t size = w.at(s).text.size();
+        if (size != 0) ++counted;
+        leftBytes += static_cast<int64_t>(size);
         s = TokenWindow::prev(s);
     }
     if (r.left == 0) {
         s = anchor;
-    } else if (!bounded) {
+    } else if (bounded) {
+        leftBytes += static_cast<int64_t>(w.at(s).text.size());
+    } else {
+        // Steps forward leave out the slots they pass, but for the first
+        // (s itself is not counted yet).
+        const int outside = s;
+        auto stepIn = [&]() {
+            if (s != outside) leftBytes -= static_cast<int64_t>(w.at(s).text.size());
+            s = TokenWindow::next(s);
+        };
         if (r.settings.whole) {
-            while (s != anchor && isWordLetter(w.at(s).type)) s = TokenWindow::next(s);
+            while (s != anchor && (w.classAt(s) & kSlotLetter)) stepIn();
         }
-        if (s != anchor) s = TokenWindow::next(s);
+        if (s != anchor) stepIn();
     }
 
     // The letter numbers are needed only for the context the entries sort
@@ -858,16 +1026,16 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     text += '\n';
     if (plainContext()) {
         // Its length is known before it is written, so no copy is made.
-        const int64_t leftLength = slotTextLength(s, anchor);
-        for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
-        appendPlainContext(text, s, anchor, leftLength);
+        for (int64_t n = leftBytes; n <= r.left + 4; ++n) text += "&nbsp;";
+        appendPlainContext(text, s, anchor, leftBytes);
+        appendPlainContext(text, anchor, e, rightBytes);
     } else {
         r.leftHtml.clear();
         const int64_t leftLength = appendContext(r.leftHtml, s, anchor, bold);
         for (int64_t n = leftLength; n <= r.left + 4; ++n) text += "&nbsp;";
         text += r.leftHtml;
+        appendContext(text, anchor, e, bold);
     }
-    appendContext(text, anchor, e, bold);
     text += '\n';
 
     ConcordanceEntry entry;

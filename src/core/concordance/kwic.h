@@ -167,6 +167,16 @@ class ConcordanceGenerator {
     // form, display text and the slot after it.
     int wordAt(int from, int limit, std::string& form) const;
     void advance();
+    // count calls of advance, plain characters read in bulk.
+    void advanceBy(int count);
+    // The word at the read position, from the tokens already in the window,
+    // without moving: its comparison form and its slots; -1 when it may go
+    // on past the head.
+    int wordAhead(std::string& form) const;
+    // For the "Keys" and "anyKey" tests: the slot after the word that begins
+    // at slot when its first letter or its length shows that it is no key;
+    // -1 when it may be one or may go on past head.
+    int keyFreeWordEnd(int slot, int head) const;
     // The citation a token was stamped with.
     const std::string& citationOf(const TokenRecord& token) const;
     bool stopped() const;

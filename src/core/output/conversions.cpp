@@ -1,5 +1,11 @@
 #include "output/conversions.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -198,10 +204,42 @@ bool isNbsp(const char* p) {
     return a == b && c == d;
 }
 
-bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
-    // The text never grows: each mark and reference gives at most one byte.
-    out.resize(line.size());
-    char* to = out.data();
+// The bytes of x that are zero have their high bit set in the result; the
+// lowest such bit is exact (a borrow only spoils the bytes above a zero).
+constexpr uint64_t zeroBytes(uint64_t x) {
+    return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// Copies the bytes from p that stand for themselves to `to`, eight at a time
+// while eight can be read before end, and moves both past them: p stops at
+// the first "<" or "&" or within the last eight bytes. `to` must have room
+// for eight bytes more than it keeps.
+inline void copyPlainRun(const char*& p, const char* end, char*& to) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr uint64_t kLess = 0x3C3C3C3C3C3C3C3CULL;       // '<'
+        constexpr uint64_t kAmpersand = 0x2626262626262626ULL;  // '&'
+        while (end - p >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, 8);
+            std::memcpy(to, &v, 8);
+            const uint64_t marks = zeroBytes(v ^ kLess) | zeroBytes(v ^ kAmpersand);
+            if (marks != 0) {
+                const int n = std::countr_zero(marks) >> 3;
+                p += n;
+                to += n;
+                return;
+            }
+            p += 8;
+            to += 8;
+        }
+    }
+}
+
+// Writes the text at `to`, which must have room for line.size() + 8 bytes
+// (the text never grows: each mark and reference gives at most one byte;
+// eight bytes more are room for copyPlainRun), and returns its end; nullptr
+// for a line that is not converted in one pass.
+char* lineToTextInOnePass(std::string_view line, char* to) {
     const char* p = line.data();
     const char* const end = p + line.size();
     auto opens = [&](std::string_view mark) {
@@ -209,14 +247,18 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
                std::memcmp(p, mark.data(), mark.size()) == 0;
     };
     while (p != end) {
-        // Runs of bytes that stand for themselves, copied a byte at a time
-        // (they are short: a blank is "&nbsp;").
+        // Runs of bytes that stand for themselves (they are short: a blank
+        // is "&nbsp;").
+        copyPlainRun(p, end, to);
         while (p != end && *p != '<' && *p != '&') *to++ = *p++;
         if (p == end) break;
         const char c = *p;
         if (c == '&' && end - p >= 6 && isNbsp(p)) {  // the blank of every results line
-            *to++ = ' ';
-            p += 6;
+            // Blanks come in runs (the padding of contexts and citations).
+            do {
+                *to++ = ' ';
+                p += 6;
+            } while (end - p >= 6 && isNbsp(p));
             continue;
         }
         if (c == '<') {
@@ -230,21 +272,124 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
             } else if (opens("</BR>")) {
                 p += 5;
             } else {
-                return false;
+                return nullptr;
             }
             continue;
         }
         const auto at = static_cast<std::size_t>(p - line.data());
         auto ref = parseCharacterReference(line, at);
-        if (!ref) return false;
+        if (!ref) return nullptr;
         if (ref->kind == CharacterReference::Numeric)
             *to++ = static_cast<char>(ref->value);
         else if (ref->kind == CharacterReference::Blank)
             *to++ = ' ';
         p += ref->length;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
+    out.resize(line.size() + 8);
+    char* const end = lineToTextInOnePass(line, out.data());
+    if (!end) return false;
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return true;
+}
+
+// Bytes gathered for writing to a file descriptor in large pieces.
+class FdWriter {
+  public:
+    explicit FdWriter(int fd) : fd_(fd), data_(kPiece * 2) {}
+    // Room for n more bytes at the end; commit what was used.
+    char* room(std::size_t n) {
+        if (size_ + n > data_.size()) data_.resize(std::max(data_.size() * 2, size_ + n));
+        return data_.data() + size_;
+    }
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.data()); }
+    void append(std::string_view text) {
+        char* to = room(text.size());
+        std::memcpy(to, text.data(), text.size());
+        commit(to + text.size());
+    }
+    bool maybeFlush() { return size_ < kPiece || flush(); }
+    bool flush() {
+        std::size_t done = 0;
+        while (done < size_) {
+            const ssize_t n = ::write(fd_, data_.data() + done, size_ - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        size_ = 0;
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    int fd_;
+    std::vector<char> data_;
+    std::size_t size_ = 0;
+};
+
+// htmlToText between file descriptors: the source is read in large pieces
+// and its lines converted where they lie, with the line ends and the end
+// that readResultLine and htmlToText(std::istream&, ...) give.
+bool htmlToTextFile(int in, int out) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::size_t pos = 0;   // the next line begins here
+    std::size_t have = 0;  // bytes in buffer
+    bool atEnd = false;
+    FdWriter writer(out);
+    // Moves what is left to the front and reads more; false on an error.
+    auto readMore = [&]() {
+        if (pos > 0) {
+            std::memmove(buffer.data(), buffer.data() + pos, have - pos);
+            have -= pos;
+            pos = 0;
+        }
+        if (have == buffer.size()) buffer.resize(buffer.size() * 2);
+        while (true) {
+            const ssize_t n = ::read(in, buffer.data() + have, buffer.size() - have);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) atEnd = true;
+            have += static_cast<std::size_t>(n);
+            return true;
+        }
+    };
+    while (true) {
+        const char* const begin = buffer.data() + pos;
+        const char* const end = buffer.data() + have;
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', stop - begin))
+            stop = static_cast<const char*>(cr);
+        // A line is taken once its end is certain: a CR needs the byte after
+        // it (CR LF is one line end).
+        if ((stop == end || (*stop == '\r' && stop + 1 == end)) && !atEnd) {
+            if (!readMore()) return false;
+            continue;
+        }
+        if (begin == end) break;
+        std::size_t ending = 0;
+        if (stop != end) ending = *stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1;
+        const std::string_view line(begin, static_cast<std::size_t>(stop - begin));
+        pos = static_cast<std::size_t>(stop - buffer.data()) + ending;
+        if (!line.empty() && line[0] == '<') {
+            if (startsWith(line, "</HTML>")) break;
+            if (isSkippedLine(line)) continue;
+        }
+        char* const to = writer.room(line.size() + 8);
+        if (char* const textEnd = lineToTextInOnePass(line, to)) {
+            writer.commit(textEnd);
+        } else {
+            writer.commit(to);
+            writer.append(htmlLineToText(std::string(line)));
+        }
+        if (!writer.maybeFlush()) return false;
+    }
+    writer.append("\n");
+    return writer.flush();
 }
 
 }  // namespace
@@ -290,8 +435,17 @@ void htmlToText(std::istream& source, std::ostream& target) {
 }
 
 bool htmlToText(const std::string& source, const std::string& target) {
-    return convertFiles(source, target,
-                        [](std::istream& in, std::ostream& out) { htmlToText(in, out); });
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = htmlToTextFile(in, out);
+    if (::close(out) != 0) ok = false;
+    ::close(in);
+    return ok;
 }
 
 void htmlToRtf(std::istream& source, std::ostream& target, const std::string& face, int charset,

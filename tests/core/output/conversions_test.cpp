@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <sstream>
 
 #include "output/escape_html.h"
@@ -13,6 +16,15 @@ namespace {
 
 const std::string kKwic = std::string(VRB_FIXTURES) + "/output_kwic_results.htm";
 const std::string kText = std::string(VRB_FIXTURES) + "/output_text_with_empty_line.txt";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 const std::string kHead =
     "{\\rtf1\\ansi\\deff7\\deflang1033\n{\\fonttbl\n{\\f7\\fswiss\\fcharset0\\fprq2 MS Sans "
@@ -62,8 +74,84 @@ TEST(HtmlToText, CharacterReferences) {
         {"<</BR>B>y</</B>B>", "y</B>"},
         {"&#6<B>0;&nb</B>sp;", "< "},
         {"a<b>&#60", "a<b>&#60"},
+        // the same after runs of eight plain bytes and more
+        {"0123456789<<B>BR>", "0123456789<BR>"},
+        {"abcdefgh&#6<B>0;&nb</B>sp;", "abcdefgh< "},
+        {"abcdefghijklmnopq<b>", "abcdefghijklmnopq<b>"},
     };
     for (const auto& c : cases) EXPECT_EQ(htmlLineToText(c.in), c.out) << c.in;
+}
+
+// Lines as the generators write them, of every length and with the marks
+// and references at every place in and across runs of plain bytes: each is
+// built from pieces whose text is known.
+TEST(HtmlToText, GeneratedLinesDecodeAsTheirPieces) {
+    struct Piece {
+        std::string html, text;
+    };
+    const Piece pieces[] = {
+        {"&nbsp;", " "},
+        {"<B>", ""},
+        {"</B>", ""},
+        {"<BR></BR>", "\n"},
+        {"&#60;", "<"},
+        {"&#38;", "&"},
+        {"&amp;", ""},
+        {"&#x3e;", ">"},
+        {"x", "x"},
+        {"Gen 1:1", "Gen 1:1"},
+        {"\xE9\x80", "\xE9\x80"},
+        {"abcdefghijklm", "abcdefghijklm"},
+    };
+    std::mt19937 random(7);
+    for (int n = 0; n < 3000; ++n) {
+        std::string html, text;
+        const int count = static_cast<int>(random() % 24);
+        for (int k = 0; k < count; ++k) {
+            const Piece& p = pieces[random() % std::size(pieces)];
+            html += p.html;
+            text += p.text;
+        }
+        ASSERT_EQ(htmlLineToText(html), text) << html;
+    }
+}
+
+// The file form reads its source in large pieces: a CR LF split between two
+// of them, a line longer than one and every kind of line end must give what
+// the stream form gives, up to "</HTML>".
+TEST(HtmlToText, FilesGiveWhatStreamsGive) {
+    const std::string dir = ::testing::TempDir();
+    const std::string source = dir + "/vrb_html_to_text.htm";
+    const std::string target = dir + "/vrb_html_to_text.txt";
+    const std::size_t piece = std::size_t{1} << 20;
+    std::string plain;
+    for (std::size_t i = 0; plain.size() < piece; ++i) plain += i % 7 == 0 ? "&nbsp;" : "ab";
+    std::string doc = "<HTML>\n<HEAD>\n<TITLE>t</TITLE>\n</HEAD>\n<BODY><P><TT>\n";
+    doc += plain.substr(0, piece - 1 - doc.size()) + "\r\n";  // CR LF across two pieces
+    doc += "a<BR></BR>\rb&#60;<B>c</B>\r\n\n<<B>BR>\r";
+    doc += std::string(piece + 3, 'x') + "&nbsp;y\n";  // longer than a piece
+    for (int i = 0; i < 5000; ++i)
+        doc += "Gen&nbsp;1:" + std::to_string(i) + "&nbsp;&nbsp;z<BR></BR>\r\n";
+    const std::string tail = "\n</TT></P></BODY>\n";
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"stops at </HTML>", doc + tail + "</HTML>\nafter\n"},
+        {"ends without a line end", doc + "last"},
+        {"ends with a CR", doc + "last\r"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile(source, c.text);
+        std::istringstream in(c.text);
+        std::ostringstream expected;
+        htmlToText(in, expected);
+        ASSERT_TRUE(htmlToText(source, target)) << c.name;
+        EXPECT_TRUE(readFile(target) == expected.str()) << c.name;
+    }
+    std::remove(source.c_str());
+    std::remove(target.c_str());
 }
 
 TEST(HtmlToRtf, KwicResults) {
@@ -117,10 +205,10 @@ TEST(Conversions, LineEndsAndFiles) {
 // straddle the refills of the get area; with chunk 0 it keeps no get area
 // at all and gives one byte per call.
 class ChunkedBuffer : public std::streambuf {
-public:
+  public:
     ChunkedBuffer(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
 
-protected:
+  protected:
     int_type underflow() override {
         if (pos_ >= text_.size()) return traits_type::eof();
         if (chunk_ == 0) return traits_type::to_int_type(text_[pos_]);
@@ -136,7 +224,7 @@ protected:
         return traits_type::to_int_type(text_[pos_++]);
     }
 
-private:
+  private:
     std::string text_;
     std::size_t chunk_;
     std::size_t pos_ = 0;
