@@ -35,8 +35,9 @@
 
 namespace vrb {
 
-// Bytes of text a block holds at least (it ends at the next line start the
-// reader can start from). A run reads the blocks of its hits and the block
+// The stretch of text a block stands for: a block begins at the first line
+// that starts in a new stretch of this many bytes of its file and that the
+// reader can start from, so blocks average about this size. A run reads the blocks of its hits and the block
 // before each for the left context: smaller blocks read less text per hit
 // but make the index larger (on a 44 MB text, 4 KB blocks: 4.3 MB of index;
 // 2 KB: 5.9 MB and a sixth fewer instructions for a key on 3,000 lines;

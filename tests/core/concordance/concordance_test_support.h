@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "alphabet/code_pages.h"
 #include "concordance/concordance_run.h"
 #include "support/recording_host.h"
@@ -36,7 +38,8 @@ class ConcordanceTest : public ::testing::Test {
     ConcordanceTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (std::string("vrb_conc_") + info->test_suite_name() + "_" + info->name());
+              (std::string("vrb_conc_") + std::to_string(::getpid()) + "_" +
+               info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
 
