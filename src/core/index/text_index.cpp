@@ -422,7 +422,11 @@ void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
     ++index.builtCount;
 }
 
-std::string serializeTextIndex(const TextIndex& index) {
+namespace {
+
+// The file's bytes up to its records; the records, states and postings
+// follow as they are held.
+std::string serializedHead(const TextIndex& index) {
     const std::string& records = index.builtRecords;
     const std::string& states = index.builtStates;
     Writer head;
@@ -446,15 +450,27 @@ std::string serializeTextIndex(const TextIndex& index) {
         head.var(word.postingsCount);
         head.u64(word.postingsHash);
     }
-    std::string all(kMagic, sizeof kMagic);
+    const std::size_t total =
+        kPreamble + head.out.size() + records.size() + states.size() + index.postings.size();
+    std::string all;
+    all.reserve(kPreamble + head.out.size());
+    all.append(kMagic, sizeof kMagic);
     put32(all, kVersion);
-    put64(all,
-          kPreamble + head.out.size() + records.size() + states.size() + index.postings.size());
+    put64(all, total);
     put64(all, head.out.size());
     put64(all, hashBytes(head.out));
     all += head.out;
-    all += records;
-    all += states;
+    return all;
+}
+
+}  // namespace
+
+std::string serializeTextIndex(const TextIndex& index) {
+    std::string all = serializedHead(index);
+    all.reserve(all.size() + index.builtRecords.size() + index.builtStates.size() +
+                index.postings.size());
+    all += index.builtRecords;
+    all += index.builtStates;
     all += index.postings;
     return all;
 }
@@ -585,12 +601,17 @@ bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t b
 }
 
 bool writeTextIndex(const std::string& path, const TextIndex& index) {
-    const std::string bytes = serializeTextIndex(index);
+    // Written piece by piece: the records and postings are not copied into
+    // one string first.
+    const std::string head = serializedHead(index);
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        for (const std::string* piece :
+             {&head, &index.builtRecords, &index.builtStates, &index.postings}) {
+            out.write(piece->data(), static_cast<std::streamsize>(piece->size()));
+        }
         if (!out) {
             out.close();
             std::remove(temporary.c_str());
@@ -714,8 +735,9 @@ uint64_t sampleBefore(int fd, int64_t offset) {
 }  // namespace
 
 uint64_t checkpointSample(std::FILE* file, int64_t offset) {
-    const int64_t from = std::max<int64_t>(0, offset - kCheckpointSample);
-    return hashBytes(readBytes(file, from, offset - from));
+    // A few bytes at a time through the descriptor: a stream would fill its
+    // buffer, and seek, at every checkpoint of the build.
+    return sampleBefore(fileno(file), offset);
 }
 
 namespace {

@@ -306,8 +306,9 @@ TEST_F(VocabularyBuildTest, SummaryTexts) {
 
 TEST_F(VocabularyBuildTest, TruncationDropsNewWordsButCountsThem) {
     host_ = RecordingHost{};
-    const VocabularyBuildResult r =
-        build(romanRules(true), {"c b c a d c\n"}, VocabularyBuildOptions{2});
+    VocabularyBuildOptions options;
+    options.limit = 2;
+    const VocabularyBuildResult r = build(romanRules(true), {"c b c a d c\n"}, options);
     EXPECT_TRUE(r.truncated);
     EXPECT_EQ(r.summary, ">2 words: b,c,");
     EXPECT_EQ(host_.messages, (std::vector<std::string>{"Vocabulary exceeds 2 words - truncated"}));
