@@ -1,5 +1,6 @@
 #include "concordance/kwic.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -1380,13 +1381,20 @@ namespace {
 // order they were found) are read ahead in large pieces; others one by one.
 class EntryReader {
   public:
-    explicit EntryReader(std::FILE* work) : fd_(fileno(work)) {}
+    explicit EntryReader(std::FILE* work) : fd_(fileno(work)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) fileSize_ = static_cast<int64_t>(st.st_size);
+    }
 
     // citation and line stay valid until the next read.
     bool read(const ConcordanceEntry& e, std::string_view& citation, std::string_view& line) {
         const auto length = static_cast<std::size_t>(e.length);
         if (e.offset < start_ || e.offset + e.length > start_ + static_cast<int64_t>(size_)) {
-            const std::size_t want = e.offset == next_ ? std::max(length, kReadAhead) : length;
+            // Reading ahead goes no further than the file: a small run's
+            // buffer stays small.
+            const std::size_t ahead = static_cast<std::size_t>(
+                std::clamp<int64_t>(fileSize_ - e.offset, 0, static_cast<int64_t>(kReadAhead)));
+            const std::size_t want = e.offset == next_ ? std::max(length, ahead) : length;
             if (buffer_.size() < want) buffer_.resize(want);
             std::size_t got = 0;
             while (got < want) {
@@ -1414,6 +1422,7 @@ class EntryReader {
     static constexpr std::size_t kReadAhead = 1 << 20;
     int fd_;
     std::vector<char> buffer_;
+    int64_t fileSize_ = INT64_MAX;  // unknown: read ahead in full
     int64_t start_ = 0;  // work file offset of buffer_[0]
     std::size_t size_ = 0;
     int64_t next_ = 0;  // the offset after the entry read last

@@ -1,6 +1,7 @@
 #include "output/conversions.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -299,7 +300,7 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
 // Bytes gathered for writing to a file descriptor in large pieces.
 class FdWriter {
   public:
-    explicit FdWriter(int fd) : fd_(fd), data_(kPiece * 2) {}
+    FdWriter(int fd, std::size_t capacity) : fd_(fd), data_(std::min(capacity, kPiece * 2)) {}
     // Room for n more bytes at the end; commit what was used.
     char* room(std::size_t n) {
         if (size_ + n > data_.size()) data_.resize(std::max(data_.size() * 2, size_ + n));
@@ -335,11 +336,17 @@ class FdWriter {
 // and its lines converted where they lie, with the line ends and the end
 // that readResultLine and htmlToText(std::istream&, ...) give.
 bool htmlToTextFile(int in, int out) {
-    std::vector<char> buffer(std::size_t{1} << 20);
+    // Pieces of a megabyte, or less for a smaller file: the buffers are
+    // zeroed when made, and every page of them costs a fault.
+    std::size_t piece = std::size_t{1} << 20;
+    struct stat st {};
+    if (::fstat(in, &st) == 0 && st.st_size >= 0)
+        piece = std::clamp<std::size_t>(static_cast<std::size_t>(st.st_size) + 1, 4096, piece);
+    std::vector<char> buffer(piece);
     std::size_t pos = 0;   // the next line begins here
     std::size_t have = 0;  // bytes in buffer
     bool atEnd = false;
-    FdWriter writer(out);
+    FdWriter writer(out, 2 * piece);
     // Moves what is left to the front and reads more; false on an error.
     auto readMore = [&]() {
         if (pos > 0) {
