@@ -151,13 +151,7 @@ class ConcordanceReader {
             const auto ch = static_cast<uint32_t>(fastCells_[fastPos_]);
             if (ch < 256 && fastPlain_[ch]) {
                 ++fastPos_;
-                if (token.text.size() != 1) token.text.resize(1);
-                token.text[0] = static_cast<char>(ch);
-                token.type = fastType_[ch];
-                token.value = fastValue_[ch];
-                token.file = fileIndex_;
-                token.line = physicalLine_;
-                token.citation = fastCitation_;
+                setPlain(token, ch, fileIndex_, physicalLine_, fastCitation_);
                 nonBlankSeen_ = nonBlankSeen_ || ch != ' ';
                 return;
             }
@@ -182,15 +176,8 @@ class ConcordanceReader {
         while (n < count && pos < stop) {
             const auto ch = static_cast<uint32_t>(cells[pos]);
             if (ch >= 256 || !fastPlain_[ch]) break;
-            TokenRecord& token = slots[n++];
+            setPlain(slots[n++], ch, file, line, citation);
             ++pos;
-            if (token.text.size() != 1) token.text.resize(1);
-            token.text[0] = static_cast<char>(ch);
-            token.type = fastType_[ch];
-            token.value = fastValue_[ch];
-            token.file = file;
-            token.line = line;
-            token.citation = citation;
             classes[n - 1] = fastClass_[ch];
             values[n - 1] = fastValue_[ch];
             nonBlank = nonBlank || ch != ' ';
@@ -245,6 +232,18 @@ class ConcordanceReader {
     void clearChangedLetters() { references_.clearChangedLetters(); }
 
   private:
+    // A plain character ch as a token of its own, as read gives it.
+    [[gnu::always_inline]] void setPlain(TokenRecord& token, uint32_t ch, int32_t file,
+                                         int32_t line, int32_t citation) const {
+        if (token.text.size() != 1) token.text.resize(1);
+        token.text[0] = static_cast<char>(ch);
+        token.type = fastType_[ch];
+        token.value = fastValue_[ch];
+        token.file = file;
+        token.line = line;
+        token.citation = citation;
+    }
+
     // A line passed over, kept while it may still be needed as the left
     // context of a line that may hold a key: its characters without the
     // references, its file and physical line.

@@ -518,34 +518,59 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 
 // ---- The scan ----
 
+namespace {
+
+// The comparison form of a letter when it is spelled as one byte whatever
+// its text; NUL when not.
+inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
+    const auto v = static_cast<uint32_t>(t.value);
+    return t.type != kTokenClass0 && v < table.size() ? table[v] : '\0';
+}
+
+// A word's comparison form, letter by letter: letters spelled as one byte
+// gather here and go to the form in one piece; finish appends what is left.
+template <class Rules>
+class FormGatherer {
+  public:
+    FormGatherer(const Rules& rules, std::string& form) : rules_(rules), form_(form) {}
+    [[gnu::always_inline]] void add(const TokenRecord& t) {
+        const char c = spelledAs(rules_.spelledAs, t);
+        if (c != '\0') {
+            quick_[n_++] = c;
+            if (n_ == sizeof quick_) finish();
+        } else {
+            finish();
+            rules_.appendLetter(form_, t);
+        }
+    }
+    void finish() {
+        form_.append(quick_, n_);
+        n_ = 0;
+    }
+
+  private:
+    const Rules& rules_;
+    std::string& form_;
+    char quick_[64];
+    std::size_t n_ = 0;
+};
+
+}  // namespace
+
 void ConcordanceGenerator::collectWordAdvancing(std::string& form) {
     const RunState& r = *run_;
     form.clear();
     const TokenRecord* t = &window_->current();
     if (!isWordLetter(t->type)) return;
-    // Letters spelled as one byte gather here and go to form in one piece.
-    char quick[64];
-    std::size_t n = 0;
+    FormGatherer<RunState> gather(r, form);
     while (true) {
-        const auto v = static_cast<uint32_t>(t->value);
-        const char c = t->type != kTokenClass0 && v < r.spelledAs.size() ? r.spelledAs[v] : '\0';
-        if (c != '\0') {
-            quick[n++] = c;
-            if (n == sizeof quick) {
-                form.append(quick, n);
-                n = 0;
-            }
-        } else {
-            form.append(quick, n);
-            n = 0;
-            r.appendLetter(form, *t);
-        }
+        gather.add(*t);
         const int32_t previous = t->type;
         advance();
         t = &window_->current();
         if (!continuesWord(previous, t->type)) break;
     }
-    form.append(quick, n);
+    gather.finish();
 }
 
 void ConcordanceGenerator::advanceBy(int count) {
@@ -564,17 +589,6 @@ void ConcordanceGenerator::advanceBy(int count) {
         if (references_.stopRequested()) stop_.store(true);
     }
 }
-
-namespace {
-
-// The comparison form of a letter when it is spelled as one byte whatever
-// its text; NUL when not.
-inline char spelledAs(const std::vector<char>& table, const TokenRecord& t) {
-    const auto v = static_cast<uint32_t>(t.value);
-    return t.type != kTokenClass0 && v < table.size() ? table[v] : '\0';
-}
-
-}  // namespace
 
 [[gnu::always_inline]] inline int ConcordanceGenerator::keyFreeWordEnd(int slot, int head) const {
     const RunState& r = *run_;
@@ -612,23 +626,10 @@ int ConcordanceGenerator::wordAhead(std::string& form) const {
     int slot = w.readPosition();
     const TokenRecord* t = &w.at(slot);
     if (!isWordLetter(t->type)) return 0;
-    // Letters spelled as one byte gather here and go to form in one piece.
-    char quick[64];
-    std::size_t n = 0;
+    FormGatherer<RunState> gather(r, form);
     int count = 0;
     while (true) {
-        const char c = spelledAs(r.spelledAs, *t);
-        if (c != '\0') {
-            quick[n++] = c;
-            if (n == sizeof quick) {
-                form.append(quick, n);
-                n = 0;
-            }
-        } else {
-            form.append(quick, n);
-            n = 0;
-            r.appendLetter(form, *t);
-        }
+        gather.add(*t);
         const int32_t previous = t->type;
         slot = TokenWindow::next(slot);
         ++count;
@@ -636,7 +637,7 @@ int ConcordanceGenerator::wordAhead(std::string& form) const {
         t = &w.at(slot);
         if (!continuesWord(previous, t->type)) break;
     }
-    form.append(quick, n);
+    gather.finish();
     return count;
 }
 
