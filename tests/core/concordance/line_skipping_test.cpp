@@ -306,16 +306,7 @@ class LineSkippingTest : public ConcordanceTest {
         const Outcome on = runWith(true);
         ++runs;
         if (on.result.entryCount > 0) ++runsWithEntries;
-        if (off.body != on.body) {
-            std::size_t at = 0;
-            while (at < off.body.size() && at < on.body.size() && off.body[at] == on.body[at]) ++at;
-            const std::size_t from = at > 80 ? at - 80 : 0;
-            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
-                          << at << " (lengths " << off.body.size() << " off, " << on.body.size()
-                          << " on)\n  off: ..." << off.body.substr(from, 200) << "\n  on:  ..."
-                          << on.body.substr(from, 200);
-            keepProject(what);
-        }
+        expectSameBody(what, off.body, "off", on.body, "on");
         EXPECT_EQ(off.result.status, on.result.status) << what << "\n  " << describe(request);
         EXPECT_EQ(off.result.summary, on.result.summary) << what << "\n  " << describe(request);
         EXPECT_EQ(off.result.entryCount, on.result.entryCount)
@@ -323,6 +314,21 @@ class LineSkippingTest : public ConcordanceTest {
         EXPECT_EQ(off.result.stopped, on.result.stopped) << what;
         EXPECT_EQ(off.messages, on.messages) << what << "\n  " << describe(request);
         return on;
+    }
+
+    // Fails the test when the two results differ, showing both around the
+    // first difference, and keeps the project to repeat it.
+    void expectSameBody(const std::string& what, const std::string& a, const char* aName,
+                        const std::string& b, const char* bName) {
+        if (a == b) return;
+        std::size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+        const std::size_t from = at > 80 ? at - 80 : 0;
+        ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte " << at
+                      << " (lengths " << a.size() << " " << aName << ", " << b.size() << " "
+                      << bName << ")\n  " << aName << ": ..." << a.substr(from, 200) << "\n  "
+                      << bName << ": ..." << b.substr(from, 200);
+        keepProject(what);
     }
 
     // Copies the project files of a failing case where they survive the test.
@@ -586,18 +592,7 @@ class IndexCrossCheckTest : public LineSkippingTest {
         ++runs;
         if (indexed.result.entryCount > 0) ++runsWithEntries;
         jumped += indexed.result.linesJumped;
-        if (full.body != indexed.body) {
-            std::size_t at = 0;
-            while (at < full.body.size() && at < indexed.body.size() &&
-                   full.body[at] == indexed.body[at]) {
-                ++at;
-            }
-            const std::size_t from = at > 80 ? at - 80 : 0;
-            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
-                          << at << "\n  full:    ..." << full.body.substr(from, 200)
-                          << "\n  indexed: ..." << indexed.body.substr(from, 200);
-            keepProject(what);
-        }
+        expectSameBody(what, full.body, "full", indexed.body, "indexed");
         EXPECT_EQ(full.result.status, indexed.result.status) << what;
         EXPECT_EQ(full.result.summary, indexed.result.summary)
             << what << "\n  " << describe(request);
@@ -695,18 +690,7 @@ class IndexCrossCheckTest : public LineSkippingTest {
         ++filteredRuns;
         if (full.first > 0) ++filteredRunsWithEntries;
         EXPECT_EQ(full.first, indexed.first) << what << "\n  " << describe(request);
-        if (full.second != indexed.second) {
-            std::size_t at = 0;
-            while (at < full.second.size() && at < indexed.second.size() &&
-                   full.second[at] == indexed.second[at]) {
-                ++at;
-            }
-            const std::size_t from = at > 80 ? at - 80 : 0;
-            ADD_FAILURE() << what << "\n  " << describe(request) << "\n  bodies differ at byte "
-                          << at << "\n  full:    ..." << full.second.substr(from, 200)
-                          << "\n  indexed: ..." << indexed.second.substr(from, 200);
-            keepProject(what);
-        }
+        expectSameBody(what, full.second, "full", indexed.second, "indexed");
         lastGeneratedEntries = indexed.first;
     }
 

@@ -203,6 +203,16 @@ class PlainLinesTest : public ::testing::Test {
         b.result = buildVocabulary(b.project, scanner, automaton, b.host, options);
     }
 
+    // The generator's files, written into the test's folder; their paths.
+    std::vector<std::string> writeFiles(ProjectGenerator& gen) const {
+        std::vector<std::string> paths;
+        for (const std::string& text : gen.files()) {
+            paths.push_back((dir_ / ("f" + std::to_string(paths.size()) + ".txt")).string());
+            std::ofstream(paths.back(), std::ios::binary) << text;
+        }
+        return paths;
+    }
+
     fs::path dir_;
 };
 
@@ -213,11 +223,7 @@ TEST_F(PlainLinesTest, RandomProjectsGiveTheSameVocabularyAsTheSymbolReader) {
         Rng& rng = gen.rng();
         ScanningRules rules;
         setAlphabet(rules, seed % 2 == 0, chance(rng, 0.5));
-        std::vector<std::string> paths;
-        for (const std::string& text : gen.files()) {
-            paths.push_back((dir_ / ("f" + std::to_string(paths.size()) + ".txt")).string());
-            std::ofstream(paths.back(), std::ios::binary) << text;
-        }
+        const std::vector<std::string> paths = writeFiles(gen);
         const int64_t limit = chance(rng, 0.2) ? uniform(rng, 1, 30) : kVocabularyLimit;
 
         Build plain, serial;
@@ -277,11 +283,7 @@ TEST_F(PlainLinesTest, TheIndexBesideTheBuildHoldsEveryWordOfTheIndexScan) {
         Rng& rng = gen.rng();
         ScanningRules rules;
         setAlphabet(rules, seed % 2 == 0, chance(rng, 0.5));
-        std::vector<std::string> paths;
-        for (const std::string& text : gen.files()) {
-            paths.push_back((dir_ / ("f" + std::to_string(paths.size()) + ".txt")).string());
-            std::ofstream(paths.back(), std::ios::binary) << text;
-        }
+        const std::vector<std::string> paths = writeFiles(gen);
         const std::string where = "seed " + std::to_string(seed);
         const int64_t blockBytes = blockSizes[seed % 5];
 
