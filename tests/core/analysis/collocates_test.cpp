@@ -173,8 +173,11 @@ TEST_F(CollocatesTest, MeasuresEqualAnIndependentCount) {
             EXPECT_NEAR(row.logLikelihood, 2 * g2, 1e-9);
         }
         // And nothing is missing.
-        for (const auto& [word, e] : expected)
-            if (e.count > 0) EXPECT_TRUE(seen.count(word)) << "missing " << word;
+        for (const auto& [word, e] : expected) {
+            if (e.count > 0) {
+                EXPECT_TRUE(seen.count(word)) << "missing " << word;
+            }
+        }
     }
 }
 
