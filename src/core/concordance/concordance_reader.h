@@ -70,8 +70,6 @@ struct TokenRecord {
                                      // (ConcordanceReader::citationText; 0 is empty)
 };
 
-struct ReaderJumps;
-
 // What the reader needs from the project.
 struct ReaderFiles {
     // The text files in project order, as the project stores them.
@@ -81,10 +79,6 @@ struct ReaderFiles {
     // The code page UTF-8 and UTF-16 texts are transcoded into (the
     // Transcode option), or 0 for none.
     int transcodeCodePage = 0;
-    // Lines the reader may leave unread, planned from the project's index
-    // before the run; followed by a reader that is given no plan of its own
-    // (setLineSkipping, setJumps), as setJumps says. Null: every line is read.
-    std::shared_ptr<const ReaderJumps> jumps;
 };
 
 // The reader's state at the start of a line: what it needs to start

@@ -638,9 +638,10 @@ class IndexCrossCheckTest : public LineSkippingTest {
     }
 
     // The generator run of the request under the fixture's filter tables
-    // (select and stop), read in full and by the index's filtered plan: the
-    // same body and entry count. The page run always resets the stop table,
-    // so the generator is driven here as the page run drives it.
+    // (select and stop), read in full and through the index: the same body
+    // and entry count, and the index found sound. The page run always
+    // resets the stop table, so the generator is driven here as the page
+    // run drives it.
     void generateIndexedAndFull(const std::string& what) {
         TextIndex index;
         ASSERT_EQ(loadTextIndex(indexPath(), index), IndexStatus::Ok) << what;
@@ -650,6 +651,8 @@ class IndexCrossCheckTest : public LineSkippingTest {
         inputs.scanner = &scanner;
         inputs.automaton = &automaton;
         inputs.files.files = project.files;
+        ASSERT_EQ(validateTextIndex(index, scanner, project.rules, inputs.files), IndexStatus::Ok)
+            << what;
         inputs.filter = &filter;
         inputs.workFile = request.workPath;
         GeneratorKeys keys;
@@ -676,15 +679,16 @@ class IndexCrossCheckTest : public LineSkippingTest {
         int64_t none = 0;
         const auto full = generate(none);
         EXPECT_EQ(none, 0) << what;
-        ReaderJumps jumps;
-        const JumpPlan plan = planFilteredConcordance(index, request.kind, request.indexMode,
-                                                      inputs, keys, settings, jumps);
-        EXPECT_NE(plan, JumpPlan::Damaged) << what;
-        if (plan == JumpPlan::Planned) {
-            inputs.files.jumps = std::make_shared<const ReaderJumps>(std::move(jumps));
-        }
+        inputs.index = &index;
+        host.progressLabels.clear();
         int64_t jumpedLines = 0;
         const auto indexed = generate(jumpedLines);
+        // A plan the index could not give sound would read all the text and
+        // say so.
+        EXPECT_EQ(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                            indexFallbackNote(IndexStatus::Damaged)),
+                  host.progressLabels.end())
+            << what;
         lastGeneratedJumped = jumpedLines;
         filteredJumped += jumpedLines;
         ++filteredRuns;
@@ -1061,12 +1065,19 @@ TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
     request.citationTemplate = "V";
     request.keyText = "earth";
     request.modifier = "word";
-    const Outcome o = runIndexedAndFull("damaged blocks");
-    EXPECT_EQ(o.result.entryCount, 400);
-    EXPECT_EQ(o.result.linesJumped, 0);
-    EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
-                        "Index damaged: reading all the text"),
-              host.progressLabels.end());
+    // Plain, and under the reference filter, whose plan reads them too.
+    for (const char* filterText : {"", "V=1-200"}) {
+        request.filtered = *filterText != '\0';
+        request.filterText = filterText;
+        host.progressLabels.clear();
+        const Outcome o = runIndexedAndFull(std::string("damaged blocks ") + filterText);
+        EXPECT_EQ(o.result.entryCount, request.filtered ? 200 : 400) << filterText;
+        EXPECT_EQ(o.result.linesJumped, 0) << filterText;
+        EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                            "Index damaged: reading all the text"),
+                  host.progressLabels.end())
+            << filterText;
+    }
 }
 
 // Files read as UTF-16 or UTF-8 are entered at byte offsets too; with the
