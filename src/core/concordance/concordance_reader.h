@@ -93,8 +93,10 @@ struct ReaderCheckpoint {
     ReferenceState references;
     uint64_t sample = 0;  // hash of the bytes just before offset (see index)
     // The reference letters (bit 0 for A) whose value changed since the
-    // reader's changes were last cleared (clearChangedLetters).
+    // reader's changes were last cleared (clearChangedLetters), and of
+    // those the letters that changed more than once.
     uint32_t changedBefore = 0;
+    uint32_t changedAgainBefore = 0;
 };
 
 // Where a run may leave lines unread: it reads the lines after each

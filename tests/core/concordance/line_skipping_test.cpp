@@ -871,7 +871,11 @@ TEST_F(IndexCrossCheckTest, FilteredCountsReadOnlyTheSelectedPassages) {
 TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
     std::string text;
     for (int c = 1; c <= 12; ++c) {
-        text += "<B " + std::string(c <= 8 ? "Gen" : "Ex") + "> <C " + std::to_string(c) + ">\n";
+        // Ex begins inside a word, the one change of B in its block: under
+        // B:Gen only "fore" shows.
+        text += c == 9 ? std::string("fore<B Ex>most")
+                       : "<B " + std::string(c <= 8 ? "Gen" : "Ex") + ">";
+        text += " <C " + std::to_string(c) + ">\n";
         for (int v = 1; v <= 250; ++v) {
             text += "<V " + std::to_string(v) + "> and the earth was without form and void\n";
             if (c == 10 && v == 120) text += "<B Gen> firmament <B Ex> heaven\n";
@@ -910,12 +914,18 @@ TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
         {"a passage inside a block", ConcordanceKind::Line, false, "firmament", "Keys",
          "B:Gen&C=10", 0, "", 1, 2400},
         {"a piece of a word", ConcordanceKind::Kwic, false, "be", "Keys", "B:Gen", 0, "", 1, 2400},
+        {"a piece of a word where the book changes", ConcordanceKind::Kwic, false, "fore", "Keys",
+         "B:Gen", 0, "", 1, 2400},
         // A phrase's further words may lie far ahead, past passages the
         // filter hides: its hits are read with a window of text after them.
         {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex", 0,
          "", 1000, 400},
         {"a phrase over comments", ConcordanceKind::Line, false, "firmament heaven", "Phrase",
          "B:Gen", 0, "", 1, 200},
+        // C changes once in each chapter's first block: of those, only the
+        // blocks where it becomes 11 or stops being 11 may hold a hit.
+        {"a phrase in one chapter", ConcordanceKind::Kwic, false, "the earth", "Phrase", "C=11", 0,
+         "", 250, 2000},
         {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "", 250,
          2000},
         // Ex begins inside chapter 5 (in a word); the full scan stops when
