@@ -405,7 +405,7 @@ ReaderCheckpoint ConcordanceReader::checkpoint() const {
     c.referenceFile = references_.fileIndex();
     c.references = references_.state();
     c.changedBefore = references_.changedLetters();
-    c.changedAgainBefore = references_.changedAgainLetters();
+    c.changedOnceBefore = references_.changedOnceLetters();
     return c;
 }
 

@@ -94,9 +94,10 @@ struct ReaderCheckpoint {
     uint64_t sample = 0;  // hash of the bytes just before offset (see index)
     // The reference letters (bit 0 for A) whose value changed since the
     // reader's changes were last cleared (clearChangedLetters), and of
-    // those the letters that changed more than once.
+    // those the letters that changed only once (none known: every change
+    // may have been one of many).
     uint32_t changedBefore = 0;
-    uint32_t changedAgainBefore = 0;
+    uint32_t changedOnceBefore = 0;
 };
 
 // Where a run may leave lines unread: it reads the lines after each

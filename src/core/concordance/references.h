@@ -147,10 +147,9 @@ class References {
     // startReferences or the last clearChangedLetters, even when a later
     // reference gave the old value back.
     uint32_t changedLetters() const { return changedLetters_; }
-    // Of those, the letters that changed more than once: where a letter
-    // changed only once, every position saw its value from before or the
-    // value it has now.
-    uint32_t changedAgainLetters() const { return changedAgainLetters_; }
+    // Of those, the letters that changed only once: every position since
+    // saw either the letter's value from before or the value it has now.
+    uint32_t changedOnceLetters() const { return changedLetters_ & ~changedAgainLetters_; }
     void clearChangedLetters() {
         changedLetters_ = 0;
         changedAgainLetters_ = 0;

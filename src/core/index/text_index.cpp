@@ -169,7 +169,7 @@ void writeCheckpoint(Writer& w, const ReaderCheckpoint& c) {
     writeState(w, c);
     w.u64(c.sample);
     w.var(c.changedBefore);
-    w.var(c.changedAgainBefore);
+    w.var(c.changedOnceBefore);
 }
 
 void readState(Reader& r, ReaderCheckpoint& c) {
@@ -195,7 +195,7 @@ ReaderCheckpoint readCheckpoint(Reader& r) {
     readState(r, c);
     c.sample = r.u64();
     c.changedBefore = static_cast<uint32_t>(r.var());
-    c.changedAgainBefore = static_cast<uint32_t>(r.var());
+    c.changedOnceBefore = static_cast<uint32_t>(r.var());
     return c;
 }
 
@@ -287,7 +287,7 @@ namespace {
 
 // A checkpoint record: file, line, offset, slots, sample, where its state
 // lies in the states area and how long it is, the reference letters that
-// changed in the block before it and those that changed more than once
+// changed in the block before it and those of them that changed only once
 // there, and a hash of all that and the state's bytes.
 constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 4 + 8;
 constexpr std::size_t kRecordHashed = kRecordSize - 8;
@@ -419,7 +419,7 @@ void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
     put64(record, index.builtStates.size());
     put32(record, static_cast<uint32_t>(w.out.size()));
     put32(record, c.changedBefore);
-    put32(record, c.changedAgainBefore);
+    put32(record, c.changedOnceBefore);
     put64(record, hashBytes(w.out, hashBytes(record)));
     index.builtRecords += record;
     index.builtStates += w.out;
@@ -525,7 +525,7 @@ bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& o
     out.slots = static_cast<int64_t>(get64(p + 16));
     out.sample = get64(p + 24);
     out.changedBefore = get32(p + 44);
-    out.changedAgainBefore = get32(p + 48);
+    out.changedOnceBefore = get32(p + 48);
     const uint64_t stateAt = get64(p + 32);
     const uint32_t stateSize = get32(p + 40);
     if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
@@ -549,7 +549,7 @@ bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& ou
     out.slots = c.slots;
     out.sample = c.sample;
     out.changedBefore = c.changedBefore;
-    out.changedAgainBefore = c.changedAgainBefore;
+    out.changedOnceBefore = c.changedOnceBefore;
     Reader r(index.states.substr(static_cast<std::size_t>(get64(p + 32)), get32(p + 40)));
     readState(r, out);
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
@@ -987,14 +987,14 @@ JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
         out.lines[b] = at.line;
         out.slots[b] = at.slots;
         uint32_t changed = index.end.changedBefore;
-        uint32_t again = index.end.changedAgainBefore;
+        uint32_t once = index.end.changedOnceBefore;
         if (b + 1 < count) {
             if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line ||
                 next.slots < at.slots) {
                 return JumpPlan::Damaged;
             }
             changed = next.changedBefore;
-            again = next.changedAgainBefore;
+            once = next.changedOnceBefore;
             out.lines[b + 1] = next.line;
             out.slots[b + 1] = next.slots;
         }
@@ -1017,6 +1017,9 @@ JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
                 for (std::size_t i = 0; i < 26; ++i) ends[i] = index.end.references.values[i];
             }
         }
+        // A letter not known to have changed only once may have taken any
+        // value in between.
+        const uint32_t again = changed & ~once;
         uint8_t flags = select ? FilterBlocks::kMaySelect : 0;
         if (changed & selectLetters) {
             const BlockDecision d =

@@ -72,8 +72,8 @@ struct IndexCheckpoint {
     int64_t offset = 0;
     int64_t slots = 0;
     uint64_t sample = 0;
-    uint32_t changedBefore = 0;       // reference letters changed in the block before
-    uint32_t changedAgainBefore = 0;  // of those, the letters that changed more than once
+    uint32_t changedBefore = 0;      // reference letters changed in the block before
+    uint32_t changedOnceBefore = 0;  // of those, the letters that changed only once
 };
 
 // An index while it is built, and as a run reads it. A loaded index keeps
