@@ -56,7 +56,8 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     inComment_ = false;
     pending_.clear();
     text_.close();
-    if (text_.transcoding() != files_.transcodeCodePage) text_.setTranscoding(files_.transcodeCodePage);
+    if (text_.transcoding() != files_.transcodeCodePage)
+        text_.setTranscoding(files_.transcodeCodePage);
     inReference_ = false;
     topLevel_ = false;
     followsSpecial_ = false;
@@ -70,7 +71,6 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     linesPassedOver_ = 0;
     jumpRange_ = 0;
     linesJumped_ = 0;
-    if (files_.jumps && !planned_ && !jumping_) setJumps(*files_.jumps);
     skipping_ = planned_ && plan_.passOver;
     judged_ = false;
     fastLine_ = false;
@@ -405,6 +405,7 @@ ReaderCheckpoint ConcordanceReader::checkpoint() const {
     c.referenceFile = references_.fileIndex();
     c.references = references_.state();
     c.changedBefore = references_.changedLetters();
+    c.changedOnceBefore = references_.changedOnceLetters();
     return c;
 }
 

@@ -70,8 +70,6 @@ struct TokenRecord {
                                      // (ConcordanceReader::citationText; 0 is empty)
 };
 
-struct ReaderJumps;
-
 // What the reader needs from the project.
 struct ReaderFiles {
     // The text files in project order, as the project stores them.
@@ -81,10 +79,6 @@ struct ReaderFiles {
     // The code page UTF-8 and UTF-16 texts are transcoded into (the
     // Transcode option), or 0 for none.
     int transcodeCodePage = 0;
-    // Lines the reader may leave unread, planned from the project's index
-    // before the run; followed by a reader that is given no plan of its own
-    // (setLineSkipping, setJumps), as setJumps says. Null: every line is read.
-    std::shared_ptr<const ReaderJumps> jumps;
 };
 
 // The reader's state at the start of a line: what it needs to start
@@ -99,8 +93,11 @@ struct ReaderCheckpoint {
     ReferenceState references;
     uint64_t sample = 0;  // hash of the bytes just before offset (see index)
     // The reference letters (bit 0 for A) whose value changed since the
-    // reader's changes were last cleared (clearChangedLetters).
+    // reader's changes were last cleared (clearChangedLetters), and of
+    // those the letters that changed only once (none known: every change
+    // may have been one of many).
     uint32_t changedBefore = 0;
+    uint32_t changedOnceBefore = 0;
 };
 
 // Where a run may leave lines unread: it reads the lines after each

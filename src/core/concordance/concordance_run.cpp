@@ -41,8 +41,8 @@ OrderedKeywords orderKeywords(const ConcordanceRequest& request, ConcordanceSess
     const KeywordSelection& selection = s.project.vocabulary.selection;
     WordTable table;
     if (request.invert) {
-        WordKeyReader read = makeWordKeyReader(s.automaton, s.scanner,
-                                               s.project.rules.mergecapitals, s.host);
+        WordKeyReader read =
+            makeWordKeyReader(s.automaton, s.scanner, s.project.rules.mergecapitals, s.host);
         table = InvertWordTable(selection.words, selection.frequencies, read);
     } else {
         // A copy: the selection itself stays in vocabulary order.
@@ -61,39 +61,6 @@ OrderedKeywords orderKeywords(const ConcordanceRequest& request, ConcordanceSess
 }
 
 }  // namespace
-
-JumpPlan planFilteredConcordance(const TextIndex& index, ConcordanceKind kind, bool indexMode,
-                                 const GeneratorInputs& inputs, const GeneratorKeys& keys,
-                                 const GeneratorSettings& settings, ReaderJumps& jumps) {
-    KeyChoice choice = keyChoiceCode(keys.keyChoice);
-    Modifier modifier = modifierCode(keys.modifier);
-    if (keys.keysAreKeywords) {
-        choice = KeyChoice::Keys;
-        modifier = Modifier::Word;
-    }
-    const MatchingForm form(*inputs.scanner, keys.exact,
-                            variantMapping(settings.let, keys.exact, keys.keysAreKeywords));
-    const KeySet set = keys.numbers.size() == keys.words.size()
-                           ? prepareKeySet(keys.words, keys.numbers, modifier)
-                           : prepareKeySet(keys.words, modifier);
-    ConcordanceReach reach;
-    if (kind == ConcordanceKind::Kwic && !indexMode) {
-        // The context walks look two slots beyond their halves at most.
-        const int left = settings.context / 2;
-        reach.textBefore = std::max(left, 0) + 2;
-        reach.textAfter = std::max(settings.context - left, 0) + 2;
-    }
-    // A phrase's further words are looked for as far as the window reaches
-    // ahead, through passages the filter hides as far as they go.
-    if (choice == KeyChoice::Phrase) reach.textAfter = TokenWindow::kWindowSlots;
-    // The scan is at most a window behind the reader when the stop table
-    // ends the run.
-    reach.beforeStop = TokenWindow::kWindowSlots;
-    return planFilteredConcordanceJumps(index, indexWordsForKeys(index, form, set, choice),
-                                        indexWordsWithKeyPieces(index, form, set, choice),
-                                        *inputs.filter, settings.citationTemplate, *inputs.rules,
-                                        reach, inputs.files, jumps);
-}
 
 std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,
                                int entryCount, bool indexMode, bool stopped) {
@@ -176,8 +143,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     inputs.automaton = &s.automaton;
     inputs.files.files = s.project.files;
     inputs.files.directory = request.projectDirectory;
-    inputs.files.transcodeCodePage =
-        request.options.transcode ? s.project.rules.fontencoding : 0;
+    inputs.files.transcodeCodePage = request.options.transcode ? s.project.rules.fontencoding : 0;
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
     inputs.lineSkipping = request.lineSkipping;
@@ -210,19 +176,6 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         return true;
     };
     auto runOne = [&](const GeneratorKeys& keys) {
-        // Under the reference filter the index gives the blocks the filter
-        // may let a key through in, with the text around them.
-        inputs.files.jumps.reset();
-        if (inputs.index && s.filter.filtered) {
-            ReaderJumps jumps;
-            const JumpPlan plan = planFilteredConcordance(
-                *inputs.index, request.kind, request.indexMode, inputs, keys, settings, jumps);
-            if (plan == JumpPlan::Planned) {
-                inputs.files.jumps = std::make_shared<const ReaderJumps>(std::move(jumps));
-            } else if (plan == JumpPlan::Damaged) {
-                s.host.progress(indexFallbackNote(IndexStatus::Damaged), 0);
-            }
-        }
         const GeneratorStatus status = generator.run(request.kind, inputs, keys, settings,
                                                      request.indexMode, entryCount, longest, out);
         if (status == GeneratorStatus::WorkFileFailed) writeFailed = true;

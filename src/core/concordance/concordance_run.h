@@ -15,7 +15,6 @@
 #include "concordance/keys_table.h"
 #include "concordance/kwic.h"
 #include "host.h"
-#include "index/text_index.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "scan/automaton.h"
@@ -97,12 +96,12 @@ struct ConcordanceResult {
     // The summary line, e.g. " 1 key, 3 citations"; empty when the status
     // line is to stay as it is (an unknown Key Choice, Busy, BadFilter).
     std::string summary;
-    bool showHint = false;  // the key text gave no words: the hint reappears
-    bool stopped = false;   // the run ended with the Stop flag set
-    int keyCount = 0;       // keys, keywords or keys-table rows
-    int entryCount = 0;     // entries written
-    bool indexUsed = false;    // the project's index was valid and used
-    int64_t linesJumped = 0;   // lines the index let the run leave unread
+    bool showHint = false;    // the key text gave no words: the hint reappears
+    bool stopped = false;     // the run ended with the Stop flag set
+    int keyCount = 0;         // keys, keywords or keys-table rows
+    int entryCount = 0;       // entries written
+    bool indexUsed = false;   // the project's index was valid and used
+    int64_t linesJumped = 0;  // lines the index let the run leave unread
 };
 
 class ConcordanceRunner {
@@ -122,14 +121,6 @@ class ConcordanceRunner {
                                      ConcordanceSession& session);
     bool running_ = false;
 };
-
-// The reading plan of one generator run under the reference filter, through
-// an index already validated for inputs' files and rules: the keys, context
-// and phrase reach as the generator sets them up from keys and settings.
-// Planned: give jumps to the run as inputs.files.jumps.
-JumpPlan planFilteredConcordance(const TextIndex& index, ConcordanceKind kind, bool indexMode,
-                                 const GeneratorInputs& inputs, const GeneratorKeys& keys,
-                                 const GeneratorSettings& settings, ReaderJumps& jumps);
 
 // " %d %s, %d %s" and its variants: the summary after a run.
 std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, int keyCount,

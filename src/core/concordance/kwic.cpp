@@ -456,32 +456,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 
     r.reader =
         std::make_unique<ConcordanceReader>(*inputs.automaton, *inputs.rules, references_, host_);
-    // Without a reference filter every line is seen alike, so lines that
-    // cannot hold a key may be passed over.
-    if (inputs.lineSkipping && !(inputs.filter && inputs.filter->filtered)) {
-        LineSkipping plan;
-        // Line and index entries look no further than the key's own line.
-        const bool context = kind == ConcordanceKind::Kwic && !indexMode;
-        if (makeLineSkipping(*inputs.automaton, r.form, r.keys, choice, context ? r.left : -1,
-                             context ? r.right : -1, plan)) {
-            plan.stop = &stop_;
-            const int textBefore = plan.textBefore;
-            r.reader->setLineSkipping(std::move(plan));
-            // With the index, the blocks that hold no word a key can match
-            // are not read at all.
-            if (inputs.index) {
-                ReaderJumps jumps;
-                const JumpPlan plan = planIndexJumps(
-                    *inputs.index, indexWordsForKeys(*inputs.index, r.form, r.keys, choice),
-                    textBefore, inputs.files, jumps);
-                if (plan == JumpPlan::Planned) {
-                    r.reader->setJumps(std::move(jumps));
-                } else if (plan == JumpPlan::Damaged) {
-                    host_.progress(indexFallbackNote(IndexStatus::Damaged), 0);
-                }
-            }
-        }
-    }
+    if (inputs.lineSkipping) planReading(inputs);
     if (!r.reader->start(inputs.files)) {
         run_.reset();
         return GeneratorStatus::NoSuchFile;
@@ -514,6 +489,60 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     const bool written = !r.workFailed && writeOutput(out, entryCount);
     run_.reset();
     return written ? GeneratorStatus::Done : GeneratorStatus::WorkFileFailed;
+}
+
+void ConcordanceGenerator::planReading(const GeneratorInputs& inputs) {
+    RunState& r = *run_;
+    // Line and index entries look no further than the key's own line.
+    const bool context = r.kind == ConcordanceKind::Kwic && !r.indexMode;
+    JumpPlan planned = JumpPlan::Dense;
+    ReaderJumps jumps;
+    if (inputs.filter && inputs.filter->filtered) {
+        // Under the reference filter a line is seen as the filter leaves
+        // it, so none is passed over; with the index, only the blocks where
+        // the filter may let a key through are read, with the text around
+        // them that the run looks at.
+        if (!inputs.index) return;
+        ConcordanceReach reach;
+        if (context) {
+            // The context walks look two slots beyond their halves at most.
+            reach.textBefore = std::max(r.left, 0) + 2;
+            reach.textAfter = std::max(r.right, 0) + 2;
+        }
+        // A phrase's further words are looked for as far as the window
+        // reaches ahead, through passages the filter hides as far as they go.
+        if (r.choice == KeyChoice::Phrase) reach.textAfter = TokenWindow::kWindowSlots;
+        // The scan is at most a window behind the reader when the stop
+        // table ends the run.
+        reach.beforeStop = TokenWindow::kWindowSlots;
+        const TextIndex& index = *inputs.index;
+        planned = planFilteredConcordanceJumps(
+            index, indexWordsForKeys(index, r.form, r.keys, r.choice),
+            indexWordsWithKeyPieces(index, r.form, r.keys, r.choice), *inputs.filter,
+            r.settings.citationTemplate, *inputs.rules, reach, inputs.files, jumps);
+    } else {
+        // Without a reference filter every line is seen alike, so lines
+        // that cannot hold a key may be passed over.
+        LineSkipping plan;
+        if (!makeLineSkipping(*inputs.automaton, r.form, r.keys, r.choice, context ? r.left : -1,
+                              context ? r.right : -1, plan)) {
+            return;
+        }
+        plan.stop = &stop_;
+        const int textBefore = plan.textBefore;
+        r.reader->setLineSkipping(std::move(plan));
+        // With the index, the blocks that hold no word a key can match are
+        // not read at all.
+        if (!inputs.index) return;
+        planned = planIndexJumps(*inputs.index,
+                                 indexWordsForKeys(*inputs.index, r.form, r.keys, r.choice),
+                                 textBefore, inputs.files, jumps);
+    }
+    if (planned == JumpPlan::Planned) {
+        r.reader->setJumps(std::move(jumps));
+    } else if (planned == JumpPlan::Damaged) {
+        host_.progress(indexFallbackNote(IndexStatus::Damaged), 0);
+    }
 }
 
 // ---- The scan ----
@@ -1424,7 +1453,7 @@ class EntryReader {
     int fd_;
     std::vector<char> buffer_;
     int64_t fileSize_ = INT64_MAX;  // unknown: read ahead in full
-    int64_t start_ = 0;  // work file offset of buffer_[0]
+    int64_t start_ = 0;             // work file offset of buffer_[0]
     std::size_t size_ = 0;
     int64_t next_ = 0;  // the offset after the entry read last
 };

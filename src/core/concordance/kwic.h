@@ -83,7 +83,8 @@ struct GeneratorInputs {
     // Pass over lines that cannot hold a key (see ConcordanceRequest).
     bool lineSkipping = true;
     // The project's positional index, already validated for these files
-    // and rules; nullptr to read all the text. Used only with lineSkipping.
+    // and rules; nullptr to read all the text. Used only with lineSkipping,
+    // under the reference filter too (the run plans from filter's tables).
     const TextIndex* index = nullptr;
     // Index entries held in memory before they are sorted by group and
     // spilled to the work file as one run; the runs are merged for the
@@ -159,6 +160,11 @@ class ConcordanceGenerator {
     int64_t linesJumped_ = 0;
     struct RunState;
 
+    // Which lines of the text the run reads: lines that cannot hold a key
+    // passed over, and with the index only the blocks that may hold a hit
+    // (under the reference filter, a hit the filter may let through). The
+    // one place a run's reading is planned, from the run's own key set.
+    void planReading(const GeneratorInputs& inputs);
     void scanKeys();
     void scanLines();
     // Collects the word starting at the read position, advancing past it.

@@ -103,6 +103,7 @@ void References::startReferences(const ScanningRules& rules, const ReferenceSett
     physicalLine_ = 1;
     held_ = false;
     changedLetters_ = 0;
+    changedAgainLetters_ = 0;
     renderCitation(false);
 }
 
@@ -151,7 +152,11 @@ int References::parseReference(Next&& next) {
 
     if (letter == 'L') lineCounter_ = leadingNumber(value);
     std::string& old = values_[static_cast<unsigned char>(letter)];
-    if (old != value) changedLetters_ |= 1u << (letter - 'A');
+    if (old != value) {
+        const uint32_t bit = 1u << (letter - 'A');
+        changedAgainLetters_ |= changedLetters_ & bit;
+        changedLetters_ |= bit;
+    }
     old = std::move(value);
     renderCitation(false);
     return kReferenceEnd;

@@ -147,7 +147,13 @@ class References {
     // startReferences or the last clearChangedLetters, even when a later
     // reference gave the old value back.
     uint32_t changedLetters() const { return changedLetters_; }
-    void clearChangedLetters() { changedLetters_ = 0; }
+    // Of those, the letters that changed only once: every position since
+    // saw either the letter's value from before or the value it has now.
+    uint32_t changedOnceLetters() const { return changedLetters_ & ~changedAgainLetters_; }
+    void clearChangedLetters() {
+        changedLetters_ = 0;
+        changedAgainLetters_ = 0;
+    }
 
   private:
     std::string formatLineNumber(int32_t n) const;
@@ -175,6 +181,7 @@ class References {
     bool staleAtLineEnd_ = false;
     bool lastAtLineEnd_ = false;  // the argument of the last renderCitation
     uint32_t changedLetters_ = 0;
+    uint32_t changedAgainLetters_ = 0;
 };
 
 }  // namespace vrb

@@ -20,7 +20,7 @@ namespace {
 
 // "VRBINDEX", then the version; a reader of another version falls back.
 constexpr char kMagic[8] = {'V', 'R', 'B', 'I', 'N', 'D', 'E', 'X'};
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 // Magic, version, whole size, head size, head hash.
 constexpr std::size_t kPreamble = 8 + 4 + 8 + 8 + 8;
 // Bytes sampled at each end of a file and before each checkpoint.
@@ -169,6 +169,7 @@ void writeCheckpoint(Writer& w, const ReaderCheckpoint& c) {
     writeState(w, c);
     w.u64(c.sample);
     w.var(c.changedBefore);
+    w.var(c.changedOnceBefore);
 }
 
 void readState(Reader& r, ReaderCheckpoint& c) {
@@ -194,6 +195,7 @@ ReaderCheckpoint readCheckpoint(Reader& r) {
     readState(r, c);
     c.sample = r.u64();
     c.changedBefore = static_cast<uint32_t>(r.var());
+    c.changedOnceBefore = static_cast<uint32_t>(r.var());
     return c;
 }
 
@@ -285,9 +287,10 @@ namespace {
 
 // A checkpoint record: file, line, offset, slots, sample, where its state
 // lies in the states area and how long it is, the reference letters that
-// changed in the block before it, and a hash of all that and the state's
-// bytes.
-constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 8;
+// changed in the block before it and those of them that changed only once
+// there, and a hash of all that and the state's bytes.
+constexpr std::size_t kRecordSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 4 + 8;
+constexpr std::size_t kRecordHashed = kRecordSize - 8;
 
 void put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
@@ -416,6 +419,7 @@ void addIndexCheckpoint(TextIndex& index, const ReaderCheckpoint& c) {
     put64(record, index.builtStates.size());
     put32(record, static_cast<uint32_t>(w.out.size()));
     put32(record, c.changedBefore);
+    put32(record, c.changedOnceBefore);
     put64(record, hashBytes(w.out, hashBytes(record)));
     index.builtRecords += record;
     index.builtStates += w.out;
@@ -521,12 +525,14 @@ bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& o
     out.slots = static_cast<int64_t>(get64(p + 16));
     out.sample = get64(p + 24);
     out.changedBefore = get32(p + 44);
+    out.changedOnceBefore = get32(p + 48);
     const uint64_t stateAt = get64(p + 32);
     const uint32_t stateSize = get32(p + 40);
     if (stateAt > index.states.size() || stateSize > index.states.size() - stateAt) return false;
     const std::string_view state =
         index.states.substr(static_cast<std::size_t>(stateAt), stateSize);
-    if (hashBytes(state, hashBytes(std::string_view(p, 48))) != get64(p + 48)) return false;
+    if (hashBytes(state, hashBytes(std::string_view(p, kRecordHashed))) != get64(p + kRecordHashed))
+        return false;
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
     return out.file >= 0 && out.file < fileCount && out.line >= 0 && out.offset >= 0 &&
            out.slots >= 0;
@@ -543,6 +549,7 @@ bool indexCheckpoint(const TextIndex& index, std::size_t i, ReaderCheckpoint& ou
     out.slots = c.slots;
     out.sample = c.sample;
     out.changedBefore = c.changedBefore;
+    out.changedOnceBefore = c.changedOnceBefore;
     Reader r(index.states.substr(static_cast<std::size_t>(get64(p + 32)), get32(p + 40)));
     readState(r, out);
     const int32_t fileCount = std::max<int32_t>(static_cast<int32_t>(index.files.size()), 1);
@@ -559,7 +566,8 @@ bool indexWordAt(const TextIndex& index, std::size_t w, IndexWord& out) {
         out = index.words[w];
         return true;
     }
-    if (w >= index.wordEntries.size() || index.wordEntries[w] > index.wordTable.size()) return false;
+    if (w >= index.wordEntries.size() || index.wordEntries[w] > index.wordTable.size())
+        return false;
     Reader r(index.wordTable.substr(index.wordEntries[w]));
     for (std::string& form : out.forms) form.assign(r.view());
     out.postingsOffset = r.var();
@@ -724,8 +732,8 @@ uint64_t sampleBefore(int fd, int64_t offset) {
     const auto want = static_cast<std::size_t>(offset - from);
     std::size_t got = 0;
     while (got < want) {
-        const ssize_t n = ::pread(fd, bytes + got, want - got, static_cast<off_t>(from) +
-                                                                    static_cast<off_t>(got));
+        const ssize_t n = ::pread(fd, bytes + got, want - got,
+                                  static_cast<off_t>(from) + static_cast<off_t>(got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -780,8 +788,8 @@ uint32_t testedLetters(const FilterTable& table, std::string_view letters) {
     for (const char c : letters) {
         if (c < 'A' || c > 'Z') continue;
         const int32_t kind = table.kindOf(c);
-        bool tested = kind == kFilterFormula || kind == kFilterNotPattern ||
-                      kind == kFilterNotFormula;
+        bool tested =
+            kind == kFilterFormula || kind == kFilterNotPattern || kind == kFilterNotFormula;
         for (int r = 0; r < rows && !tested; ++r) {
             tested = kind == kFilterPattern && table.rowEnabled[static_cast<std::size_t>(r)] &&
                      table.patternOf(r, c) != "*";
@@ -891,12 +899,58 @@ struct FilterBlocks {
     std::vector<int64_t> slots;
 };
 
+// What table may decide at the positions of a block that starts with
+// values, where the letters of changed (bit 0 for A) change: those of again
+// more than once, to values nobody recorded, so they may hold any value;
+// each other one once, so a position has either its value from the block's
+// start or the one from its end (ends, A to Z). Every mix of the two is
+// tried (the order of the changes is not known); past kMostMixed letters
+// changed once they count as free too.
+struct BlockDecision {
+    bool mayPass = false;
+    bool mayDiffer = false;  // positions of the block may be decided apart
+};
+constexpr int kMostMixed = 6;
+BlockDecision decideInBlock(const FilterTable& table, std::array<std::string, 256>& values,
+                            const std::array<std::string, 26>& ends, std::string_view letters,
+                            uint32_t changed, uint32_t again) {
+    BlockDecision d;
+    const uint32_t free = changed & again;
+    const uint32_t once = changed & ~again;
+    int mixed[32];
+    int k = 0;
+    for (int i = 0; i < 26; ++i) {
+        if (once & (1u << i)) mixed[k++] = i;
+    }
+    if (k > kMostMixed) {
+        d.mayPass = PositionMayPass(table, values, letters, changed);
+        d.mayDiffer = true;
+        return d;
+    }
+    std::array<std::string, kMostMixed> starts;
+    for (int i = 0; i < k; ++i) starts[i] = values['A' + mixed[i]];
+    bool anyFails = false;
+    for (uint32_t m = 0; m < (1u << k); ++m) {
+        for (int i = 0; i < k; ++i) {
+            values['A' + mixed[i]] = (m >> i) & 1u ? ends[mixed[i]] : starts[i];
+        }
+        if (PositionMayPass(table, values, letters, free)) {
+            d.mayPass = true;
+        } else {
+            anyFails = true;
+        }
+    }
+    for (int i = 0; i < k; ++i) values['A' + mixed[i]] = std::move(starts[i]);
+    // A free letter may make a position fail where another passes.
+    d.mayDiffer = free != 0 || (d.mayPass && anyFails);
+    return d;
+}
+
 // In a block where no letter the filter tests changes value, every position
 // has the decision of the block's start. A block where one changes may
-// select (or stop) unless the letters that keep their value there already
-// make every enabled row fail. Dense when the filter is off or tests a
-// letter whose value the reader sets itself (L, the line counter, rendered
-// at every line).
+// select (or stop) unless no value its positions can see passes (see
+// decideInBlock). Dense when the filter is off or tests a letter whose value
+// the reader sets itself (L, the line counter, rendered at every line).
 JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
                           std::string_view letters, const ScanningRules& rules, FilterBlocks& out) {
     if (!filter.filtered) return JumpPlan::Dense;
@@ -908,11 +962,12 @@ JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
     const uint32_t tested = selectLetters | stopLetters;
 
     // The values at the start of the run; the letters of A to Z are taken
-    // from each block's start where they may differ from the block before.
+    // from each block's end where a tested letter changes inside it.
     std::array<std::string, 256> values;
     for (std::size_t c = 0; c < values.size(); ++c) {
         values[c] = rules.refvalue[c].empty() ? std::string(" ") : rules.refvalue[c];
     }
+    std::array<std::string, 26> ends;
     const std::size_t count = index.blockCount;
     out.flags.assign(count, 0);
     out.lines.assign(count + 1, 0);
@@ -932,18 +987,19 @@ JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
         out.lines[b] = at.line;
         out.slots[b] = at.slots;
         uint32_t changed = index.end.changedBefore;
+        uint32_t once = index.end.changedOnceBefore;
         if (b + 1 < count) {
             if (!indexCheckpointAt(index, b + 1, next) || next.line <= at.line ||
                 next.slots < at.slots) {
                 return JumpPlan::Damaged;
             }
             changed = next.changedBefore;
+            once = next.changedOnceBefore;
             out.lines[b + 1] = next.line;
             out.slots[b + 1] = next.slots;
         }
         if (reload) {
-            if (!indexCheckpoint(index, b, full)) return JumpPlan::Damaged;
-            for (std::size_t i = 0; i < 26; ++i) values['A' + i] = full.references.values[i];
+            for (std::size_t i = 0; i < 26; ++i) values['A' + i] = std::move(ends[i]);
             select = !selecting || PositionPasses(filter.select, values, letters);
             stop = stopping && PositionPasses(filter.stop, values, letters);
         }
@@ -952,15 +1008,30 @@ JumpPlan walkFilterBlocks(const TextIndex& index, const FilterTables& filter,
             out.stopAt = b;
             break;
         }
-        uint8_t flags = 0;
-        if (changed & selectLetters) flags |= FilterBlocks::kSelectChanges;
-        if (select || ((changed & selectLetters) != 0 &&
-                       PositionMayPass(filter.select, values, letters, changed & selectLetters))) {
-            flags |= FilterBlocks::kMaySelect;
+        if (reload) {
+            // The values at the block's end: the next block's start.
+            if (b + 1 < count) {
+                if (!indexCheckpoint(index, b + 1, full)) return JumpPlan::Damaged;
+                for (std::size_t i = 0; i < 26; ++i) ends[i] = full.references.values[i];
+            } else {
+                for (std::size_t i = 0; i < 26; ++i) ends[i] = index.end.references.values[i];
+            }
         }
-        if (stopping && (changed & stopLetters) != 0 &&
-            PositionMayPass(filter.stop, values, letters, changed & stopLetters)) {
-            flags |= FilterBlocks::kMayStop;
+        // A letter not known to have changed only once may have taken any
+        // value in between.
+        const uint32_t again = changed & ~once;
+        uint8_t flags = select ? FilterBlocks::kMaySelect : 0;
+        if (changed & selectLetters) {
+            const BlockDecision d =
+                decideInBlock(filter.select, values, ends, letters, changed & selectLetters, again);
+            if (d.mayPass) flags |= FilterBlocks::kMaySelect;
+            if (d.mayDiffer) flags |= FilterBlocks::kSelectChanges;
+        }
+        if (changed & stopLetters) {
+            if (decideInBlock(filter.stop, values, ends, letters, changed & stopLetters, again)
+                    .mayPass) {
+                flags |= FilterBlocks::kMayStop;
+            }
         }
         out.flags[b] = flags;
     }

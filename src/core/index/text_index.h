@@ -37,11 +37,11 @@ namespace vrb {
 
 // The stretch of text a block stands for: a block begins at the first line
 // that starts in a new stretch of this many bytes of its file and that the
-// reader can start from, so blocks average about this size. A run reads the blocks of its hits and the block
-// before each for the left context: smaller blocks read less text per hit
-// but make the index larger (on a 44 MB text, 4 KB blocks: 4.3 MB of index;
-// 2 KB: 5.9 MB and a sixth fewer instructions for a key on 3,000 lines;
-// 1 KB: 8.2 MB and a quarter fewer).
+// reader can start from, so blocks average about this size. A run reads the
+// blocks of its hits and the block before each for the left context: smaller
+// blocks read less text per hit but make the index larger (on a 44 MB text,
+// 4 KB blocks: 4.3 MB of index; 2 KB: 5.9 MB and a sixth fewer instructions
+// for a key on 3,000 lines; 1 KB: 8.2 MB and a quarter fewer).
 inline constexpr int64_t kIndexBlockBytes = 2048;
 
 // What a run needs to know of a text file to be sure it has not changed.
@@ -72,7 +72,8 @@ struct IndexCheckpoint {
     int64_t offset = 0;
     int64_t slots = 0;
     uint64_t sample = 0;
-    uint32_t changedBefore = 0;  // reference letters changed in the block before
+    uint32_t changedBefore = 0;      // reference letters changed in the block before
+    uint32_t changedOnceBefore = 0;  // of those, the letters that changed only once
 };
 
 // An index while it is built, and as a run reads it. A loaded index keeps

@@ -638,9 +638,10 @@ class IndexCrossCheckTest : public LineSkippingTest {
     }
 
     // The generator run of the request under the fixture's filter tables
-    // (select and stop), read in full and by the index's filtered plan: the
-    // same body and entry count. The page run always resets the stop table,
-    // so the generator is driven here as the page run drives it.
+    // (select and stop), read in full and through the index: the same body
+    // and entry count, and the index found sound. The page run always
+    // resets the stop table, so the generator is driven here as the page
+    // run drives it.
     void generateIndexedAndFull(const std::string& what) {
         TextIndex index;
         ASSERT_EQ(loadTextIndex(indexPath(), index), IndexStatus::Ok) << what;
@@ -650,6 +651,8 @@ class IndexCrossCheckTest : public LineSkippingTest {
         inputs.scanner = &scanner;
         inputs.automaton = &automaton;
         inputs.files.files = project.files;
+        ASSERT_EQ(validateTextIndex(index, scanner, project.rules, inputs.files), IndexStatus::Ok)
+            << what;
         inputs.filter = &filter;
         inputs.workFile = request.workPath;
         GeneratorKeys keys;
@@ -676,15 +679,16 @@ class IndexCrossCheckTest : public LineSkippingTest {
         int64_t none = 0;
         const auto full = generate(none);
         EXPECT_EQ(none, 0) << what;
-        ReaderJumps jumps;
-        const JumpPlan plan = planFilteredConcordance(index, request.kind, request.indexMode,
-                                                      inputs, keys, settings, jumps);
-        EXPECT_NE(plan, JumpPlan::Damaged) << what;
-        if (plan == JumpPlan::Planned) {
-            inputs.files.jumps = std::make_shared<const ReaderJumps>(std::move(jumps));
-        }
+        inputs.index = &index;
+        host.progressLabels.clear();
         int64_t jumpedLines = 0;
         const auto indexed = generate(jumpedLines);
+        // A plan the index could not give sound would read all the text and
+        // say so.
+        EXPECT_EQ(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                            indexFallbackNote(IndexStatus::Damaged)),
+                  host.progressLabels.end())
+            << what;
         lastGeneratedJumped = jumpedLines;
         filteredJumped += jumpedLines;
         ++filteredRuns;
@@ -867,7 +871,11 @@ TEST_F(IndexCrossCheckTest, FilteredCountsReadOnlyTheSelectedPassages) {
 TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
     std::string text;
     for (int c = 1; c <= 12; ++c) {
-        text += "<B " + std::string(c <= 8 ? "Gen" : "Ex") + "> <C " + std::to_string(c) + ">\n";
+        // Ex begins inside a word, the one change of B in its block: under
+        // B:Gen only "fore" shows.
+        text += c == 9 ? std::string("fore<B Ex>most")
+                       : "<B " + std::string(c <= 8 ? "Gen" : "Ex") + ">";
+        text += " <C " + std::to_string(c) + ">\n";
         for (int v = 1; v <= 250; ++v) {
             text += "<V " + std::to_string(v) + "> and the earth was without form and void\n";
             if (c == 10 && v == 120) text += "<B Gen> firmament <B Ex> heaven\n";
@@ -906,12 +914,18 @@ TEST_F(IndexCrossCheckTest, FilteredConcordancesReadOnlyTheSelectedPassages) {
         {"a passage inside a block", ConcordanceKind::Line, false, "firmament", "Keys",
          "B:Gen&C=10", 0, "", 1, 2400},
         {"a piece of a word", ConcordanceKind::Kwic, false, "be", "Keys", "B:Gen", 0, "", 1, 2400},
+        {"a piece of a word where the book changes", ConcordanceKind::Kwic, false, "fore", "Keys",
+         "B:Gen", 0, "", 1, 2400},
         // A phrase's further words may lie far ahead, past passages the
         // filter hides: its hits are read with a window of text after them.
         {"a phrase in a rare book", ConcordanceKind::Kwic, false, "the earth", "Phrase", "B:Ex", 0,
          "", 1000, 400},
         {"a phrase over comments", ConcordanceKind::Line, false, "firmament heaven", "Phrase",
          "B:Gen", 0, "", 1, 200},
+        // C changes once in each chapter's first block: of those, only the
+        // blocks where it becomes 11 or stops being 11 may hold a hit.
+        {"a phrase in one chapter", ConcordanceKind::Kwic, false, "the earth", "Phrase", "C=11", 0,
+         "", 250, 2000},
         {"an index of one chapter", ConcordanceKind::Line, true, "void", "Keys", "C=3", 0, "", 250,
          2000},
         // Ex begins inside chapter 5 (in a word); the full scan stops when
@@ -1061,12 +1075,19 @@ TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
     request.citationTemplate = "V";
     request.keyText = "earth";
     request.modifier = "word";
-    const Outcome o = runIndexedAndFull("damaged blocks");
-    EXPECT_EQ(o.result.entryCount, 400);
-    EXPECT_EQ(o.result.linesJumped, 0);
-    EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
-                        "Index damaged: reading all the text"),
-              host.progressLabels.end());
+    // Plain, and under the reference filter, whose plan reads them too.
+    for (const char* filterText : {"", "V=1-200"}) {
+        request.filtered = *filterText != '\0';
+        request.filterText = filterText;
+        host.progressLabels.clear();
+        const Outcome o = runIndexedAndFull(std::string("damaged blocks ") + filterText);
+        EXPECT_EQ(o.result.entryCount, request.filtered ? 200 : 400) << filterText;
+        EXPECT_EQ(o.result.linesJumped, 0) << filterText;
+        EXPECT_NE(std::find(host.progressLabels.begin(), host.progressLabels.end(),
+                            "Index damaged: reading all the text"),
+                  host.progressLabels.end())
+            << filterText;
+    }
 }
 
 // Files read as UTF-16 or UTF-8 are entered at byte offsets too; with the
