@@ -81,7 +81,9 @@ int main(int argc, char** argv) {
             project.files.push_back(argv[i]);
     }
     if (project.files.empty()) {
-        std::fprintf(stderr, "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] [--index] TEXT_FILE...\n");
+        std::fprintf(stderr,
+                     "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] "
+                     "[--index] TEXT_FILE...\n");
         return 2;
     }
 
@@ -96,9 +98,10 @@ int main(int argc, char** argv) {
     const double cpu = threadSeconds() - cpu0;
     if (!result.ok) return 1;
     const vrb::Vocabulary& v = project.vocabulary;
-    std::printf("wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\ncpu %.3f\n%s\n",
-                v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds, cpu,
-                result.readInTwoParts ? "read in two parts" : "read in one part");
+    std::printf(
+        "wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\ncpu %.3f\n%s\n",
+        v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds, cpu,
+        result.readInTwoParts ? "read in two parts" : "read in one part");
     if (index) {
         vrb::ReaderFiles files;
         files.files = project.files;

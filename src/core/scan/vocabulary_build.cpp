@@ -475,7 +475,7 @@ struct SplitPoint {
 bool isSingleByteFile(const std::string& path, int transcodeCodePage) {
     if (transcodeCodePage != 0) return false;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                          &std::fclose);
+                                                         &std::fclose);
     if (!file) return false;
     unsigned char b[3] = {0, 0, 0};
     const std::size_t n = std::fread(b, 1, 3, file.get());
@@ -490,7 +490,7 @@ bool isSingleByteFile(const std::string& path, int transcodeCodePage) {
 int64_t lineStartFrom(const std::string& path, int64_t from, int64_t size) {
     constexpr std::size_t kLook = 64 * 1024;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                          &std::fclose);
+                                                         &std::fclose);
     if (!file || std::fseek(file.get(), static_cast<long>(from - 1), SEEK_SET) != 0) return -1;
     std::vector<unsigned char> look(kLook);
     const std::size_t n = std::fread(look.data(), 1, look.size(), file.get());
@@ -526,7 +526,8 @@ SplitPoint findSplit(const std::vector<std::string>& files, const std::vector<in
     const int64_t size = sizes[static_cast<std::size_t>(f)];
     const int64_t within = target - before;
     const int64_t from = (within + blockBytes - 1) / blockBytes * blockBytes;
-    if (from > 0 && from < size && !isBadFileName(path) && isSingleByteFile(path, transcodeCodePage)) {
+    if (from > 0 && from < size && !isBadFileName(path) &&
+        isSingleByteFile(path, transcodeCodePage)) {
         const int64_t start = lineStartFrom(path, from, size);
         if (start > 0) {
             split.file = f;
@@ -564,8 +565,8 @@ class RestScan {
 
     // Starts reading project's files from split on; everything named must
     // stay unchanged until the part is done.
-    void start(const Project& project, const Scanner& scanner, const VocabularyBuildOptions& options,
-               int64_t limit, SplitPoint split) {
+    void start(const Project& project, const Scanner& scanner,
+               const VocabularyBuildOptions& options, int64_t limit, SplitPoint split) {
         split_ = split;
         thread_ = std::thread([this, &project, &scanner, &options, limit]() {
             try {
@@ -609,9 +610,9 @@ class RestScan {
             failed_ = true;
             return;
         }
-        part_ = std::make_unique<ScanPart>(automaton_, &tally_, scanner,
-                                           project.rules.mergecapitals, host_, options.plainLines,
-                                           postings_.get());
+        part_ =
+            std::make_unique<ScanPart>(automaton_, &tally_, scanner, project.rules.mergecapitals,
+                                       host_, options.plainLines, postings_.get());
         ScanPart& part = *part_;
         part.builder.setYieldInterval(0);
         if (options.transcodeCodePage != 0) part.text.setTranscoding(options.transcodeCodePage);
@@ -716,9 +717,9 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         }
         if (total >= options.splitBytes && total > 0) {
             const int64_t target = options.splitAt >= 0 ? options.splitAt : total / 2;
-            split = findSplit(project.files, sizes, target,
-                              std::max<int64_t>(1, options.indexBlockBytes),
-                              options.transcodeCodePage);
+            split =
+                findSplit(project.files, sizes, target,
+                          std::max<int64_t>(1, options.indexBlockBytes), options.transcodeCodePage);
         }
     }
     std::unique_ptr<RestScan> rest;
@@ -786,9 +787,9 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             showUpTo(f + 1);
             // Of the file split in two, the first part has read all before.
             if (f >= 0 && f < n)
-                host.progress(std::string(),
-                              FileGauge(project.files[static_cast<std::size_t>(f)])
-                                  .value(rest->position()));
+                host.progress(
+                    std::string(),
+                    FileGauge(project.files[static_cast<std::size_t>(f)]).value(rest->position()));
             host.yield();
         }
         ScanPart* second = rest->result();

@@ -101,6 +101,14 @@ struct VocabularyBuildResult {
 // than options.limit distinct words shows "Vocabulary exceeds %ld words -
 // truncated" once at the end; the surplus words are still counted.
 // Counts that would pass the int32 range stay at its maximum.
+//
+// A text of options.splitBytes or more is read in two parts at once (see
+// VocabularyBuildOptions::split): the calling thread reads up to a line
+// start near the middle and is the only one to talk to host; the second
+// part's messages are shown after the first part's, in file order, and
+// while the calling thread waits for it, it shows the second part's files
+// and gauge and lets the host run events. project and scanner must not
+// change until the build returns.
 VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automaton& automaton,
                                       Host& host, const VocabularyBuildOptions& options = {});
 

@@ -19,9 +19,9 @@
 #include "index/index_builder.h"
 #include "index/text_index.h"
 #include "project/project.h"
+#include "random_projects.h"
 #include "scan/vocabulary_build.h"
 #include "support/recording_host.h"
-#include "random_projects.h"
 
 namespace vrb {
 namespace {

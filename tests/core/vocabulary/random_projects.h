@@ -60,9 +60,10 @@ inline const std::vector<std::string> kWords = {
     "love", "Love", "LOVE",  "loved", "the",   "The",     "THE",       "heaven",   "earth",
     "and",  "was",  "dark",  "chaos", "CHaos", "l\xF6ve", "L\xD6VE",   "lo've",    "'tis",
     "x@y",  "@at",  "ab~cd", "e=f",   "%",     "a%b",     "firmament", "Firmament"};
-inline const std::vector<std::string> kPunctuation = {",", ".", ";", ":", "!", "?", "\"", "(", ")", "#"};
+inline const std::vector<std::string> kPunctuation = {",", ".",  ";", ":", "!",
+                                                      "?", "\"", "(", ")", "#"};
 inline const std::vector<std::string> kReferences = {"<B Gen>", "<C 12>", "<V 3>", "<x 1>", "<>",
-                                              "< >",     "<1 x>",  "<Bx>",  "<<B x>"};
+                                                     "< >",     "<1 x>",  "<Bx>",  "<<B x>"};
 
 class ProjectGenerator {
   public:

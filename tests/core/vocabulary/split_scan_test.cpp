@@ -12,9 +12,9 @@
 
 #include "index/text_index.h"
 #include "project/project.h"
+#include "random_projects.h"
 #include "scan/vocabulary_build.h"
 #include "support/recording_host.h"
-#include "random_projects.h"
 
 namespace vrb {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(SplitScanTest, RandomProjectsSplitAnywhereGiveTheResultOfOneReading) {
         std::vector<std::string> paths = writeFiles(gen);
         if (chance(rng, 0.3)) {
             // A file that cannot be opened, or a folder, among the others.
-            const std::string odd = chance(rng, 0.5) ? (dir_ / "missing.txt").string() : dir_.string();
+            const std::string odd =
+                chance(rng, 0.5) ? (dir_ / "missing.txt").string() : dir_.string();
             paths.insert(paths.begin() + uniform(rng, 0, static_cast<int>(paths.size())), odd);
         }
         VocabularyBuildOptions options;
@@ -117,7 +118,9 @@ TEST_F(SplitScanTest, RandomProjectsSplitAnywhereGiveTheResultOfOneReading) {
         options.splitBytes = 0;
         const int64_t total = totalBytes(paths);
         for (int k = 0; k <= 10; ++k) {
-            options.splitAt = k == 0 ? 0 : k == 10 ? total - 1 : uniform(rng, 0, static_cast<int>(total));
+            options.splitAt = k == 0    ? 0
+                              : k == 10 ? total - 1
+                                        : uniform(rng, 0, static_cast<int>(total));
             Reading split;
             read(split, rules, paths, options, withIndex);
             const std::string where = "seed " + std::to_string(seed) + ", split at " +
@@ -144,7 +147,8 @@ TEST_F(SplitScanTest, TheTextAtTheSplitDecidesWhetherThePartsAreJoined) {
         return text;
     };
     const std::string before = lines("In the beginning God created the heaven and the earth.", 40);
-    const std::string after = lines("And the earth was without form, and void; <V 2> and darkness", 40);
+    const std::string after =
+        lines("And the earth was without form, and void; <V 2> and darkness", 40);
     std::string wide = "\xFF\xFE";
     for (const char c : after) wide += std::string(1, c) + '\0';
     struct Case {
@@ -159,27 +163,75 @@ TEST_F(SplitScanTest, TheTextAtTheSplitDecidesWhetherThePartsAreJoined) {
     const Case cases[] = {
         {"a plain line before it", {before + after}, after, 0, kVocabularyLimit, 0, true},
         {"a word joined by an end hyphen across it",
-         {before + "the con-\ncern of all\n" + after}, "cern of all\n", 0, kVocabularyLimit, 0,
+         {before + "the con-\ncern of all\n" + after},
+         "cern of all\n",
+         0,
+         kVocabularyLimit,
+         0,
          false},
         {"the same with the end-of-line marker",
-         {before + "the con-/\ncern of all\n" + after}, "cern of all\n", 0, kVocabularyLimit, 0,
+         {before + "the con-/\ncern of all\n" + after},
+         "cern of all\n",
+         0,
+         kVocabularyLimit,
+         0,
          false},
-        {"a comment left open before it", {before + "void (( a comment\n" + after}, after, 0,
-         kVocabularyLimit, 0, true},
-        {"a join marker before it", {before + "the word+ hidden\n" + after}, after, 0,
-         kVocabularyLimit, 0, true},
-        {"an unclosed reference before it", {before + "<B Genesis\n" + after}, after, 0,
-         kVocabularyLimit, 0, true},
-        {"an empty line with CR LF before it", {before + "\r\n" + after}, after, 0,
-         kVocabularyLimit, 0, true},
-        {"a lone CR before it: not inside the file", {before + "\r" + after}, after, 0,
-         kVocabularyLimit, 0, false},
-        {"inside a UTF-16 file: at its start", {before, wide, after}, wide,
-         static_cast<int64_t>(wide.size() / 2), kVocabularyLimit, 0, true},
-        {"inside a UTF-16 file alone: nowhere", {wide}, wide, static_cast<int64_t>(wide.size() / 2),
-         kVocabularyLimit, 0, false},
-        {"with transcoding, only between files", {before, before + after, after}, after, 0,
-         kVocabularyLimit, 1252, true},
+        {"a comment left open before it",
+         {before + "void (( a comment\n" + after},
+         after,
+         0,
+         kVocabularyLimit,
+         0,
+         true},
+        {"a join marker before it",
+         {before + "the word+ hidden\n" + after},
+         after,
+         0,
+         kVocabularyLimit,
+         0,
+         true},
+        {"an unclosed reference before it",
+         {before + "<B Genesis\n" + after},
+         after,
+         0,
+         kVocabularyLimit,
+         0,
+         true},
+        {"an empty line with CR LF before it",
+         {before + "\r\n" + after},
+         after,
+         0,
+         kVocabularyLimit,
+         0,
+         true},
+        {"a lone CR before it: not inside the file",
+         {before + "\r" + after},
+         after,
+         0,
+         kVocabularyLimit,
+         0,
+         false},
+        {"inside a UTF-16 file: at its start",
+         {before, wide, after},
+         wide,
+         static_cast<int64_t>(wide.size() / 2),
+         kVocabularyLimit,
+         0,
+         true},
+        {"inside a UTF-16 file alone: nowhere",
+         {wide},
+         wide,
+         static_cast<int64_t>(wide.size() / 2),
+         kVocabularyLimit,
+         0,
+         false},
+        {"with transcoding, only between files",
+         {before, before + after, after},
+         after,
+         0,
+         kVocabularyLimit,
+         1252,
+         true},
         {"the words together pass the limit", {before + after}, after, 0, 12, 0, false},
         {"the words together just keep to the limit", {before + after}, after, 0, 13, 0, true},
     };
