@@ -24,10 +24,12 @@
 #pragma once
 
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -141,10 +143,18 @@ class ScanPostings {
     // are ready (no wait). Waiting, it ends with the rest's postings kept
     // (appended) or dropped.
     void consume(bool wait) {
-        consumeOwn(wait);
-        if (rest_ == nullptr) return;
-        rest_->consume(wait);
-        if (!wait) return;
+        if (rest_ == nullptr) {
+            consumeOwn(wait);
+            return;
+        }
+        if (!wait) {
+            consumeOwn(false);
+            rest_->consume(false);
+            return;
+        }
+        // Both scans may still be running: the batches of both as they come.
+        while (!consumeOwn(true, std::chrono::milliseconds(2))) rest_->consume(false);
+        rest_->consume(true);
         bool keep;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -155,11 +165,16 @@ class ScanPostings {
     }
 
   private:
-    void consumeOwn(bool wait) {
+    // The batches of this scan; waiting, until close or for at most
+    // patience (when given) for the next batch. True once closed and all
+    // consumed.
+    bool consumeOwn(bool wait, std::optional<std::chrono::milliseconds> patience = {}) {
         std::unique_lock<std::mutex> lock(mutex_);
+        const auto ready = [this] { return !queue_.empty() || closed_; };
         for (;;) {
-            if (wait) ready_.wait(lock, [this] { return !queue_.empty() || closed_; });
-            if (queue_.empty()) return;
+            if (wait && !patience) ready_.wait(lock, ready);
+            if (wait && patience && !ready_.wait_for(lock, *patience, ready)) return false;
+            if (queue_.empty()) return closed_;
             std::vector<uint32_t> batch = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
