@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
             project.rules.references = false;
         else if (std::strcmp(argv[i], "--serial") == 0)
             options.plainLines = false;
+        else if (std::strcmp(argv[i], "--no-shared") == 0)
+            options.sharedPostings = false;
         else if (std::strcmp(argv[i], "--no-split") == 0)
             options.split = false;
         else if (std::strcmp(argv[i], "--index") == 0)
@@ -81,9 +83,10 @@ int main(int argc, char** argv) {
             project.files.push_back(argv[i]);
     }
     if (project.files.empty()) {
-        std::fprintf(stderr,
-                     "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] "
-                     "[--index] TEXT_FILE...\n");
+        std::fprintf(
+            stderr,
+            "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] [--no-shared] "
+            "[--index] TEXT_FILE...\n");
         return 2;
     }
 
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
         if (!withIndex.indexBuilt) return 1;
         const double thisThread = threadSeconds() - cpu0;
         std::printf(
-            "with index: seconds %.3f, this thread's cpu %.3f, the index thread's %.3f, "
+            "with index: seconds %.3f, this thread's cpu %.3f, the other threads' %.3f, "
             "%s, %zu blocks, %zu bytes\n",
             since(t0), thisThread, processSeconds() - process0 - thisThread,
             withIndex.indexShared ? "postings shared" : "index scan alone", textIndex.builtCount,
