@@ -256,6 +256,7 @@ class ScanPostings {
             mine.segments.append(theirs.segments, i, std::string::npos);
             mine.last = theirs.last + offset;
             mine.count += theirs.count;
+            std::string().swap(theirs.segments);  // not held twice
         }
     }
 
