@@ -489,22 +489,26 @@ bool isSingleByteFile(const std::string& path, int transcodeCodePage) {
 // line, with nothing read ahead. -1 when there is none near.
 int64_t lineStartFrom(const std::string& path, int64_t from, int64_t size) {
     constexpr std::size_t kLook = 64 * 1024;
+    // Two bytes more before from - 1 tell a CR LF that follows a CR.
+    const int64_t at = std::max<int64_t>(0, from - 3);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                          &std::fclose);
-    if (!file || std::fseek(file.get(), static_cast<long>(from - 1), SEEK_SET) != 0) return -1;
+    if (!file || std::fseek(file.get(), static_cast<long>(at), SEEK_SET) != 0) return -1;
     std::vector<unsigned char> look(kLook);
     const std::size_t n = std::fread(look.data(), 1, look.size(), file.get());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (look[i] == '\n') {
-            const int64_t start = from + static_cast<int64_t>(i);
-            return start < size ? start : -1;
+    for (auto i = static_cast<std::size_t>(from - 1 - at); i < n; ++i) {
+        if (look[i] != '\n' && look[i] != '\r') continue;
+        // A lone CR leaves the next character read ahead.
+        if (look[i] == '\r' && (i + 1 >= n || look[i + 1] != '\n')) return -1;
+        const std::size_t end = look[i] == '\r' ? i + 1 : i;  // the LF
+        // So does a CR before CR LF, and the line made of the CR read ahead
+        // would be the first to begin at or after from.
+        if (end >= 2 && look[end - 1] == '\r' && look[end - 2] == '\r' &&
+            at + static_cast<int64_t>(end) >= from) {
+            return -1;
         }
-        if (look[i] == '\r') {
-            // A lone CR leaves the next character read ahead.
-            if (i + 1 >= n || look[i + 1] != '\n') return -1;
-            const int64_t start = from + static_cast<int64_t>(i) + 1;
-            return start < size ? start : -1;
-        }
+        const int64_t start = at + static_cast<int64_t>(end) + 1;
+        return start < size ? start : -1;
     }
     return -1;
 }
