@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -76,8 +75,6 @@ int main(int argc, char** argv) {
             options.plainLines = false;
         else if (std::strcmp(argv[i], "--no-shared") == 0)
             options.sharedPostings = false;
-        else if (std::strcmp(argv[i], "--pieces") == 0 && i + 1 < argc)
-            options.splitPieces = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--no-split") == 0)
             options.split = false;
         else if (std::strcmp(argv[i], "--index") == 0)
@@ -86,10 +83,10 @@ int main(int argc, char** argv) {
             project.files.push_back(argv[i]);
     }
     if (project.files.empty()) {
-        std::fprintf(stderr,
-                     "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] "
-                     "[--pieces N] [--no-shared] "
-                     "[--index] TEXT_FILE...\n");
+        std::fprintf(
+            stderr,
+            "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] [--no-shared] "
+            "[--index] TEXT_FILE...\n");
         return 2;
     }
 

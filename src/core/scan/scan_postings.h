@@ -17,11 +17,10 @@
 // for the first time in the segment, in batches; the index scan, which has
 // less to do, turns them into each word's list of segments (consume).
 //
-// A vocabulary scan split in parts posts each later piece of the text into
-// a ScanPostings of its own (setRests), which starts at a segment's first
-// line and numbers its lines and segments from there; when the parts are
-// joined (keepRests), their postings follow these, in text order, once all
-// are consumed.
+// A vocabulary scan split in two posts the text's second part into a
+// ScanPostings of its own (setRest), which starts at a segment's first line
+// and numbers its lines and segments from there; when the two parts are
+// joined (keepRest), its postings follow these once both are consumed.
 #pragma once
 
 #include <bit>
@@ -119,16 +118,14 @@ class ScanPostings {
     uint32_t segment() const { return segment_; }
     // ---- A split scan ----
 
-    // rests take the postings of the later pieces of the text, in text
-    // order (a piece this scan reads itself leaves its rest empty); they
-    // must outlive this. Set before any scan starts: consume reads their
-    // batches too.
-    void setRests(std::vector<ScanPostings*> rests) { rests_ = std::move(rests); }
-    // The parts are joined (before close): the rests' postings follow
+    // rest takes the postings of the text's second part; it must outlive
+    // this. Set before either scan starts: consume reads its batches too.
+    void setRest(ScanPostings* rest) { rest_ = rest; }
+    // The two parts are joined (before close): rest's postings follow
     // these. Otherwise they are dropped.
-    void keepRests() {
+    void keepRest() {
         std::lock_guard<std::mutex> lock(mutex_);
-        keepRests_ = true;
+        keepRest_ = true;
     }
 
     // The vocabulary scan is done: the last batch goes to consume.
@@ -146,27 +143,25 @@ class ScanPostings {
     // are ready (no wait). Waiting, it ends with the rest's postings kept
     // (appended) or dropped.
     void consume(bool wait) {
-        if (rests_.empty()) {
+        if (rest_ == nullptr) {
             consumeOwn(wait);
             return;
         }
         if (!wait) {
             consumeOwn(false);
-            for (ScanPostings* rest : rests_) rest->consume(false);
+            rest_->consume(false);
             return;
         }
-        // The scans may still be running: the batches of all as they come.
-        while (!consumeOwn(true, std::chrono::milliseconds(2)))
-            for (ScanPostings* rest : rests_) rest->consume(false);
-        for (ScanPostings* rest : rests_) rest->consume(true);
+        // Both scans may still be running: the batches of both as they come.
+        while (!consumeOwn(true, std::chrono::milliseconds(2))) rest_->consume(false);
+        rest_->consume(true);
         bool keep;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            keep = keepRests_;
+            keep = keepRest_;
         }
-        if (keep)
-            for (ScanPostings* rest : rests_) append(*rest);
-        rests_.clear();
+        if (keep) append(*rest_);
+        rest_ = nullptr;
     }
 
   private:
@@ -333,8 +328,8 @@ class ScanPostings {
     std::vector<Postings> postings_;
     // A split scan's.
     int32_t firstFile_ = -1;  // the file this scan began in
-    std::vector<ScanPostings*> rests_;
-    bool keepRests_ = false;  // under mutex_
+    ScanPostings* rest_ = nullptr;
+    bool keepRest_ = false;  // under mutex_
 };
 
 }  // namespace vrb

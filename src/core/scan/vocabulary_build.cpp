@@ -13,7 +13,6 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "index/index_builder.h"
@@ -555,63 +554,31 @@ class KeptMessages : public NullHost {
     std::vector<std::string> messages;
 };
 
-// A piece of the text after a split point, up to the next one or the end,
-// read by the second thread with a reader and word collector of its own.
-struct Piece {
-    SplitPoint from;
-    SplitPoint to;  // to.file is the file count for the end
-    std::unique_ptr<ScanPostings> postings;
-    KeptMessages host;
-    Vocabulary tally;  // distribution, firstLetters, refsused
-    std::unique_ptr<ScanPart> part;
-};
-
-// The second part of a split reading, on a thread of its own. The text
-// after the first split point is cut into pieces at the split points; this
-// thread reads the last piece, then the piece before it, and so on, while
-// the calling thread reads from the start and takes on each piece it comes
-// to before this thread has begun it; where they meet the parts are
-// joined. So the two end together however the cores are shared out.
+// The second part of a split reading, on a thread of its own: from the
+// split point to the end of the files.
 class RestScan {
   public:
-    // bounds: the split points, ascending; n: the number of files.
-    RestScan(const std::vector<SplitPoint>& bounds, int n, int64_t blockBytes, bool withPostings) {
-        for (std::size_t k = 0; k < bounds.size(); ++k) {
-            auto piece = std::make_unique<Piece>();
-            piece->from = bounds[k];
-            piece->to = k + 1 < bounds.size() ? bounds[k + 1] : SplitPoint{n, 0};
-            if (withPostings) piece->postings = std::make_unique<ScanPostings>(blockBytes);
-            pieces_.push_back(std::move(piece));
-        }
-        // The last piece is this thread's from the start.
-        low_ = pieces_.size() - 1;
+    RestScan(int64_t blockBytes, bool withPostings) {
+        if (withPostings) postings_ = std::make_unique<ScanPostings>(blockBytes);
     }
     ~RestScan() { stop(); }
     RestScan(const RestScan&) = delete;
     RestScan& operator=(const RestScan&) = delete;
 
-    // The postings of every piece, in text order.
-    std::vector<ScanPostings*> postings() {
-        std::vector<ScanPostings*> out;
-        for (const auto& piece : pieces_)
-            if (piece->postings) out.push_back(piece->postings.get());
-        return out;
-    }
+    ScanPostings* postings() { return postings_.get(); }
 
-    // Starts reading; everything named must stay unchanged until the part
-    // is done.
+    // Starts reading project's files from split on; everything named must
+    // stay unchanged until the part is done.
     void start(const Project& project, const Scanner& scanner,
-               const VocabularyBuildOptions& options, int64_t limit) {
+               const VocabularyBuildOptions& options, int64_t limit, SplitPoint split) {
+        split_ = split;
         thread_ = std::thread([this, &project, &scanner, &options, limit]() {
             try {
                 read(project, scanner, options, limit);
             } catch (...) {
                 failed_ = true;
             }
-            // The pieces the calling thread read, or that were never read,
-            // leave their postings empty.
-            for (const auto& piece : pieces_)
-                if (piece->postings) piece->postings->close();
+            if (postings_) postings_->close();
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 done_ = true;
@@ -624,35 +591,21 @@ class RestScan {
         cancel_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    // The calling thread comes to split point k: true when it reads the
-    // piece that begins there (this thread has not begun it); false when
-    // this thread reads from there on.
-    bool take(std::size_t k) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (k >= low_) return false;
-        next_ = k + 1;
-        return true;
-    }
     // Waits up to a while for the part to end; true when it has.
     bool waitFor(std::chrono::milliseconds time) {
         std::unique_lock<std::mutex> lock(mutex_);
         return doneChanged_.wait_for(lock, time, [this] { return done_; });
     }
-    // The share of the pieces from k on read so far, 0..kGaugeRange.
-    int gauge(std::size_t k) const {
-        const auto count = static_cast<int64_t>(pieces_.size() - k);
-        return static_cast<int>(std::min<int64_t>(count, read_.load()) * kGaugeRange / count);
-    }
-    // After waitFor, the calling thread at split point k (take refused): the
-    // pieces from k on, in text order, when this thread read them all;
-    // else none.
-    std::vector<Piece*> result(std::size_t k) {
+    // After waitFor: the result, when the part read everything from its start.
+    ScanPart* result() {
         if (thread_.joinable()) thread_.join();
-        std::vector<Piece*> out;
-        if (failed_ || cancel_ || low_ != k) return out;
-        for (std::size_t c = k; c < pieces_.size(); ++c) out.push_back(pieces_[c].get());
-        return out;
+        return failed_ || cancel_ || !part_ ? nullptr : part_.get();
     }
+    const std::vector<std::string>& messages() const { return host_.messages; }
+    const Vocabulary& tally() const { return tally_; }
+    // The file being read (-1 before the first) and the position in it.
+    int file() const { return file_.load(std::memory_order_relaxed); }
+    int64_t position() const { return position_.load(std::memory_order_relaxed); }
 
   private:
     void read(const Project& project, const Scanner& scanner, const VocabularyBuildOptions& options,
@@ -661,89 +614,75 @@ class RestScan {
             failed_ = true;
             return;
         }
-        std::size_t c = pieces_.size() - 1;
-        for (;;) {
-            if (!readPiece(*pieces_[c], project, scanner, options, limit)) {
-                failed_ = true;
-                return;
-            }
-            ++read_;
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (cancel_ || low_ == 0 || low_ - 1 < next_) return;
-            c = --low_;
-        }
-    }
-
-    // Reads piece; false when it could not be read from its start to its end
-    // as one reading would (or the part was stopped).
-    bool readPiece(Piece& piece, const Project& project, const Scanner& scanner,
-                   const VocabularyBuildOptions& options, int64_t limit) {
-        piece.part = std::make_unique<ScanPart>(automaton_, &piece.tally, scanner,
-                                                project.rules.mergecapitals, piece.host,
-                                                options.plainLines, piece.postings.get());
-        ScanPart& part = *piece.part;
-        ScanPostings* postings = piece.postings.get();
+        part_ =
+            std::make_unique<ScanPart>(automaton_, &tally_, scanner, project.rules.mergecapitals,
+                                       host_, options.plainLines, postings_.get());
+        ScanPart& part = *part_;
         part.builder.setYieldInterval(0);
         if (options.transcodeCodePage != 0) part.text.setTranscoding(options.transcodeCodePage);
         const int n = project.filecount();
-        for (int f = piece.from.file; f < n; ++f) {
-            if (f > piece.to.file || (f == piece.to.file && piece.to.offset == 0)) break;
-            if (cancel_) return false;
+        for (int f = split_.file; f < n; ++f) {
+            if (cancel_) return;
+            position_.store(0, std::memory_order_relaxed);
+            file_.store(f, std::memory_order_relaxed);
             const std::string& path = project.files[static_cast<std::size_t>(f)];
-            const bool inside = f == piece.from.file && piece.from.offset > 0;
+            const bool inside = f == split_.file && split_.offset > 0;
             if (isBadFileName(path)) {
-                if (inside) return false;
-                piece.host.showMessage(skippedMessage(path));
+                if (inside) {
+                    failed_ = true;
+                    return;
+                }
+                host_.showMessage(skippedMessage(path));
                 continue;
             }
-            if (part.text.openTextFile(path, piece.host) != 0) {
-                if (inside) return false;
+            if (part.text.openTextFile(path, host_) != 0) {
+                if (inside) failed_ = true;
+                if (inside) return;
                 continue;
             }
             if (inside) {
                 // Into the middle of a file of single bytes only.
                 if (part.text.encoding() != kEncodingSingleByte || part.text.utf8() ||
-                    part.text.transcoding() != 0 || !part.text.seekTo(piece.from.offset)) {
-                    return false;
+                    part.text.transcoding() != 0 || !part.text.seekTo(split_.offset)) {
+                    failed_ = true;
+                    return;
                 }
-                if (postings) postings->startFile(f);
+                if (postings_) postings_->startFile(f);
                 part.builder.startAtLine();
             } else {
-                if (postings) postings->startFile(f);
+                if (postings_) postings_->startFile(f);
                 part.builder.startFile();
             }
-            const int64_t stop = f == piece.to.file ? piece.to.offset : -1;
-            part.builder.stopAt(stop);
-            const bool whole = part.readWords(
-                limit, [this]() { return !cancel_.load(std::memory_order_relaxed); });
-            if (!whole) return false;
-            // The next piece begins at a line start this one must come to.
-            if (stop >= 0 && !part.builder.stopped()) return false;
+            const bool whole = part.readWords(limit, [this, &part]() {
+                position_.store(part.text.position(), std::memory_order_relaxed);
+                return !cancel_.load(std::memory_order_relaxed);
+            });
+            if (!whole) return;
             part.text.close();
             if (part.text.replaced() > 0) {
-                piece.host.showMessage(path + ": " + std::to_string(part.text.replaced()) +
-                                       " characters not in code page " +
-                                       std::to_string(part.text.transcoding()) + " were read as ?");
+                host_.showMessage(path + ": " + std::to_string(part.text.replaced()) +
+                                  " characters not in code page " +
+                                  std::to_string(part.text.transcoding()) + " were read as ?");
             }
         }
         part.builder.flushTallies();
-        return true;
+        file_.store(n, std::memory_order_relaxed);
     }
 
-    std::vector<std::unique_ptr<Piece>> pieces_;
-    KeptMessages host_;  // of the automaton
+    SplitPoint split_;
+    std::unique_ptr<ScanPostings> postings_;
+    KeptMessages host_;
+    Vocabulary tally_;
     Automaton automaton_;
+    std::unique_ptr<ScanPart> part_;
     std::thread thread_;
     std::atomic<bool> cancel_{false};
-    std::atomic<int64_t> read_{0};  // pieces read
-    bool failed_ = false;           // the thread's until done_
+    std::atomic<int> file_{-1};
+    std::atomic<int64_t> position_{0};
+    bool failed_ = false;  // the thread's until done_
     std::mutex mutex_;
     std::condition_variable doneChanged_;
     bool done_ = false;
-    // Under mutex_: the lowest piece this thread has begun, and the piece
-    // after the last the calling thread has taken.
-    std::size_t low_ = 0;
-    std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -768,41 +707,27 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
     const int n = project.filecount();
     const bool share = options.index != nullptr && options.plainLines && options.sharedPostings;
 
-    // A large text is read in two parts at once: this thread reads from the
-    // start, a second one the pieces after the split points from the end
-    // backwards (see RestScan), and the second part's words are added to
-    // the first's where this one meets it (in the state a line start has,
-    // which it checks: else it reads on itself).
-    std::vector<SplitPoint> bounds;
+    // A large text is read in two parts at once: this thread reads up to
+    // the split point, a second one from there on, and the second part's
+    // words are added to the first's when this one gets there (in the
+    // state a line start has, which it checks: else it reads on itself).
+    SplitPoint split;
+    std::vector<int64_t> sizes;
     if (options.split && n > 0) {
-        std::vector<int64_t> sizes;
         int64_t total = 0;
         for (const std::string& path : project.files) {
             sizes.push_back(isBadFileName(path) ? 0 : FileGauge::fileBytes(path));
             total += sizes.back();
         }
         if (total >= options.splitBytes && total > 0) {
-            // Pieces of equal size from the first split point on.
-            const int pieces = std::max(1, options.splitPieces);
-            const int64_t first = options.splitAt >= 0 ? options.splitAt
-                                  : pieces == 1        ? total / 2
-                                                       : total / 4;
-            for (int k = 0; k < pieces; ++k) {
-                const int64_t target = first + (total - first) / pieces * k;
-                const SplitPoint at = findSplit(project.files, sizes, target,
-                                                std::max<int64_t>(1, options.indexBlockBytes),
-                                                options.transcodeCodePage);
-                if (at.file < 0) break;
-                if (!bounds.empty() && std::tie(at.file, at.offset) <=
-                                           std::tie(bounds.back().file, bounds.back().offset))
-                    continue;
-                bounds.push_back(at);
-            }
+            const int64_t target = options.splitAt >= 0 ? options.splitAt : total / 2;
+            split =
+                findSplit(project.files, sizes, target,
+                          std::max<int64_t>(1, options.indexBlockBytes), options.transcodeCodePage);
         }
     }
     std::unique_ptr<RestScan> rest;
-    if (!bounds.empty())
-        rest = std::make_unique<RestScan>(bounds, n, options.indexBlockBytes, share);
+    if (split.file >= 0) rest = std::make_unique<RestScan>(options.indexBlockBytes, share);
 
     // The positional index: a scan as the concordance reader reads the
     // files, on a thread of its own beside this one, takes the reader's
@@ -822,7 +747,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         indexBuilder = std::make_unique<IndexBuilder>(scanner, project.rules, readerFiles,
                                                       *options.index, options.indexBlockBytes);
         if (share) postings = std::make_unique<ScanPostings>(options.indexBlockBytes);
-        if (postings && rest) postings->setRests(rest->postings());
+        if (postings && rest) postings->setRest(rest->postings());
         // The index is completed there too, once this scan is done (see
         // ScanPostings::close), while the vocabulary is sorted here.
         indexer = std::thread([&indexBuilder, &indexed, &finished, &postings]() {
@@ -830,7 +755,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             finished = indexed && indexBuilder->finish(postings.get());
         });
     }
-    if (rest) rest->start(project, scanner, options, limit);
+    if (rest) rest->start(project, scanner, options, limit, split);
 
     ScanPart part(automaton, &vocabulary, scanner, project.rules.mergecapitals, host,
                   options.plainLines, postings.get());
@@ -848,78 +773,57 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         host.progress(label + baseName(path), 0);
     };
 
-    // At split point k, where the second part has begun the piece: waits
-    // for it (showing its progress) and takes the words of its pieces;
-    // false when they cannot be taken (it failed, or the words together
-    // pass the limit): this thread then reads on from here by itself.
+    // At the split point: waits for the second part (showing its files and
+    // progress) and takes its words; false when they cannot be taken (it
+    // failed, or the words together pass the limit): this thread then reads
+    // on from here.
     bool joined = false;
     int64_t restLines = 0;
     int32_t restWidth = 0;
-    auto join = [&](std::size_t k) -> bool {
+    auto join = [&]() -> bool {
+        int shown = split.offset > 0 ? split.file + 1 : split.file;  // files labelled, from 1
+        auto showUpTo = [&](int file) {
+            for (; shown < std::min(file, n); ++shown) showFile(shown + 1);
+        };
         for (bool done = false; !done;) {
             done = rest->waitFor(std::chrono::milliseconds(20));
-            host.progress(std::string(), rest->gauge(k));
+            const int f = rest->file();
+            showUpTo(f + 1);
+            // Of the file split in two, the first part has read all before.
+            if (f >= 0 && f < n)
+                host.progress(
+                    std::string(),
+                    FileGauge(project.files[static_cast<std::size_t>(f)]).value(rest->position()));
             host.yield();
         }
-        const std::vector<Piece*> pieces = rest->result(k);
-        if (pieces.empty() || part.truncated) return false;
-        // The pieces' words together first, so that nothing here changes
-        // unless all of them can be taken.
-        ScanPart& second = *pieces.front()->part;
-        for (std::size_t c = 0; c < pieces.size(); ++c) {
-            ScanPart& piece = *pieces[c]->part;
-            if (piece.truncated) return false;
-            if (c > 0 && !second.collector.absorb(piece.collector, limit)) return false;
+        ScanPart* second = rest->result();
+        if (second == nullptr || second->truncated || part.truncated ||
+            !part.collector.absorb(second->collector, limit)) {
+            rest->stop();
+            return false;
         }
-        if (!part.collector.absorb(second.collector, limit)) return false;
-        const SplitPoint at = pieces.front()->from;
-        for (int f = at.offset > 0 ? at.file + 1 : at.file; f < n; ++f) showFile(f + 1);
+        showUpTo(n);
         host.progress(std::string(), kGaugeRange);
-        for (const Piece* piece : pieces) {
-            for (const std::string& message : piece->host.messages) host.showMessage(message);
-            part.wordcount += piece->part->wordcount;
-            restLines += piece->part->builder.lines();
-            restWidth = std::max(restWidth, piece->part->builder.maxWordWidth());
-            for (std::size_t c = 0; c < 256; ++c) {
-                vocabulary.distribution[c] += piece->tally.distribution[c];
-                vocabulary.firstLetters[c] =
-                    vocabulary.firstLetters[c] || piece->tally.firstLetters[c];
-                vocabulary.refsused[c] = vocabulary.refsused[c] || piece->tally.refsused[c];
-            }
+        for (const std::string& message : rest->messages()) host.showMessage(message);
+        part.wordcount += second->wordcount;
+        restLines = second->builder.lines();
+        restWidth = second->builder.maxWordWidth();
+        const Vocabulary& tally = rest->tally();
+        for (std::size_t c = 0; c < 256; ++c) {
+            vocabulary.distribution[c] += tally.distribution[c];
+            vocabulary.firstLetters[c] = vocabulary.firstLetters[c] || tally.firstLetters[c];
+            vocabulary.refsused[c] = vocabulary.refsused[c] || tally.refsused[c];
         }
-        if (postings) postings->keepRests();
+        if (postings) postings->keepRest();
         joined = true;
         return true;
-    };
-    // The next split point this thread comes to, while it does not read on
-    // by itself.
-    std::size_t k = 0;
-    bool alone = !rest;
-    // At split point k: takes its piece, or joins the parts there, or reads
-    // on by itself when they cannot be joined.
-    auto atSplit = [&]() {
-        if (rest->take(k)) {
-            ++k;
-        } else if (!join(k)) {
-            rest->stop();
-            alone = true;
-        }
-    };
-    // The split point in file i (from 0), where this thread stops next; -1
-    // for none.
-    auto stopIn = [&](int i) -> int64_t {
-        return !alone && k < bounds.size() && bounds[k].file == i && bounds[k].offset > 0
-                   ? bounds[k].offset
-                   : -1;
     };
 
     for (int i = 1; i <= n && !joined; ++i) {
         host.yield();
         const std::string& path = project.files[static_cast<std::size_t>(i - 1)];
-        while (!alone && !joined && k < bounds.size() && bounds[k].file == i - 1 &&
-               bounds[k].offset == 0)
-            atSplit();
-        if (joined) break;
+        const bool splitHere = rest && split.file == i - 1;
+        if (splitHere && split.offset == 0 && join()) break;
         showFile(i);
         if (isBadFileName(path)) {
             // The label may be gone at once (or never shown): the skip is
@@ -930,32 +834,32 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         if (text.openTextFile(path, host) != 0) continue;
 
         const FileGauge gauge(path);
+        const int64_t size = FileGauge::fileBytes(path);
+        // In the file split in two, the gauge shows what both parts read.
+        const bool both = splitHere && split.offset > 0;
         auto gaugeValue = [&]() {
-            host.progress(std::string(), gauge.value(text.position()));
+            int64_t at = text.position();
+            if (both) {
+                const int f = rest->file();
+                if (f > split.file) at += size - split.offset;
+                if (f == split.file) at += std::max<int64_t>(0, rest->position() - split.offset);
+            }
+            host.progress(std::string(), gauge.value(at));
             return true;
         };
         if (postings) postings->startFile(i - 1);
-        int64_t stop = stopIn(i - 1);
-        builder.stopAt(stop);
+        builder.stopAt(both ? split.offset : -1);
         builder.startFile();
-        for (;;) {
-            part.readWords(limit, gaugeValue);
-            if (!builder.stopped()) {
-                // A word joined across the split point (or a file grown
-                // shorter): read on by itself.
-                if (stop >= 0 && !alone) {
-                    rest->stop();
-                    alone = true;
-                }
-                break;
+        part.readWords(limit, gaugeValue);
+        if (both) {
+            if (builder.stopped() && join()) break;
+            // Read in one part from here.
+            rest->stop();
+            if (builder.stopped()) {
+                builder.resume();
+                part.readWords(limit, gaugeValue);
             }
-            atSplit();
-            if (joined) break;
-            builder.resume();
-            stop = stopIn(i - 1);
-            builder.stopAt(stop);
         }
-        if (joined) break;
         text.close();
         if (text.replaced() > 0) {
             host.showMessage(path + ": " + std::to_string(text.replaced()) +

@@ -55,15 +55,10 @@ struct VocabularyBuildOptions {
     bool split = true;
     // The least bytes of text (all files together) that are read in two parts.
     int64_t splitBytes = kSplitBytes;
-    // The split points: the first at or after byte splitAt of the files'
-    // text taken as one (-1: a quarter of it, or with one piece the
-    // middle), then splitPieces - 1 more at
-    // equal distances up to the end. A split point is the first line that
-    // begins in a new stretch of indexBlockBytes at or after its byte, or
-    // the start of a file near it. Where the two parts meet depends on how
-    // fast each goes.
+    // Where the second part begins: the first line that begins in a new
+    // stretch of indexBlockBytes at or after this byte of the files' text
+    // taken as one, or the start of a file near it; -1 for the middle.
     int64_t splitAt = -1;
-    int splitPieces = 6;
 };
 
 struct VocabularyBuildResult {

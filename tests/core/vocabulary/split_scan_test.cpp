@@ -113,8 +113,7 @@ TEST_F(SplitScanTest, RandomProjectsSplitAnywhereGiveTheResultOfOneReading) {
         read(whole, rules, paths, options, withIndex);
         ASSERT_TRUE(whole.build.result.ok);
 
-        // Split points all over the text, the first and the last byte too,
-        // with up to six pieces after them.
+        // Split points all over the text, the first and the last byte too.
         options.split = true;
         options.splitBytes = 0;
         const int64_t total = totalBytes(paths);
@@ -122,12 +121,11 @@ TEST_F(SplitScanTest, RandomProjectsSplitAnywhereGiveTheResultOfOneReading) {
             options.splitAt = k == 0    ? 0
                               : k == 10 ? total - 1
                                         : uniform(rng, 0, static_cast<int>(total));
-            options.splitPieces = 1 + k % 3 + (k % 5 == 0 ? 3 : 0);
             Reading split;
             read(split, rules, paths, options, withIndex);
-            const std::string where =
-                "seed " + std::to_string(seed) + ", split at " + std::to_string(options.splitAt) +
-                " of " + std::to_string(total) + " in " + std::to_string(options.splitPieces);
+            const std::string where = "seed " + std::to_string(seed) + ", split at " +
+                                      std::to_string(options.splitAt) + " of " +
+                                      std::to_string(total);
             expectSame(split, whole, withIndex, where);
             if (split.build.result.readInTwoParts) {
                 ++joined;
@@ -161,20 +159,7 @@ TEST_F(SplitScanTest, TheTextAtTheSplitDecidesWhetherThePartsAreJoined) {
         int64_t limit;
         int transcode;
         bool joined;
-        int pieces = 1;  // split points from the first to the end
     };
-    // A long text before the first split point and two short pieces after
-    // it, the second beginning with the end of a word joined by an end
-    // hyphen: the second thread reads both pieces long before this thread
-    // gets there, and must find that the first does not end where it
-    // should.
-    std::string longBefore;
-    for (int i = 0; i < 400; ++i) longBefore += before;
-    const std::string ending = after + "the con-\n";
-    const std::string joined = "cern of all\n" + after;
-    const std::size_t half = std::max(ending.size(), joined.size()) + 10;
-    const std::string firstPiece = std::string(half - ending.size() - 1, 'x') + "\n" + ending;
-    const std::string secondPiece = joined + std::string(half - joined.size() - 1, 'y') + "\n";
     const Case cases[] = {
         {"a plain line before it", {before + after}, after, 0, kVocabularyLimit, 0, true},
         {"a word joined by an end hyphen across it",
@@ -254,14 +239,6 @@ TEST_F(SplitScanTest, TheTextAtTheSplitDecidesWhetherThePartsAreJoined) {
          kVocabularyLimit,
          1252,
          true},
-        {"a word joined across a later split point",
-         {longBefore + firstPiece + secondPiece},
-         firstPiece,
-         0,
-         kVocabularyLimit,
-         0,
-         false,
-         2},
         {"the words together pass the limit", {before + after}, after, 0, 12, 0, false},
         {"the words together just keep to the limit", {before + after}, after, 0, 13, 0, true},
     };
@@ -278,7 +255,6 @@ TEST_F(SplitScanTest, TheTextAtTheSplitDecidesWhetherThePartsAreJoined) {
         options.limit = c.limit;
         options.transcodeCodePage = c.transcode;
         options.indexBlockBytes = 1;
-        options.splitPieces = c.pieces;
         for (const bool withIndex : {false, true}) {
             Reading whole, split;
             options.split = false;
