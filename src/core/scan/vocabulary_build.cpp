@@ -223,7 +223,6 @@ class WordCollector {
         for (Hot& seen : spelled_) remember(seen, Hot{});
     }
     Entry& entry(std::size_t i) { return entries_[i]; }
-    std::size_t size() const { return entries_.size(); }
 
     // Takes the words other counted, in a text that follows the text
     // counted here, as if this collector had gone on counting them: a word
@@ -257,8 +256,6 @@ class WordCollector {
     }
 
   private:
-    // Counts one occurrence by the word's identity: its entry index + 1, or
-    // 0 when a new word had no room below limit.
     // The entry index + 1 of the word of identity key (of hash h), or 0.
     uint32_t find(std::string_view key, uint64_t h) const {
         const auto tag = static_cast<uint32_t>(h >> 32);
@@ -270,6 +267,8 @@ class WordCollector {
         }
     }
 
+    // Counts one occurrence by the word's identity: its entry index + 1, or
+    // 0 when a new word had no room below limit.
     uint32_t addByIdentity(const std::string& word, const WordBuilder& builder, int64_t limit) {
         const std::string_view key = builder.identity();
         // Short identities (words of up to eight letters) are looked up
