@@ -73,13 +73,20 @@ int main(int argc, char** argv) {
             project.rules.references = false;
         else if (std::strcmp(argv[i], "--serial") == 0)
             options.plainLines = false;
+        else if (std::strcmp(argv[i], "--no-shared") == 0)
+            options.sharedPostings = false;
+        else if (std::strcmp(argv[i], "--no-split") == 0)
+            options.split = false;
         else if (std::strcmp(argv[i], "--index") == 0)
             index = true;
         else
             project.files.push_back(argv[i]);
     }
     if (project.files.empty()) {
-        std::fprintf(stderr, "usage: vocab_driver [--dump FILE] [--separate] TEXT_FILE...\n");
+        std::fprintf(
+            stderr,
+            "usage: vocab_driver [--dump FILE] [--separate] [--serial] [--no-split] [--no-shared] "
+            "[--index] TEXT_FILE...\n");
         return 2;
     }
 
@@ -94,8 +101,10 @@ int main(int argc, char** argv) {
     const double cpu = threadSeconds() - cpu0;
     if (!result.ok) return 1;
     const vrb::Vocabulary& v = project.vocabulary;
-    std::printf("wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\ncpu %.3f\n",
-                v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds, cpu);
+    std::printf(
+        "wordcount %d\nvocabcount %d\nlines %d\nmaxwordwidth %d\nseconds %.3f\ncpu %.3f\n%s\n",
+        v.wordcount, v.vocabcount, v.totallinecount, v.maxwordwidth, seconds, cpu,
+        result.readInTwoParts ? "read in two parts" : "read in one part");
     if (index) {
         vrb::ReaderFiles files;
         files.files = project.files;
@@ -115,7 +124,7 @@ int main(int argc, char** argv) {
         if (!withIndex.indexBuilt) return 1;
         const double thisThread = threadSeconds() - cpu0;
         std::printf(
-            "with index: seconds %.3f, this thread's cpu %.3f, the index thread's %.3f, "
+            "with index: seconds %.3f, this thread's cpu %.3f, the other threads' %.3f, "
             "%s, %zu blocks, %zu bytes\n",
             since(t0), thisThread, processSeconds() - process0 - thisThread,
             withIndex.indexShared ? "postings shared" : "index scan alone", textIndex.builtCount,

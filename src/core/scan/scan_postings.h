@@ -16,12 +16,20 @@
 // The vocabulary scan only notes, segment by segment, the words it sees
 // for the first time in the segment, in batches; the index scan, which has
 // less to do, turns them into each word's list of segments (consume).
+//
+// A vocabulary scan split in two posts the text's second part into a
+// ScanPostings of its own (setRest), which starts at a segment's first line
+// and numbers its lines and segments from there; when the two parts are
+// joined (keepRest), its postings follow these once both are consumed.
 #pragma once
 
+#include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,8 +58,10 @@ class ScanPostings {
 
     // ---- The vocabulary scan's side ----
 
-    // A file of the project (numbered from 0) is opened.
+    // A file of the project (numbered from 0) is opened, or for the second
+    // part of a split scan, entered at a segment's first line.
     void startFile(int32_t file) {
+        if (firstFile_ < 0) firstFile_ = file;
         file_ = file;
         if (plain_.size() <= static_cast<std::size_t>(file)) {
             plain_.resize(static_cast<std::size_t>(file) + 1);
@@ -106,6 +116,18 @@ class ScanPostings {
         note(number);
     }
     uint32_t segment() const { return segment_; }
+    // ---- A split scan ----
+
+    // rest takes the postings of the text's second part; it must outlive
+    // this. Set before either scan starts: consume reads its batches too.
+    void setRest(ScanPostings* rest) { rest_ = rest; }
+    // The two parts are joined (before close): rest's postings follow
+    // these. Otherwise they are dropped.
+    void keepRest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keepRest_ = true;
+    }
+
     // The vocabulary scan is done: the last batch goes to consume.
     void close() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -118,12 +140,41 @@ class ScanPostings {
     // ---- The index scan's side ----
 
     // Turns the batches into postings: until close (wait) or while batches
-    // are ready (no wait).
+    // are ready (no wait). Waiting, it ends with the rest's postings kept
+    // (appended) or dropped.
     void consume(bool wait) {
+        if (rest_ == nullptr) {
+            consumeOwn(wait);
+            return;
+        }
+        if (!wait) {
+            consumeOwn(false);
+            rest_->consume(false);
+            return;
+        }
+        // Both scans may still be running: the batches of both as they come.
+        while (!consumeOwn(true, std::chrono::milliseconds(2))) rest_->consume(false);
+        rest_->consume(true);
+        bool keep;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            keep = keepRest_;
+        }
+        if (keep) append(*rest_);
+        rest_ = nullptr;
+    }
+
+  private:
+    // The batches of this scan; waiting, until close or for at most
+    // patience (when given) for the next batch. True once closed and all
+    // consumed.
+    bool consumeOwn(bool wait, std::optional<std::chrono::milliseconds> patience = {}) {
         std::unique_lock<std::mutex> lock(mutex_);
+        const auto ready = [this] { return !queue_.empty() || closed_; };
         for (;;) {
-            if (wait) ready_.wait(lock, [this] { return !queue_.empty() || closed_; });
-            if (queue_.empty()) return;
+            if (wait && !patience) ready_.wait(lock, ready);
+            if (wait && patience && !ready_.wait_for(lock, *patience, ready)) return false;
+            if (queue_.empty()) return closed_;
             std::vector<uint32_t> batch = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
@@ -148,6 +199,68 @@ class ScanPostings {
         }
     }
 
+    // Adds the postings of rest, the text after this scan's: its segments
+    // follow these, its first file's lines follow the lines read here.
+    void append(ScanPostings& rest) {
+        const auto offset = static_cast<uint32_t>(segments_.size());
+        const int32_t first = rest.firstFile_;
+        if (first < 0) return;  // it read no file
+        const int64_t before = lines(first);
+        for (ScanPostings::Segment s : rest.segments_) {
+            if (s.file == first) s.firstLine += before;
+            segments_.push_back(s);
+        }
+        const std::size_t files = rest.lines_.size();
+        if (lines_.size() < files) {
+            lines_.resize(files);
+            plain_.resize(files);
+        }
+        for (auto f = static_cast<std::size_t>(first); f < files; ++f) {
+            std::vector<uint64_t>& mine = plain_[f];
+            const std::vector<uint64_t>& theirs = rest.plain_[f];
+            if (static_cast<int32_t>(f) != first || before == 0) {
+                lines_[f] = rest.lines_[f];
+                mine = theirs;
+                continue;
+            }
+            lines_[f] = before + rest.lines_[f];
+            for (std::size_t w = 0; w < theirs.size(); ++w) {
+                for (uint64_t b = theirs[w]; b != 0; b &= b - 1) {
+                    const auto at = static_cast<std::size_t>(before) + 64 * w +
+                                    static_cast<std::size_t>(std::countr_zero(b));
+                    if (mine.size() <= at / 64) mine.resize(at / 64 + 1 + mine.size() / 2);
+                    mine[at / 64] |= uint64_t{1} << (at % 64);
+                }
+            }
+        }
+        // Every segment of rest comes after every segment here: its lists
+        // go on these, only their first delta made anew.
+        for (std::size_t w = 0; w < rest.words_.size() && w < rest.postings_.size(); ++w) {
+            Postings& theirs = rest.postings_[w];
+            if (theirs.count == 0) continue;
+            Postings& mine = postings(wordOf(rest.words_[w]));
+            std::size_t i = 0;
+            uint32_t head = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(theirs.segments[i++]);
+                head |= static_cast<uint32_t>(byte & 0x7F) << shift;
+                if (byte < 0x80) break;
+            }
+            head += offset;
+            uint32_t delta = mine.count == 0 ? head : head - mine.last;
+            while (delta >= 0x80) {
+                mine.segments.push_back(static_cast<char>(delta | 0x80));
+                delta >>= 7;
+            }
+            mine.segments.push_back(static_cast<char>(delta));
+            mine.segments.append(theirs.segments, i, std::string::npos);
+            mine.last = theirs.last + offset;
+            mine.count += theirs.count;
+            std::string().swap(theirs.segments);  // not held twice
+        }
+    }
+
+  public:
     // ---- Both scans done (after close and consume) ----
 
     const std::vector<Segment>& segments() const { return segments_; }
@@ -213,6 +326,10 @@ class ScanPostings {
     // The index scan's.
     uint32_t consumed_ = 0;  // the segment of the batch entries being read
     std::vector<Postings> postings_;
+    // A split scan's.
+    int32_t firstFile_ = -1;  // the file this scan began in
+    ScanPostings* rest_ = nullptr;
+    bool keepRest_ = false;  // under mutex_
 };
 
 }  // namespace vrb

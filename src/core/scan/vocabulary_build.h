@@ -22,6 +22,9 @@ namespace vrb {
 // but not stored.
 inline constexpr int64_t kVocabularyLimit = 50000000;
 
+// Texts smaller than this are read in one part: a second thread would not pay.
+inline constexpr int64_t kSplitBytes = 1 << 20;
+
 struct VocabularyBuildOptions {
     int64_t limit = kVocabularyLimit;  // tests use a small limit
     // The code page UTF-8 and UTF-16 texts are transcoded into (the
@@ -45,6 +48,17 @@ struct VocabularyBuildOptions {
     // The stretch of text the index's blocks begin in: kIndexBlockBytes
     // (tests use small ones).
     int64_t indexBlockBytes = 2048;
+    // A large text is read in two parts at once, the second on a thread of
+    // its own, and the words of both put together, with the same result as
+    // one reading (which it falls back to when the parts cannot be joined).
+    // Off reads it in one part. For cross-checks and benchmarks.
+    bool split = true;
+    // The least bytes of text (all files together) that are read in two parts.
+    int64_t splitBytes = kSplitBytes;
+    // Where the second part begins: the first line that begins in a new
+    // stretch of indexBlockBytes at or after this byte of the files' text
+    // taken as one, or the start of a file near it; -1 for the middle.
+    int64_t splitAt = -1;
 };
 
 struct VocabularyBuildResult {
@@ -63,6 +77,8 @@ struct VocabularyBuildResult {
     // The index took the words of the lines it passes over from this
     // build (see VocabularyBuildOptions::sharedPostings).
     bool indexShared = false;
+    // The text was read in two parts (see VocabularyBuildOptions::split).
+    bool readInTwoParts = false;
 };
 
 // Builds project.vocabulary from project.files and project.rules.
@@ -85,6 +101,14 @@ struct VocabularyBuildResult {
 // than options.limit distinct words shows "Vocabulary exceeds %ld words -
 // truncated" once at the end; the surplus words are still counted.
 // Counts that would pass the int32 range stay at its maximum.
+//
+// A text of options.splitBytes or more is read in two parts at once (see
+// VocabularyBuildOptions::split): the calling thread reads up to a line
+// start near the middle and is the only one to talk to host; the second
+// part's messages are shown after the first part's, in file order, and
+// while the calling thread waits for it, it shows the second part's files
+// and gauge and lets the host run events. project and scanner must not
+// change until the build returns.
 VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automaton& automaton,
                                       Host& host, const VocabularyBuildOptions& options = {});
 

@@ -55,7 +55,7 @@ WordBuilder::ValueInfo WordBuilder::valueInfo(int32_t value) const {
 bool WordBuilder::startFile() {
     current_ = Symbol{};
     plain_ = false;
-    if (!nextLine()) return false;
+    if (!nextLine(true)) return false;
     enterPlainLine();
     return true;
 }
@@ -315,13 +315,21 @@ void WordBuilder::spellPlainWord(std::string* word) const {
     }
 }
 
-bool WordBuilder::nextLine() {
+bool WordBuilder::nextLine(bool atWordStart) {
     Automaton& automaton = symbols_.automaton();
     if (text_ == nullptr) {
         automaton.setAtEndOfFile(true);
         return false;
     }
     const int64_t start = text_->position();
+    if (stopAt_ >= 0 && start >= stopAt_) {
+        if (atWordStart && start == stopAt_ && !text_->hasPushedBack()) {
+            stopped_ = true;
+            automaton.setAtEndOfFile(true);
+            return false;
+        }
+        stopAt_ = -1;
+    }
     if (text_->readInputLine(automaton, host_) != 0) return false;
     if (postings_ != nullptr) postings_->lineRead(start);
     ++lines_;
@@ -423,7 +431,7 @@ void WordBuilder::readWord(std::string& word, int32_t& type, bool spell, int32_t
     bool inWord = false;
     for (;;) {
         if (current_.type == kTokenEndOfLine) {
-            if (nextLine() && enterPlainLine()) {
+            if (nextLine(true) && enterPlainLine()) {
                 if (readPlainWord(word, spell, width)) {
                     type = kTokenLetter;
                     if (width > maxWordWidth_) maxWordWidth_ = width;
@@ -474,7 +482,7 @@ void WordBuilder::readWord(std::string& word, int32_t& type, bool spell, int32_t
             next();
             if (current_.type == kTokenEolMarker) next();
             if (current_.type == kTokenEndOfLine) {
-                nextLine();
+                nextLine(false);
                 next();
             }
         }

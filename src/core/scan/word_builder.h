@@ -103,6 +103,39 @@ class WordBuilder {
     bool plainWord() const { return plainWord_; }
     void plainWordText(std::string& text) const;
 
+    // ---- A scan of one file in two parts (the vocabulary build) ----
+    //
+    // The only state that crosses a line end is the pending symbol: at the
+    // start of a line that follows a line read to its end, it is the end
+    // of that line and nothing else is under way. (Comments, join markers
+    // and references end at the end of their line; the text reader, for a
+    // file of single bytes, carries nothing into a line after LF.) A word
+    // joined by an end hyphen reads its next line in the middle of a word.
+
+    // The first part: readWord reports the end of the file instead of
+    // reading the line that begins at byte offset of the open file, when
+    // it comes to it at the start of a word (stopped() then tells). A line
+    // joined across it is read: the stop is dropped. offset -1: none.
+    void stopAt(int64_t offset) {
+        stopAt_ = offset;
+        stopped_ = false;
+    }
+    bool stopped() const { return stopped_; }
+    // After stopped(): reads on from the stop as if there had been none.
+    void resume() {
+        stopAt_ = -1;
+        stopped_ = false;
+        current_ = Symbol{};
+        current_.type = kTokenEndOfLine;
+    }
+    // The second part: the open file stands at a line start that the first
+    // part stops at; reading begins there in the state described above.
+    void startAtLine() {
+        current_ = Symbol{};
+        current_.type = kTokenEndOfLine;
+        plain_ = false;
+    }
+
     // Tells postings (null for none) of every line read from a file and of
     // every line cut as a plain line; postings must outlive the builder.
     void setScanPostings(ScanPostings* postings) { postings_ = postings; }
@@ -131,8 +164,9 @@ class WordBuilder {
   private:
     void next() { symbols_.readSymbol(current_); }
     // Reads the next line; false at the end of the file (or without a file,
-    // when it marks the automaton's end of file).
-    bool nextLine();
+    // when it marks the automaton's end of file), or at the stop (stopAt).
+    // atWordStart: no word is being read.
+    bool nextLine(bool atWordStart);
     // Adds the current letter (types 2, 5, 6; 7 counted as 5) to word and keys.
     void addLetter(std::string& word, bool firstLevel) {
         addLetter(word, current_.value, current_.token, firstLevel);
@@ -192,6 +226,8 @@ class WordBuilder {
     int64_t characters_ = 0;
     int64_t yieldInterval_ = 500;
     int32_t maxWordWidth_ = 0;
+    int64_t stopAt_ = -1;
+    bool stopped_ = false;
 
     // Plain lines: per character its direct token type, -1 when a line
     // holding it must go through the symbol reader; the direct value.
