@@ -718,7 +718,10 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             sizes.push_back(isBadFileName(path) ? 0 : FileGauge::fileBytes(path));
             total += sizes.back();
         }
-        if (total >= options.splitBytes && total > 0) {
+        const int64_t least = options.splitBytes >= 0 ? options.splitBytes
+                              : options.index         ? kSplitBytesWithIndex
+                                                      : kSplitBytes;
+        if (total >= least && total > 0) {
             const int64_t target = options.splitAt >= 0 ? options.splitAt : total / 2;
             split =
                 findSplit(project.files, sizes, target,

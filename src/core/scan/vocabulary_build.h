@@ -24,6 +24,11 @@ inline constexpr int64_t kVocabularyLimit = 50000000;
 
 // Texts smaller than this are read in one part: a second thread would not pay.
 inline constexpr int64_t kSplitBytes = 1 << 20;
+// The same while the index is made: its scan is a third busy thread on the
+// two cores this is tuned for, and the split paid only on larger texts
+// (measured with the index: slower on 4.4 MB, even on 15 MB, 11% faster on
+// 43 MB).
+inline constexpr int64_t kSplitBytesWithIndex = 24 << 20;
 
 struct VocabularyBuildOptions {
     int64_t limit = kVocabularyLimit;  // tests use a small limit
@@ -53,8 +58,10 @@ struct VocabularyBuildOptions {
     // one reading (which it falls back to when the parts cannot be joined).
     // Off reads it in one part. For cross-checks and benchmarks.
     bool split = true;
-    // The least bytes of text (all files together) that are read in two parts.
-    int64_t splitBytes = kSplitBytes;
+    // The least bytes of text (all files together) that are read in two
+    // parts; -1 for kSplitBytes, or kSplitBytesWithIndex when the index is
+    // made.
+    int64_t splitBytes = -1;
     // Where the second part begins: the first line that begins in a new
     // stretch of indexBlockBytes at or after this byte of the files' text
     // taken as one, or the start of a file near it; -1 for the middle.
@@ -102,8 +109,8 @@ struct VocabularyBuildResult {
 // truncated" once at the end; the surplus words are still counted.
 // Counts that would pass the int32 range stay at its maximum.
 //
-// A text of options.splitBytes or more is read in two parts at once (see
-// VocabularyBuildOptions::split): the calling thread reads up to a line
+// A large text (VocabularyBuildOptions::splitBytes) is read in two parts at
+// once (see VocabularyBuildOptions::split): the calling thread reads up to a line
 // start near the middle and is the only one to talk to host; the second
 // part's messages are shown after the first part's, in file order, and
 // while the calling thread waits for it, it shows the second part's files
