@@ -48,15 +48,7 @@ TEST_F(PlainLinesTest, RandomProjectsGiveTheSameVocabularyAsTheSymbolReader) {
         const Vocabulary& p = plain.project.vocabulary;
         const Vocabulary& s = serial.project.vocabulary;
         ASSERT_TRUE(plain.result.ok) << where;
-        EXPECT_EQ(p.words, s.words) << where;
-        EXPECT_EQ(p.frequencies, s.frequencies) << where;
-        EXPECT_EQ(p.wordcount, s.wordcount) << where;
-        EXPECT_EQ(p.totallinecount, s.totallinecount) << where;
-        EXPECT_EQ(p.maxwordwidth, s.maxwordwidth) << where;
-        EXPECT_EQ(p.distribution, s.distribution) << where;
-        EXPECT_EQ(p.firstLetters, s.firstLetters) << where;
-        EXPECT_EQ(p.refsused, s.refsused) << where;
-        EXPECT_EQ(p.truncated, s.truncated) << where;
+        expectSameVocabulary(p, s, where);
         EXPECT_EQ(plain.project.rules.refsused, serial.project.rules.refsused) << where;
         EXPECT_EQ(plain.result.summary, serial.result.summary) << where;
         EXPECT_EQ(plain.host.messages, serial.host.messages) << where;

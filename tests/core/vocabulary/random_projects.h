@@ -216,4 +216,21 @@ class RandomProjectTest : public ::testing::Test {
     fs::path dir_;
 };
 
+// Two builds of one project give the same vocabulary, field by field.
+inline void expectSameVocabulary(const Vocabulary& a, const Vocabulary& b,
+                                 const std::string& where) {
+    EXPECT_EQ(a.words, b.words) << where;
+    EXPECT_EQ(a.frequencies, b.frequencies) << where;
+    EXPECT_EQ(a.wordcount, b.wordcount) << where;
+    EXPECT_EQ(a.vocabcount, b.vocabcount) << where;
+    EXPECT_EQ(a.totallinecount, b.totallinecount) << where;
+    EXPECT_EQ(a.totalline, b.totalline) << where;
+    EXPECT_EQ(a.maxwordwidth, b.maxwordwidth) << where;
+    EXPECT_EQ(a.maxdigits, b.maxdigits) << where;
+    EXPECT_EQ(a.distribution, b.distribution) << where;
+    EXPECT_EQ(a.firstLetters, b.firstLetters) << where;
+    EXPECT_EQ(a.refsused, b.refsused) << where;
+    EXPECT_EQ(a.truncated, b.truncated) << where;
+}
+
 }  // namespace vrb::random_projects
