@@ -462,6 +462,13 @@ std::string skippedMessage(const std::string& path) {
                         : "Skipped " + path + ": not a regular file";
 }
 
+// "<path>: <n> characters not in code page <cp> were read as ?" for a file
+// just read with text.
+std::string replacedMessage(const std::string& path, const TextReader& text) {
+    return path + ": " + std::to_string(text.replaced()) + " characters not in code page " +
+           std::to_string(text.transcoding()) + " were read as ?";
+}
+
 // Where the second part of a split reading begins: a file (from 0) and the
 // byte offset of a line start in it, or 0 for the file's start.
 struct SplitPoint {
@@ -658,11 +665,7 @@ class RestScan {
             });
             if (!whole) return;
             part.text.close();
-            if (part.text.replaced() > 0) {
-                host_.showMessage(path + ": " + std::to_string(part.text.replaced()) +
-                                  " characters not in code page " +
-                                  std::to_string(part.text.transcoding()) + " were read as ?");
-            }
+            if (part.text.replaced() > 0) host_.showMessage(replacedMessage(path, part.text));
         }
         part.builder.flushTallies();
         file_.store(n, std::memory_order_relaxed);
@@ -863,11 +866,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             }
         }
         text.close();
-        if (text.replaced() > 0) {
-            host.showMessage(path + ": " + std::to_string(text.replaced()) +
-                             " characters not in code page " + std::to_string(text.transcoding()) +
-                             " were read as ?");
-        }
+        if (text.replaced() > 0) host.showMessage(replacedMessage(path, text));
         host.progress(std::string(), kGaugeRange);
     }
     if (rest && !joined) rest->stop();
