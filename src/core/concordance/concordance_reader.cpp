@@ -668,6 +668,34 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
         references_.holdCitation();
         held_ = true;
     }
+    if (observer_ != nullptr && !observer_->wantsCharacters() && plan_.textBefore <= 0) {
+        // Nothing keeps the line: the references take effect and the rest
+        // is only looked at.
+        bool nonBlank = false;
+        int32_t i = 0;
+        auto look = [&](int32_t from, int32_t to) {
+            for (int32_t k = from; k < to && !nonBlank; ++k) nonBlank = c[k] != ' ';
+        };
+        while (i < n) {
+            int32_t j = i;
+            while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) {
+                ++j;
+            }
+            look(i, j);
+            if (j == n) break;
+            int32_t e = j + 1;
+            while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
+            applyReference(c, j, e);
+            i = e + 1;
+        }
+        if (nonBlank) references_.markNonBlank();
+        references_.countLineEnd(eolText_, kTokenEolMarker);
+        references_.countLineEnd(std::string_view(), kTokenEndOfLine);
+        ++linesPassedOver_;
+        progressAtLineEnd();
+        observer_->linePassedSize(static_cast<std::size_t>(facts.slots - 1));
+        return;
+    }
     if (ringCount_ == ring_.size()) {
         // The ring is full: grow it, oldest line first.
         std::vector<RingLine> bigger(ring_.empty() ? 4 : 2 * ring_.size());

@@ -118,6 +118,10 @@ class PassedLineObserver {
   public:
     virtual ~PassedLineObserver() = default;
     virtual void linePassed(std::string_view text) = 0;
+    // An observer that needs only how many characters a line passed over
+    // keeps (the references taken out) is told that instead.
+    virtual bool wantsCharacters() const { return true; }
+    virtual void linePassedSize(std::size_t /*characters*/) {}
 };
 
 class ConcordanceReader {
@@ -223,6 +227,10 @@ class ConcordanceReader {
     // The file being read and the byte offset reached in it.
     int fileIndex() const { return fileIndex_; }
     int64_t filePosition() const { return text_.isOpen() ? text_.position() : 0; }
+    // The open file's bytes just before filePosition() (TextReader::bytesBefore).
+    bool bytesBefore(std::size_t n, std::string_view& out) const {
+        return text_.bytesBefore(n, out);
+    }
     // The state here (at a checkpoint, or after the last file for the end).
     ReaderCheckpoint checkpoint() const;
     // Starts the record of changed reference letters (changedBefore) anew.

@@ -258,18 +258,12 @@ class IndexScan : public PassedLineObserver {
     // A line passed over: its characters are tokens of their own, each with
     // the automaton's direct answer.
     void linePassed(std::string_view text) override {
-        finishWord();
-        const int32_t line = seeLine(reader_.fileIndex(), reader_.physicalLine());
         if (leavePassed_) {
-            // Its words come from the vocabulary scan.
-            std::vector<uint64_t>& bits = passed_[static_cast<std::size_t>(reader_.fileIndex())];
-            const auto at = static_cast<std::size_t>(line - 1);
-            if (bits.size() <= at / 64) bits.resize(at / 64 + 1 + bits.size() / 2);
-            bits[at / 64] |= uint64_t{1} << (at % 64);
-            slots_ += static_cast<int64_t>(text.size()) + 1;
-            lineDone();
+            linePassedSize(text.size());
             return;
         }
+        finishWord();
+        seeLine(reader_.fileIndex(), reader_.physicalLine());
         const auto* c = reinterpret_cast<const unsigned char*>(text.data());
         const std::size_t n = text.size();
         std::size_t i = 0;
@@ -303,6 +297,19 @@ class IndexScan : public PassedLineObserver {
         lineDone();
     }
 
+    // Its words come from the vocabulary scan: only its size counts here.
+    bool wantsCharacters() const override { return !leavePassed_; }
+    void linePassedSize(std::size_t characters) override {
+        finishWord();
+        const int32_t line = seeLine(reader_.fileIndex(), reader_.physicalLine());
+        std::vector<uint64_t>& bits = passed_[static_cast<std::size_t>(reader_.fileIndex())];
+        const auto at = static_cast<std::size_t>(line - 1);
+        if (bits.size() <= at / 64) bits.resize(at / 64 + 1 + bits.size() / 2);
+        bits[at / 64] |= uint64_t{1} << (at % 64);
+        slots_ += static_cast<int64_t>(characters) + 1;
+        lineDone();
+    }
+
     void end() {
         finishWord();
         index_.end = reader_.checkpoint();
@@ -315,18 +322,17 @@ class IndexScan : public PassedLineObserver {
                                        MatchingForm(scanner, false, false),
                                        MatchingForm(scanner, false, true)};
         index_.words.resize(table_.size());
-        std::size_t total = index_.postings.size();
-        for (const WordPostings& p : postings_) total += p.bytes.size();
-        index_.postings.reserve(total);
+        index_.builtPostings.reserve(index_.builtPostings.size() + table_.size());
         for (std::size_t w = 0; w < table_.size(); ++w) {
             IndexWord& iw = index_.words[w];
             appendForms(table_.key(w), automaton, forms, iw.forms);
-            const WordPostings& p = postings_[w];
-            iw.postingsOffset = index_.postings.size();
+            WordPostings& p = postings_[w];
+            iw.postingsOffset = index_.builtPostingsSize;
             iw.postingsBytes = static_cast<uint32_t>(p.bytes.size());
             iw.postingsCount = p.count;
             iw.postingsHash = indexHash(p.bytes);
-            index_.postings += p.bytes;
+            index_.builtPostingsSize += p.bytes.size();
+            index_.builtPostings.push_back(std::move(p.bytes));
         }
     }
 
@@ -525,6 +531,13 @@ class IndexScan : public PassedLineObserver {
         if (stretch == was || !reader_.atCheckpoint()) return;
         ReaderCheckpoint c = reader_.checkpoint();
         c.slots = slots_;
+        // The bytes before the line are mostly still in the reader's block.
+        std::string_view before;
+        if (reader_.bytesBefore(kCheckpointSampleBytes, before)) {
+            c.sample = checkpointSampleOf(before);
+            addBlock(c, stretch);
+            return;
+        }
         if (c.file != sampledFile_) {
             sampled_.reset(
                 std::fopen(ConcordanceReader::resolveFileName(
@@ -535,7 +548,21 @@ class IndexScan : public PassedLineObserver {
         }
         if (!sampled_) return;
         c.sample = checkpointSample(sampled_.get(), c.offset);
+        addBlock(c, stretch);
+    }
+    // Block c begins in stretch of its file.
+    void addBlock(const ReaderCheckpoint& c, int64_t stretch) {
         addIndexCheckpoint(index_, c);
+        if (index_.builtCount == 2) {
+            // Room for the blocks the files' sizes promise, at the size of
+            // the first: the records and states are not copied as they grow.
+            int64_t bytes = 0;
+            for (const IndexedFile& f : index_.files) bytes += std::max<int64_t>(f.size, 0);
+            const auto blocks =
+                static_cast<std::size_t>(bytes / blockBytes_) + index_.files.size() + 2;
+            index_.builtRecords.reserve(blocks * (index_.builtRecords.size() / 2));
+            index_.builtStates.reserve(blocks * (index_.builtStates.size() / 2) * 5 / 4);
+        }
         starts_.push_back(BlockStart{
             c.file, stretch,
             static_cast<int64_t>(c.line) -

@@ -25,7 +25,7 @@ constexpr uint32_t kVersion = 4;
 constexpr std::size_t kPreamble = 8 + 4 + 8 + 8 + 8;
 // Bytes sampled at each end of a file and before each checkpoint.
 constexpr int64_t kEndSample = 4096;
-constexpr int64_t kCheckpointSample = 16;
+constexpr auto kCheckpointSample = static_cast<int64_t>(kCheckpointSampleBytes);
 
 // A 64-bit hash of bytes, eight at a time.
 uint64_t hashBytes(std::string_view bytes, uint64_t seed = 0) {
@@ -445,7 +445,7 @@ std::string serializedHead(const TextIndex& index) {
     writeCheckpoint(head, index.end);
     head.var(index.builtCount);
     head.var(states.size());
-    head.var(index.postings.size());
+    head.var(index.builtPostingsSize);
     head.var(index.words.size());
     for (const IndexWord& word : index.words) {
         for (const std::string& form : word.forms) head.str(form);
@@ -455,7 +455,7 @@ std::string serializedHead(const TextIndex& index) {
         head.u64(word.postingsHash);
     }
     const std::size_t total =
-        kPreamble + head.out.size() + records.size() + states.size() + index.postings.size();
+        kPreamble + head.out.size() + records.size() + states.size() + index.builtPostingsSize;
     std::string all;
     all.reserve(kPreamble + head.out.size());
     all.append(kMagic, sizeof kMagic);
@@ -472,10 +472,10 @@ std::string serializedHead(const TextIndex& index) {
 std::string serializeTextIndex(const TextIndex& index) {
     std::string all = serializedHead(index);
     all.reserve(all.size() + index.builtRecords.size() + index.builtStates.size() +
-                index.postings.size());
+                index.builtPostingsSize);
     all += index.builtRecords;
     all += index.builtStates;
-    all += index.postings;
+    for (const std::string& piece : index.builtPostings) all += piece;
     return all;
 }
 
@@ -616,9 +616,11 @@ bool writeTextIndex(const std::string& path, const TextIndex& index) {
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return false;
-        for (const std::string* piece :
-             {&head, &index.builtRecords, &index.builtStates, &index.postings}) {
+        for (const std::string* piece : {&head, &index.builtRecords, &index.builtStates}) {
             out.write(piece->data(), static_cast<std::streamsize>(piece->size()));
+        }
+        for (const std::string& piece : index.builtPostings) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         }
         if (!out) {
             out.close();
@@ -741,6 +743,8 @@ uint64_t sampleBefore(int fd, int64_t offset) {
 }
 
 }  // namespace
+
+uint64_t checkpointSampleOf(std::string_view bytes) { return hashBytes(bytes); }
 
 uint64_t checkpointSample(std::FILE* file, int64_t offset) {
     // A few bytes at a time through the descriptor: a stream would fill its

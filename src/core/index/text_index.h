@@ -88,11 +88,14 @@ struct TextIndex {
 
     // Built: the checkpoint records and their states as they are written
     // (block b starts at checkpoint b; checkpoint 0 is the start of the
-    // run; see addIndexCheckpoint), and the postings area.
+    // run; see addIndexCheckpoint), and the postings area: its pieces one
+    // after another (each word's postings are one piece, not copied into
+    // one string).
     std::size_t builtCount = 0;
     std::string builtRecords;
     std::string builtStates;
-    std::string postings;
+    std::vector<std::string> builtPostings;
+    uint64_t builtPostingsSize = 0;  // of all pieces
 
     // Loaded: the bytes of the file and the areas within them. The word
     // table stays in its bytes (words is empty): wordEntries holds where
@@ -230,5 +233,9 @@ JumpPlan planFilteredConcordanceJumps(const TextIndex& index, const std::vector<
 
 // The hash of the bytes just before offset in file (ReaderCheckpoint::sample).
 uint64_t checkpointSample(std::FILE* file, int64_t offset);
+// The same from the bytes themselves: those before offset, at most
+// kCheckpointSampleBytes of them (fewer only at the start of the file).
+inline constexpr std::size_t kCheckpointSampleBytes = 16;
+uint64_t checkpointSampleOf(std::string_view bytes);
 
 }  // namespace vrb

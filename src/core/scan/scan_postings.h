@@ -79,7 +79,7 @@ class ScanPostings {
             stretch_ = stretch;
             segments_.push_back(Segment{file_, stretch, line_});
             segment_ = static_cast<uint32_t>(segments_.size() - 1);
-            note(kSegmentMark | segment_);
+            noteSegment(segment_);
         }
     }
     // The line read last is cut as a plain line: its words come here.
@@ -175,13 +175,24 @@ class ScanPostings {
             if (wait && !patience) ready_.wait(lock, ready);
             if (wait && patience && !ready_.wait_for(lock, *patience, ready)) return false;
             if (queue_.empty()) return closed_;
-            std::vector<uint32_t> batch = std::move(queue_.front());
+            std::vector<uint16_t> batch = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            for (const uint32_t v : batch) {
-                if (v & kSegmentMark) {
-                    consumed_ = v & ~kSegmentMark;
-                    continue;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                uint32_t v = batch[i];
+                if (v >= kLong) {
+                    // A long form (see note): the units after it hold the number.
+                    if (v >= kLongWord) {
+                        const uint32_t number = static_cast<uint32_t>(batch[i + 1]) << 16 | batch[i + 2];
+                        i += 2;
+                        if (v == kSegment) {
+                            consumed_ = number;
+                            continue;
+                        }
+                        v = number;
+                    } else {
+                        v = (v - kLong) << 16 | batch[++i];
+                    }
                 }
                 if (v >= postings_.size()) postings_.resize(v + 1);
                 Postings& p = postings_[v];
@@ -195,7 +206,11 @@ class ScanPostings {
                 p.last = consumed_;
                 ++p.count;
             }
+            // Back to the vocabulary scan, which fills it again: the
+            // batches cycle through memory already touched.
+            batch.clear();
             lock.lock();
+            spare_.push_back(std::move(batch));
         }
     }
 
@@ -285,21 +300,47 @@ class ScanPostings {
     }
 
   private:
-    static constexpr uint32_t kSegmentMark = 0x80000000u;
+    // A batch holds 16-bit units: a word number below kLong is one unit;
+    // a larger one below kLongWord << 16 is kLong + its high half and its
+    // low half; kLongWord and kSegment (a segment begins) are followed by a
+    // number's high and low halves. Most of the vocabulary notes in one unit.
+    static constexpr uint32_t kLong = 0x8000;
+    static constexpr uint32_t kLongWord = 0xFFFE;
+    static constexpr uint32_t kSegment = 0xFFFF;
     static constexpr std::size_t kBatch = 1 << 15;
 
     void note(uint32_t v) {
-        batch_.push_back(v);
-        if (batch_.size() == kBatch) handOver();
+        if (v < kLong) {
+            batch_.push_back(static_cast<uint16_t>(v));
+        } else if (v < (kLongWord - kLong) << 16) {
+            batch_.push_back(static_cast<uint16_t>(kLong + (v >> 16)));
+            batch_.push_back(static_cast<uint16_t>(v));
+        } else {
+            putLong(kLongWord, v);
+        }
+        if (batch_.size() >= kBatch - 3) handOver();
+    }
+    void noteSegment(uint32_t segment) {
+        putLong(kSegment, segment);
+        if (batch_.size() >= kBatch - 3) handOver();
+    }
+    void putLong(uint32_t form, uint32_t v) {
+        batch_.push_back(static_cast<uint16_t>(form));
+        batch_.push_back(static_cast<uint16_t>(v >> 16));
+        batch_.push_back(static_cast<uint16_t>(v));
     }
     [[gnu::noinline]] void handOver() {
-        std::vector<uint32_t> next;
-        next.reserve(kBatch);
+        std::vector<uint16_t> next;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             queue_.push_back(std::move(batch_));
             ready_.notify_one();
+            if (!spare_.empty()) {
+                next = std::move(spare_.back());
+                spare_.pop_back();
+            }
         }
+        if (next.capacity() < kBatch) next.reserve(kBatch);
         batch_ = std::move(next);
     }
 
@@ -317,11 +358,12 @@ class ScanPostings {
     std::string key_;
     std::vector<std::vector<uint64_t>> plain_;  // per file, a bit per line
     std::vector<int64_t> lines_;                // per file
-    std::vector<uint32_t> batch_;  // word numbers, and segment numbers with kSegmentMark
+    std::vector<uint16_t> batch_;  // word numbers and segment starts (see note)
     // Between the two.
     std::mutex mutex_;
     std::condition_variable ready_;
-    std::deque<std::vector<uint32_t>> queue_;
+    std::deque<std::vector<uint16_t>> queue_;
+    std::vector<std::vector<uint16_t>> spare_;  // consumed batches, empty
     bool closed_ = false;
     // The index scan's.
     uint32_t consumed_ = 0;  // the segment of the batch entries being read

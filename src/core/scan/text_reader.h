@@ -22,6 +22,7 @@
 // but the current block and line is held. Not thread-safe.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -91,6 +92,18 @@ class TextReader {
     // True while a character read past a lone CR waits to start the next
     // line (position() then counts it already).
     bool hasPushedBack() const { return pushedBack_ >= 0; }
+    // The file's bytes just before position(), at most n of them (fewer
+    // only at the start of the file), when the block read so far holds
+    // them and no character waits after a CR; false otherwise.
+    bool bytesBefore(std::size_t n, std::string_view& out) const {
+        if (!file_ || pushedBack_ >= 0) return false;
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(
+            static_cast<int64_t>(n), blockStart_ + static_cast<int64_t>(bufPos_)));
+        if (bufPos_ < want) return false;
+        out = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + bufPos_ - want,
+                               want);
+        return true;
+    }
 
     // Closes the file; further reads return 1.
     void close();

@@ -214,15 +214,24 @@ TEST_F(TextReaderTest, ScanningFileLinesUntilEndOfFile) {
 TEST_F(TextReaderTest, PeekedLinesAreTheLinesReadInputLineGives) {
     const std::string longLine(300, 'x');
     const char* inputs[] = {"ab\ncd\n", "ab\r\ncd\r\n",        "ab\rcd\r", "ab\r\rcd\n\n", "ab\ncd",
-                            "\n\n\nab", "\xEF\xBB\xBFab\ncd\n"};
+                            "\n\n\nab", "\xEF\xBB\xBF" "ab\ncd\n"};
     std::vector<std::string> cases(std::begin(inputs), std::end(inputs));
     cases.push_back("ab\n" + longLine + "\ncd\n");
     for (const std::string& bytes : cases) {
         const std::vector<Line> expected = readAll(bytes);
         std::vector<Line> lines;
         int peeked = 0;
+        int sampled = 0;
         ASSERT_EQ(reader_.openTextFile(write("peek.txt", bytes), host_), 0);
         while (lines.size() < 100) {
+            // Between lines, the bytes before the position are the file's.
+            std::string_view before;
+            if (reader_.bytesBefore(4, before)) {
+                const auto at = static_cast<std::size_t>(reader_.position());
+                const std::size_t from = at < 4 ? 0 : at - 4;
+                EXPECT_EQ(before, std::string_view(bytes).substr(from, at - from)) << bytes;
+                ++sampled;
+            }
             std::string_view view;
             if (reader_.peekLine(view, 100)) {
                 EXPECT_LE(view.size(), 100u);
@@ -237,8 +246,13 @@ TEST_F(TextReaderTest, PeekedLinesAreTheLinesReadInputLineGives) {
         }
         EXPECT_EQ(lines, expected) << bytes;
         // Lines with a line end in a plain single-byte file are peeked.
-        if (bytes == "ab\ncd\n" || bytes == "ab\r\ncd\r\n") EXPECT_EQ(peeked, 2) << bytes;
-        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) EXPECT_EQ(peeked, 0) << "UTF-8 is decoded";
+        if (bytes == "ab\ncd\n" || bytes == "ab\r\ncd\r\n") {
+            EXPECT_EQ(peeked, 2) << bytes;
+            EXPECT_EQ(sampled, 3) << bytes;  // at the start and after each line
+        }
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+            EXPECT_EQ(peeked, 0) << "UTF-8 is decoded";
+        }
     }
 }
 
