@@ -676,6 +676,16 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
         auto look = [&](int32_t from, int32_t to) {
             for (int32_t k = from; k < to && !nonBlank; ++k) nonBlank = c[k] != ' ';
         };
+        if (facts.spanCount <= LineFacts::kMaxSpans) {
+            for (int s = 0; s < facts.spanCount; ++s) {
+                const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
+                look(i, begin);
+                applyReference(c, begin, end);
+                i = end + 1;
+            }
+            look(i, n);
+            i = n;
+        }
         while (i < n) {
             int32_t j = i;
             while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) {
