@@ -11,6 +11,7 @@
 #include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
+#include "file_replace.h"
 #include "draw/cairo_canvas.h"
 #include "select/filter_table.h"
 #include "output/conversions.h"
@@ -232,7 +233,15 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
         }
     }
     session.pages.setUseIndex(!args.has("--no-index"));
+    // A text file is written while the run writes its results, on a thread
+    // of its own, rather than converted from them afterwards.
+    FileReplacement textTarget(&session.host());
+    const bool copying = args.has("-o") && fileExtension(args.value("-o")) == "txt" &&
+                         textTarget.open(args.value("-o"));
+    if (copying) session.pages.setTextCopy(textTarget.fd());
     ConcordanceResult r = session.pages.runConcordance(kind);
+    session.pages.setTextCopy(-1);
+    if (!r.textCopied) textTarget.abandon();
     if (!r.summary.empty()) std::fprintf(stderr, "%s\n", r.summary.c_str());
     switch (r.status) {
         case ConcordanceRunStatus::Done:
@@ -254,6 +263,11 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         errno = 0;
+        if (r.textCopied) {
+            return exitStatus(session, saved(textTarget.commit() ? SaveStatus::Saved
+                                                                 : SaveStatus::WriteFailed,
+                                             target));
+        }
         return exitStatus(
             session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults,
                                                   target, rtfSettings(session), session.host()),

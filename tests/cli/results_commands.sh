@@ -127,6 +127,15 @@ rm gone.txt
 run kwic gone.vrb love
 expect_rc "kwic over a missing text" 1
 expect_has "No such file" "$ERR" "No such file as $WORK/gone.txt"
+# The text of -o is written while the run goes on: a run that finds no
+# keys leaves an earlier file as it was, and no run leaves a temporary file.
+echo "earlier" > earlier.txt
+run kwic bible.vrb 123 -o earlier.txt
+expect_rc "kwic -o without keys" 1
+expect_eq "the earlier file is intact" "$(cat earlier.txt)" "earlier"
+run kwic gone.vrb love -o earlier.txt
+expect_rc "kwic -o over a missing text" 1
+expect_eq "no temporary file is left" "$(ls -A | grep -c '^\.earlier')" "0"
 
 # ---- line ----
 run line bible.vrb "the earth" --choice Phrase --reference BCV

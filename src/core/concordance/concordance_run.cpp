@@ -1,13 +1,20 @@
 #include "concordance/concordance_run.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <new>
+#include <streambuf>
+#include <thread>
+#include <vector>
 
 #include "alphabet/code_pages.h"
 #include "concordance/keys.h"
 #include "index/text_index.h"
+#include "output/conversions.h"
 #include "wordlist/word_key_reader.h"
 #include "wordlist/word_table.h"
 
@@ -22,6 +29,108 @@ class RunningGuard {
 
   private:
     bool& flag_;
+};
+
+// The text of the results document, made on a thread of its own from the
+// pieces the run hands over as it writes the document.
+class TextCopy {
+  public:
+    explicit TextCopy(int fd) : stream_(fd), thread_([this] { convert(); }) {}
+    ~TextCopy() { finish(); }
+    TextCopy(const TextCopy&) = delete;
+    TextCopy& operator=(const TextCopy&) = delete;
+
+    // An empty buffer for the next piece: one the thread is done with when
+    // there is one, so that the pieces cycle through memory already touched.
+    std::vector<char> buffer() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (spare_.empty()) return {};
+        std::vector<char> b = std::move(spare_.back());
+        spare_.pop_back();
+        return b;
+    }
+    void add(std::vector<char> piece) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(piece));
+        ready_.notify_one();
+    }
+    // The document is complete: true when all of its text was written.
+    bool finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+            ready_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+        return ok_;
+    }
+
+  private:
+    void convert() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (true) {
+            ready_.wait(lock, [this] { return !queue_.empty() || done_; });
+            if (queue_.empty()) break;
+            std::vector<char> piece = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            if (ok_) ok_ = stream_.add(std::string_view(piece.data(), piece.size()));
+            piece.clear();
+            lock.lock();
+            spare_.push_back(std::move(piece));
+        }
+        lock.unlock();
+        if (ok_) ok_ = stream_.finish();
+    }
+
+    HtmlToTextStream stream_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<char>> queue_;
+    std::vector<std::vector<char>> spare_;
+    bool done_ = false;
+    bool ok_ = true;  // the thread's
+    std::thread thread_;
+};
+
+// Writes to the results file and hands every byte to a TextCopy too, in
+// pieces of a megabyte.
+class CopyingBuffer : public std::streambuf {
+  public:
+    CopyingBuffer(std::streambuf* file, TextCopy& copy) : file_(file), copy_(copy) { fresh(); }
+    // Hands over what is gathered.
+    void handOver() {
+        if (piece_.empty()) return;
+        copy_.add(std::move(piece_));
+        fresh();
+    }
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize written = file_->sputn(s, n);
+        if (written > 0) {
+            piece_.insert(piece_.end(), s, s + written);
+            if (piece_.size() >= kPiece) handOver();
+        }
+        return written;
+    }
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    int sync() override { return file_->pubsync(); }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    void fresh() {
+        piece_ = copy_.buffer();
+        piece_.clear();
+        if (piece_.capacity() < kPiece + kPiece / 2) piece_.reserve(kPiece + kPiece / 2);
+    }
+    std::streambuf* file_;
+    TextCopy& copy_;
+    std::vector<char> piece_;
 };
 
 std::string countAndNoun(int n, const char* one, const char* many, const char* suffix = "") {
@@ -167,11 +276,23 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     std::size_t longest = 0;
     int entryCount = 0;
     ConcordanceGenerator generator(s.host, s.stop);
-    std::ofstream out;
+    // The document goes to its file, and with a text copy asked for, to the
+    // copy's thread as well.
+    std::ofstream file;
+    std::unique_ptr<TextCopy> copy;
+    std::unique_ptr<CopyingBuffer> copying;
+    std::ostream out(nullptr);
     bool writeFailed = false;
     auto openDocument = [&]() {
-        out.open(request.resultsPath, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
+        file.open(request.resultsPath, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        if (request.textCopyFd >= 0) {
+            copy = std::make_unique<TextCopy>(request.textCopyFd);
+            copying = std::make_unique<CopyingBuffer>(file.rdbuf(), *copy);
+            out.rdbuf(copying.get());
+        } else {
+            out.rdbuf(file.rdbuf());
+        }
         out << concordanceDocumentHead(request.kind, charsetName(s.project.rules.charset));
         return true;
     };
@@ -249,8 +370,11 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
 
     if (wrote) {
         out << kConcordanceDocumentTail;
-        out.close();
-        if (!out || writeFailed) result.status = ConcordanceRunStatus::CannotWrite;
+        if (copying) copying->handOver();
+        const bool written = static_cast<bool>(out);
+        file.close();
+        if (!written || !file || writeFailed) result.status = ConcordanceRunStatus::CannotWrite;
+        if (copy) result.textCopied = copy->finish() && result.status == ConcordanceRunStatus::Done;
     } else {
         result.status = ConcordanceRunStatus::NothingToRun;
     }

@@ -63,6 +63,10 @@ struct ConcordanceRequest {
     // KWIC and Line entries held in memory before a sorted run of them is
     // spilled to the work file (see GeneratorInputs).
     std::size_t spillEntries = std::size_t{1} << 17;
+    // A file descriptor open for writing (not closed by the run), or -1:
+    // the text of the results document (htmlToText) is written there while
+    // the run writes the document, on a thread of its own.
+    int textCopyFd = -1;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and
@@ -102,6 +106,7 @@ struct ConcordanceResult {
     int entryCount = 0;       // entries written
     bool indexUsed = false;   // the project's index was valid and used
     int64_t linesJumped = 0;  // lines the index let the run leave unread
+    bool textCopied = false;  // textCopyFd holds all of the document's text
 };
 
 class ConcordanceRunner {

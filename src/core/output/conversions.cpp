@@ -332,6 +332,45 @@ class FdWriter {
     std::size_t size_ = 0;
 };
 
+enum class LinesOutcome { More, End, Failed };
+
+// Converts the lines of data[pos, have) into writer, advancing pos past
+// each: a line is taken once its end is certain (a CR needs the byte after
+// it, CR LF being one line end), or, atEnd, also the last line without an
+// end. More: the rest waits for more bytes (or atEnd, all was taken); End:
+// the end of the document ("</HTML>") was met, and nothing after it counts.
+LinesOutcome convertLines(const char* data, std::size_t& pos, std::size_t have, bool atEnd,
+                          FdWriter& writer) {
+    while (true) {
+        const char* const begin = data + pos;
+        const char* const end = data + have;
+        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+        if (!stop) stop = end;
+        if (const void* cr = std::memchr(begin, '\r', stop - begin))
+            stop = static_cast<const char*>(cr);
+        if ((stop == end || (*stop == '\r' && stop + 1 == end)) && !atEnd) {
+            return LinesOutcome::More;
+        }
+        if (begin == end) return LinesOutcome::More;
+        std::size_t ending = 0;
+        if (stop != end) ending = *stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1;
+        const std::string_view line(begin, static_cast<std::size_t>(stop - begin));
+        pos = static_cast<std::size_t>(stop - data) + ending;
+        if (!line.empty() && line[0] == '<') {
+            if (startsWith(line, "</HTML>")) return LinesOutcome::End;
+            if (isSkippedLine(line)) continue;
+        }
+        char* const to = writer.room(line.size() + 8);
+        if (char* const textEnd = lineToTextInOnePass(line, to)) {
+            writer.commit(textEnd);
+        } else {
+            writer.commit(to);
+            writer.append(htmlLineToText(std::string(line)));
+        }
+        if (!writer.maybeFlush()) return LinesOutcome::Failed;
+    }
+}
+
 // htmlToText between file descriptors: the source is read in large pieces
 // and its lines converted where they lie, with the line ends and the end
 // that readResultLine and htmlToText(std::istream&, ...) give.
@@ -347,59 +386,80 @@ bool htmlToTextFile(int in, int out) {
     std::size_t have = 0;  // bytes in buffer
     bool atEnd = false;
     FdWriter writer(out, 2 * piece);
-    // Moves what is left to the front and reads more; false on an error.
-    auto readMore = [&]() {
+    while (true) {
+        const LinesOutcome outcome = convertLines(buffer.data(), pos, have, atEnd, writer);
+        if (outcome == LinesOutcome::Failed) return false;
+        if (outcome == LinesOutcome::End || atEnd) break;
+        // Moves what is left to the front and reads more.
         if (pos > 0) {
             std::memmove(buffer.data(), buffer.data() + pos, have - pos);
             have -= pos;
             pos = 0;
         }
         if (have == buffer.size()) buffer.resize(buffer.size() * 2);
-        while (true) {
-            const ssize_t n = ::read(in, buffer.data() + have, buffer.size() - have);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) atEnd = true;
-            have += static_cast<std::size_t>(n);
-            return true;
-        }
-    };
-    while (true) {
-        const char* const begin = buffer.data() + pos;
-        const char* const end = buffer.data() + have;
-        const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
-        if (!stop) stop = end;
-        if (const void* cr = std::memchr(begin, '\r', stop - begin))
-            stop = static_cast<const char*>(cr);
-        // A line is taken once its end is certain: a CR needs the byte after
-        // it (CR LF is one line end).
-        if ((stop == end || (*stop == '\r' && stop + 1 == end)) && !atEnd) {
-            if (!readMore()) return false;
-            continue;
-        }
-        if (begin == end) break;
-        std::size_t ending = 0;
-        if (stop != end) ending = *stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1;
-        const std::string_view line(begin, static_cast<std::size_t>(stop - begin));
-        pos = static_cast<std::size_t>(stop - buffer.data()) + ending;
-        if (!line.empty() && line[0] == '<') {
-            if (startsWith(line, "</HTML>")) break;
-            if (isSkippedLine(line)) continue;
-        }
-        char* const to = writer.room(line.size() + 8);
-        if (char* const textEnd = lineToTextInOnePass(line, to)) {
-            writer.commit(textEnd);
-        } else {
-            writer.commit(to);
-            writer.append(htmlLineToText(std::string(line)));
-        }
-        if (!writer.maybeFlush()) return false;
+        ssize_t n;
+        do {
+            n = ::read(in, buffer.data() + have, buffer.size() - have);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) return false;
+        if (n == 0) atEnd = true;
+        have += static_cast<std::size_t>(n);
     }
     writer.append("\n");
     return writer.flush();
 }
 
 }  // namespace
+
+struct HtmlToTextStream::State {
+    explicit State(int fd) : writer(fd, std::size_t{1} << 21) {}
+    FdWriter writer;
+    std::vector<char> buffer;
+    std::size_t pos = 0;   // the next line begins here
+    std::size_t have = 0;  // bytes in buffer
+    bool ended = false;    // the end of the document was met
+    bool failed = false;
+    bool finished = false;
+};
+
+HtmlToTextStream::HtmlToTextStream(int fd) : state_(std::make_unique<State>(fd)) {}
+
+HtmlToTextStream::~HtmlToTextStream() = default;
+
+bool HtmlToTextStream::add(std::string_view bytes) {
+    State& s = *state_;
+    if (s.ended || s.failed) return !s.failed;
+    // What is left of the last piece (part of a line) goes to the front.
+    if (s.pos > 0) {
+        std::memmove(s.buffer.data(), s.buffer.data() + s.pos, s.have - s.pos);
+        s.have -= s.pos;
+        s.pos = 0;
+    }
+    if (s.have + bytes.size() > s.buffer.size()) {
+        s.buffer.resize(std::max(s.have + bytes.size(), 2 * s.buffer.size()));
+    }
+    std::memcpy(s.buffer.data() + s.have, bytes.data(), bytes.size());
+    s.have += bytes.size();
+    const LinesOutcome outcome = convertLines(s.buffer.data(), s.pos, s.have, false, s.writer);
+    if (outcome == LinesOutcome::Failed) s.failed = true;
+    if (outcome == LinesOutcome::End) s.ended = true;
+    return !s.failed;
+}
+
+bool HtmlToTextStream::finish() {
+    State& s = *state_;
+    if (s.finished) return !s.failed;
+    s.finished = true;
+    if (!s.failed && !s.ended &&
+        convertLines(s.buffer.data(), s.pos, s.have, true, s.writer) == LinesOutcome::Failed) {
+        s.failed = true;
+    }
+    if (s.failed) return false;
+    s.ended = true;
+    s.writer.append("\n");
+    if (!s.writer.flush()) s.failed = true;
+    return !s.failed;
+}
 
 std::string htmlLineToText(const std::string& source) {
     std::string fast;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,25 @@ std::string rtfHead(const std::string& face, int charset, const RtfPage& page);
 // line beginning with "</HTML>"; one "\n" is written at the end.
 void htmlToText(std::istream& source, std::ostream& target);
 bool htmlToText(const std::string& source, const std::string& target);
+// htmlToText of a results document handed over in pieces, as it is
+// written, into a file descriptor (not closed here): the bytes written are
+// those converting the whole document at once gives.
+class HtmlToTextStream {
+  public:
+    explicit HtmlToTextStream(int fd);
+    ~HtmlToTextStream();
+    HtmlToTextStream(const HtmlToTextStream&) = delete;
+    HtmlToTextStream& operator=(const HtmlToTextStream&) = delete;
+    // The next bytes of the document; false once a write failed.
+    bool add(std::string_view bytes);
+    // The document is complete: its last line and the final line end are
+    // written; false when a write failed.
+    bool finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 // One line of HTML results converted to text (no line end added).
 std::string htmlLineToText(const std::string& line);
 // A head or tail line of a results document ("<HTML>", "<META ...",

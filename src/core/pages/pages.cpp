@@ -283,6 +283,7 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.workPath = scratch_.concordanceWork;
     request.projectDirectory = projectDirectory();
     request.useIndex = useIndex_;
+    request.textCopyFd = textCopyFd_;
     if (!projectPath_.empty()) request.indexPath = textIndexPath(projectPath_);
 
     ConcordanceSession session{bench_.project(),

@@ -193,6 +193,9 @@ class Pages {
     ConcordanceResult runConcordance(ConcordanceKind kind);
     // Off: runs read all the text even when the project's index is valid.
     void setUseIndex(bool use) { useIndex_ = use; }
+    // A descriptor the next concordance runs also write their results'
+    // text to as they go (ConcordanceRequest::textCopyFd); -1 for none.
+    void setTextCopy(int fd) { textCopyFd_ = fd; }
     bool concordanceRunning() const { return runner_.running(); }
     // The Stop button: the running scan ends at its next test of the flag.
     void requestStop() { stop_ = true; }
@@ -248,6 +251,7 @@ class Pages {
     std::string concordanceStatus_ = " ";
     bool concordanceMade_ = false;
     bool useIndex_ = true;
+    int textCopyFd_ = -1;
     std::string wordListHeading_;
     bool wordListMade_ = false;
     StatisticsTexts statistics_;

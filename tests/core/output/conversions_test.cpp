@@ -1,6 +1,8 @@
 #include "output/conversions.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,8 +151,47 @@ TEST(HtmlToText, FilesGiveWhatStreamsGive) {
         htmlToText(in, expected);
         ASSERT_TRUE(htmlToText(source, target)) << c.name;
         EXPECT_TRUE(readFile(target) == expected.str()) << c.name;
+        // Handed over in pieces as a run writes it, the document gives the
+        // same text (pieces smaller than its longest line, odd sizes that
+        // split CR LF pairs, and larger than all of it).
+        for (std::size_t size : {std::size_t{4093}, std::size_t{65536}, 3 * piece}) {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            HtmlToTextStream stream(fd);
+            bool ok = true;
+            for (std::size_t at = 0; at < c.text.size(); at += size)
+                ok = stream.add(std::string_view(c.text).substr(at, size)) && ok;
+            ok = stream.finish() && ok;
+            ::close(fd);
+            EXPECT_TRUE(ok) << c.name << ", pieces of " << size;
+            EXPECT_TRUE(readFile(target) == expected.str()) << c.name << ", pieces of " << size;
+        }
     }
     std::remove(source.c_str());
+    std::remove(target.c_str());
+}
+
+// Line ends that straddle pieces of one or two bytes, and a document whose
+// last piece ends in a CR.
+TEST(HtmlToText, SmallPiecesGiveWhatTheWholeDocumentGives) {
+    const std::string target = ::testing::TempDir() + "/vrb_html_to_text_pieces.txt";
+    for (const std::string& text :
+         {std::string("a\r\nb\rc\n\nd&nbsp;e<BR></BR>\r"), std::string("\r\r\n\n"),
+          std::string("<HTML>\nx\r\n</HTML>\r\ny\n"), std::string("z")}) {
+        std::istringstream in(text);
+        std::ostringstream expected;
+        htmlToText(in, expected);
+        for (std::size_t size : {1, 2}) {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            HtmlToTextStream stream(fd);
+            for (std::size_t at = 0; at < text.size(); at += size)
+                EXPECT_TRUE(stream.add(std::string_view(text).substr(at, size)));
+            EXPECT_TRUE(stream.finish());
+            ::close(fd);
+            EXPECT_EQ(readFile(target), expected.str()) << "pieces of " << size;
+        }
+    }
     std::remove(target.c_str());
 }
 
