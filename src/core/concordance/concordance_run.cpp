@@ -49,8 +49,11 @@ class TextCopy {
         spare_.pop_back();
         return b;
     }
+    // Waits while the thread has kMaxQueued pieces to do, so that a writer
+    // faster than the conversion holds no more memory than that.
     void add(std::vector<char> piece) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        taken_.wait(lock, [this] { return queue_.size() < kMaxQueued; });
         queue_.push_back(std::move(piece));
         ready_.notify_one();
     }
@@ -73,6 +76,7 @@ class TextCopy {
             if (queue_.empty()) break;
             std::vector<char> piece = std::move(queue_.front());
             queue_.pop_front();
+            taken_.notify_one();
             lock.unlock();
             if (ok_) ok_ = stream_.add(std::string_view(piece.data(), piece.size()));
             piece.clear();
@@ -83,9 +87,11 @@ class TextCopy {
         if (ok_) ok_ = stream_.finish();
     }
 
+    static constexpr std::size_t kMaxQueued = 4;
     HtmlToTextStream stream_;
     std::mutex mutex_;
-    std::condition_variable ready_;
+    std::condition_variable ready_;  // a piece was added, or the document ended
+    std::condition_variable taken_;  // a piece was taken
     std::deque<std::vector<char>> queue_;
     std::vector<std::vector<char>> spare_;
     bool done_ = false;
@@ -94,7 +100,7 @@ class TextCopy {
 };
 
 // Writes to the results file and hands every byte to a TextCopy too, in
-// pieces of a megabyte.
+// pieces of a quarter megabyte.
 class CopyingBuffer : public std::streambuf {
   public:
     CopyingBuffer(std::streambuf* file, TextCopy& copy) : file_(file), copy_(copy) { fresh(); }
@@ -122,7 +128,7 @@ class CopyingBuffer : public std::streambuf {
     int sync() override { return file_->pubsync(); }
 
   private:
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kPiece = std::size_t{1} << 18;
     void fresh() {
         piece_ = copy_.buffer();
         piece_.clear();

@@ -412,7 +412,7 @@ bool htmlToTextFile(int in, int out) {
 }  // namespace
 
 struct HtmlToTextStream::State {
-    explicit State(int fd) : writer(fd, std::size_t{1} << 21) {}
+    explicit State(int fd) : writer(fd, std::size_t{1} << 18) {}
     FdWriter writer;
     std::vector<char> buffer;
     std::size_t pos = 0;   // the next line begins here
