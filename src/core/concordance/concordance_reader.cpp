@@ -660,6 +660,33 @@ int32_t ConcordanceReader::wordsOnLine() const {
     return words;
 }
 
+template <typename Char, typename Keep>
+void ConcordanceReader::takeReferences(const Char* c, int32_t n, const LineFacts& facts,
+                                       Keep&& keep) {
+    if (facts.spanCount <= LineFacts::kMaxSpans) {
+        int32_t i = 0;
+        for (int s = 0; s < facts.spanCount; ++s) {
+            const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
+            keep(i, begin);
+            applyReference(c, begin, end);
+            i = end + 1;
+        }
+        keep(i, n);
+        return;
+    }
+    int32_t i = 0;
+    while (i < n) {
+        int32_t j = i;
+        while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) ++j;
+        keep(i, j);
+        if (j == n) break;
+        int32_t e = j + 1;
+        while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
+        applyReference(c, j, e);
+        i = e + 1;
+    }
+}
+
 template <typename Char>
 void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& facts) {
     ++physicalLine_;
@@ -672,32 +699,9 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
         // Nothing keeps the line: the references take effect and the rest
         // is only looked at.
         bool nonBlank = false;
-        int32_t i = 0;
-        auto look = [&](int32_t from, int32_t to) {
+        takeReferences(c, n, facts, [&](int32_t from, int32_t to) {
             for (int32_t k = from; k < to && !nonBlank; ++k) nonBlank = c[k] != ' ';
-        };
-        if (facts.spanCount <= LineFacts::kMaxSpans) {
-            for (int s = 0; s < facts.spanCount; ++s) {
-                const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
-                look(i, begin);
-                applyReference(c, begin, end);
-                i = end + 1;
-            }
-            look(i, n);
-            i = n;
-        }
-        while (i < n) {
-            int32_t j = i;
-            while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) {
-                ++j;
-            }
-            look(i, j);
-            if (j == n) break;
-            int32_t e = j + 1;
-            while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
-            applyReference(c, j, e);
-            i = e + 1;
-        }
+        });
         if (nonBlank) references_.markNonBlank();
         references_.countLineEnd(eolText_, kTokenEolMarker);
         references_.countLineEnd(std::string_view(), kTokenEndOfLine);
@@ -727,30 +731,7 @@ void ConcordanceReader::passOver(const Char* c, int32_t n, const LineFacts& fact
         char* out = kept.text.data() + old;
         for (int32_t k = from; k < to; ++k) *out++ = static_cast<char>(c[k]);
     };
-    if (facts.spanCount <= LineFacts::kMaxSpans) {
-        int32_t i = 0;
-        for (int s = 0; s < facts.spanCount; ++s) {
-            const auto [begin, end] = facts.spans[static_cast<std::size_t>(s)];
-            keep(i, begin);
-            applyReference(c, begin, end);
-            i = end + 1;
-        }
-        keep(i, n);
-    } else {
-        int32_t i = 0;
-        while (i < n) {
-            int32_t j = i;
-            while (j < n && !(plan_.kind[static_cast<uint32_t>(c[j])] & LineSkipping::kRefBegin)) {
-                ++j;
-            }
-            keep(i, j);
-            if (j == n) break;
-            int32_t e = j + 1;
-            while (!plan_.refEnd[static_cast<uint32_t>(c[e])]) ++e;
-            applyReference(c, j, e);
-            i = e + 1;
-        }
-    }
+    takeReferences(c, n, facts, keep);
     ++ringCount_;
     ringSlots_ += static_cast<int64_t>(kept.text.size()) + 1;
     while (ringCount_ > 0) {

@@ -294,6 +294,10 @@ class ConcordanceReader {
     bool literalAt(const Char* c, int32_t n, int32_t i, uint32_t which) const;
     template <typename Char>
     void passOver(const Char* c, int32_t n, const LineFacts& facts);
+    // Applies the references of a line passed over, in order, and gives
+    // keep(from, to) the stretches of characters between them.
+    template <typename Char, typename Keep>
+    void takeReferences(const Char* c, int32_t n, const LineFacts& facts, Keep&& keep);
     int32_t wordsOnLine() const;
     void nextReplayed(TokenRecord& token);
     // read for a simple line: its tokens straight from its characters.
