@@ -342,6 +342,8 @@ enum class LinesOutcome { More, End, Failed };
 LinesOutcome convertLines(const char* data, std::size_t& pos, std::size_t have, bool atEnd,
                           FdWriter& writer) {
     while (true) {
+        // Everything was taken (and data may be null: nothing was ever added).
+        if (pos == have) return LinesOutcome::More;
         const char* const begin = data + pos;
         const char* const end = data + have;
         const char* stop = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
@@ -351,7 +353,6 @@ LinesOutcome convertLines(const char* data, std::size_t& pos, std::size_t have, 
         if ((stop == end || (*stop == '\r' && stop + 1 == end)) && !atEnd) {
             return LinesOutcome::More;
         }
-        if (begin == end) return LinesOutcome::More;
         std::size_t ending = 0;
         if (stop != end) ending = *stop == '\r' && stop + 1 != end && stop[1] == '\n' ? 2 : 1;
         const std::string_view line(begin, static_cast<std::size_t>(stop - begin));
@@ -428,7 +429,7 @@ HtmlToTextStream::~HtmlToTextStream() = default;
 
 bool HtmlToTextStream::add(std::string_view bytes) {
     State& s = *state_;
-    if (s.ended || s.failed) return !s.failed;
+    if (s.ended || s.failed || bytes.empty()) return !s.failed;
     // What is left of the last piece (part of a line) goes to the front.
     if (s.pos > 0) {
         std::memmove(s.buffer.data(), s.buffer.data() + s.pos, s.have - s.pos);
