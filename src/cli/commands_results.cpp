@@ -11,11 +11,11 @@
 #include "cleanup.h"
 #include "commands.h"
 #include "concordance/keys_table.h"
-#include "file_replace.h"
 #include "draw/cairo_canvas.h"
-#include "select/filter_table.h"
+#include "file_replace.h"
 #include "output/conversions.h"
 #include "output/save_results.h"
+#include "select/filter_table.h"
 
 namespace vrb::cli {
 
@@ -264,9 +264,9 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
         const std::string target = args.value("-o");
         errno = 0;
         if (r.textCopied) {
-            return exitStatus(session, saved(textTarget.commit() ? SaveStatus::Saved
-                                                                 : SaveStatus::WriteFailed,
-                                             target));
+            return exitStatus(
+                session,
+                saved(textTarget.commit() ? SaveStatus::Saved : SaveStatus::WriteFailed, target));
         }
         return exitStatus(
             session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults,

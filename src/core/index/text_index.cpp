@@ -744,7 +744,9 @@ uint64_t sampleBefore(int fd, int64_t offset) {
 
 }  // namespace
 
-uint64_t checkpointSampleOf(std::string_view bytes) { return hashBytes(bytes); }
+uint64_t checkpointSampleOf(std::string_view bytes) {
+    return hashBytes(bytes);
+}
 
 uint64_t checkpointSample(std::FILE* file, int64_t offset) {
     // A few bytes at a time through the descriptor: a stream would fill its

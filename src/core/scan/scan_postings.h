@@ -183,7 +183,8 @@ class ScanPostings {
                 if (v >= kLong) {
                     // A long form (see note): the units after it hold the number.
                     if (v >= kLongWord) {
-                        const uint32_t number = static_cast<uint32_t>(batch[i + 1]) << 16 | batch[i + 2];
+                        const uint32_t number =
+                            static_cast<uint32_t>(batch[i + 1]) << 16 | batch[i + 2];
                         i += 2;
                         if (v == kSegment) {
                             consumed_ = number;
@@ -358,7 +359,7 @@ class ScanPostings {
     std::string key_;
     std::vector<std::vector<uint64_t>> plain_;  // per file, a bit per line
     std::vector<int64_t> lines_;                // per file
-    std::vector<uint16_t> batch_;  // word numbers and segment starts (see note)
+    std::vector<uint16_t> batch_;               // word numbers and segment starts (see note)
     // Between the two.
     std::mutex mutex_;
     std::condition_variable ready_;

@@ -100,8 +100,8 @@ class TextReader {
         const auto want = static_cast<std::size_t>(std::min<int64_t>(
             static_cast<int64_t>(n), blockStart_ + static_cast<int64_t>(bufPos_)));
         if (bufPos_ < want) return false;
-        out = std::string_view(reinterpret_cast<const char*>(buffer_.data()) + bufPos_ - want,
-                               want);
+        out =
+            std::string_view(reinterpret_cast<const char*>(buffer_.data()) + bufPos_ - want, want);
         return true;
     }
 

@@ -213,8 +213,14 @@ TEST_F(TextReaderTest, ScanningFileLinesUntilEndOfFile) {
 // allows it gives the lines that readInputLine alone gives.
 TEST_F(TextReaderTest, PeekedLinesAreTheLinesReadInputLineGives) {
     const std::string longLine(300, 'x');
-    const char* inputs[] = {"ab\ncd\n", "ab\r\ncd\r\n",        "ab\rcd\r", "ab\r\rcd\n\n", "ab\ncd",
-                            "\n\n\nab", "\xEF\xBB\xBF" "ab\ncd\n"};
+    const char* inputs[] = {"ab\ncd\n",
+                            "ab\r\ncd\r\n",
+                            "ab\rcd\r",
+                            "ab\r\rcd\n\n",
+                            "ab\ncd",
+                            "\n\n\nab",
+                            "\xEF\xBB\xBF"
+                            "ab\ncd\n"};
     std::vector<std::string> cases(std::begin(inputs), std::end(inputs));
     cases.push_back("ab\n" + longLine + "\ncd\n");
     for (const std::string& bytes : cases) {
