@@ -119,14 +119,14 @@ bool FileReplacement::write(std::string_view text, std::string* error) {
     return true;
 }
 
-bool FileReplacement::commit(std::string* error) {
+bool FileReplacement::commit(std::string* error, Sync sync) {
     if (fd_ < 0) {
         setError(error, "cannot write '" + target_.string() + "'");
         return false;
     }
     struct stat st {};
     const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : newFileMode();
-    if (::fchmod(fd_, mode) != 0 || ::fsync(fd_) != 0) {
+    if (::fchmod(fd_, mode) != 0 || (sync == Sync::Yes && ::fsync(fd_) != 0)) {
         setError(error, "cannot write '" + target_.string() + "': " + reason(errno));
         abandon();
         return false;
@@ -145,6 +145,7 @@ bool FileReplacement::commit(std::string* error) {
     }
     if (host_) host_->temporaryFile(temporary_, false);
     temporary_.clear();
+    if (sync == Sync::No) return true;
     // The rename itself lasts once the folder is synced.
     fs::path folder = target_.parent_path();
     const int dir =

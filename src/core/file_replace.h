@@ -53,10 +53,14 @@ class FileReplacement {
     int fd() const { return fd_; }
     // Writes all of text to the descriptor.
     bool write(std::string_view text, std::string* error = nullptr);
-    // Syncs, sets the mode and renames over the target. The descriptor is
-    // closed first, so anything written to path() by other means must be
-    // flushed and closed before.
-    bool commit(std::string* error = nullptr);
+    // Whether commit waits for the bytes to reach the disk. A file that can
+    // be made again and is checked when read (the positional index) is not
+    // worth the wait: after a crash it is at worst refused.
+    enum class Sync { Yes, No };
+    // Syncs (unless told not to), sets the mode and renames over the
+    // target. The descriptor is closed first, so anything written to path()
+    // by other means must be flushed and closed before.
+    bool commit(std::string* error = nullptr, Sync sync = Sync::Yes);
     // Removes the temporary file (also done by the destructor).
     void abandon();
 

@@ -248,7 +248,7 @@ bool Workbench::saveProject(const std::string& path, const std::string& os, std:
         // an older index there is removed. A failed write leaves no index,
         // which only makes runs read all the text.
         const std::string indexPath = textIndexPath(path);
-        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_))
+        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_, &host_))
             std::remove(indexPath.c_str());
         builtIndex_.reset();
         indexDue_ = false;

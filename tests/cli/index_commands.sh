@@ -15,6 +15,20 @@ run new "$WORK/p.vrb" "$WORK/long.txt" --references '<' '>'
 expect_rc "new" 0
 expect_file "new writes the index beside the project" "$WORK/p.vrbi"
 
+# A link planted at the name a temporary index file once had is never
+# written through: the victim stays, the index is the same as without it.
+cp "$WORK/p.vrbi" "$WORK/p.vrbi.first"
+printf 'victim\n' > "$WORK/victim.txt"
+ln -s "$WORK/victim.txt" "$WORK/p.vrbi.tmp"
+run new "$WORK/p.vrb" "$WORK/long.txt" --references '<' '>'
+expect_rc "new beside a planted link" 0
+expect_eq "the planted link's target is untouched" "$(cat "$WORK/victim.txt")" "victim"
+if cmp -s "$WORK/p.vrbi" "$WORK/p.vrbi.first" && [ ! -L "$WORK/p.vrbi" ]; then ok; else
+    fail "the index written beside a planted link is the index"; fi
+leftover=$(find "$WORK" -maxdepth 1 -name '.p.vrbi.*' | wc -l)
+expect_eq "no temporary index file is left" "$leftover" "0"
+rm -f "$WORK/p.vrbi.tmp" "$WORK/p.vrbi.first" "$WORK/victim.txt"
+
 for cmd in kwic line; do
     run $cmd "$WORK/p.vrb" firmament --reference V
     expect_rc "$cmd with the index" 0

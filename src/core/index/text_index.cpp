@@ -11,8 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include "file_replace.h"
 
 namespace vrb {
 
@@ -608,33 +609,35 @@ bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t b
     return r.atEnd();
 }
 
-bool writeTextIndex(const std::string& path, const TextIndex& index) {
-    // Written piece by piece: the records and postings are not copied into
-    // one string first.
-    const std::string head = serializedHead(index);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string* piece : {&head, &index.builtRecords, &index.builtStates}) {
-            out.write(piece->data(), static_cast<std::streamsize>(piece->size()));
+bool writeTextIndex(const std::string& path, const TextIndex& index, Host* host) {
+    // Written piece by piece through a buffer: the records and postings are
+    // not copied into one string first, and the many small postings go out
+    // in few writes.
+    FileReplacement file(host);
+    if (!file.open(path)) return false;
+    constexpr std::size_t kBuffer = std::size_t{1} << 20;
+    std::string buffer;
+    buffer.reserve(kBuffer);
+    bool ok = true;
+    auto put = [&](std::string_view piece) {
+        if (buffer.size() + piece.size() > kBuffer) {
+            ok = ok && file.write(buffer);
+            buffer.clear();
+            if (piece.size() >= kBuffer) {
+                ok = ok && file.write(piece);
+                return;
+            }
         }
-        for (const std::string& piece : index.builtPostings) {
-            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-        }
-        if (!out) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+        buffer += piece;
+    };
+    put(serializedHead(index));
+    put(index.builtRecords);
+    put(index.builtStates);
+    for (const std::string& piece : index.builtPostings) put(piece);
+    ok = ok && file.write(buffer);
+    // No sync: a run checks every part it reads, so an index torn by a
+    // crash is refused and the text read in full.
+    return ok && file.commit(nullptr, FileReplacement::Sync::No);
 }
 
 IndexStatus validateTextIndex(const TextIndex& index, const Scanner& scanner,

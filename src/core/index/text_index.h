@@ -155,8 +155,9 @@ IndexStatus parseTextIndex(std::string_view data, TextIndex& index);
 bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t blockCount,
                     std::vector<uint32_t>& blocks);
 
-// Writes by replacement; false when it could not be written.
-bool writeTextIndex(const std::string& path, const TextIndex& index);
+// Writes by replacement (a temporary file made exclusively, renamed over
+// path; host, when given, hears of it); false when it could not be written.
+bool writeTextIndex(const std::string& path, const TextIndex& index, Host* host = nullptr);
 // Maps the index at path; only its head is read and checked here.
 IndexStatus loadTextIndex(const std::string& path, TextIndex& index);
 // The blocks of word w (see indexWordAt) of a loaded index.
