@@ -291,6 +291,7 @@ void ConcordanceReader::readToken(TokenRecord& token) {
 
 void ConcordanceReader::setLineSkipping(LineSkipping plan) {
     plan_ = std::move(plan);
+    describeLoudBytes(plan_);
     skipping_ = true;
     planned_ = true;
 }
@@ -552,6 +553,12 @@ template <typename Char>
 void ConcordanceReader::classifyLine(const Char* c, int32_t n, LineFacts& facts) const {
     int32_t removed = 0;
     for (int32_t i = 0; i < n; ++i) {
+        if constexpr (sizeof(Char) == 1) {
+            // Runs of characters of kind 0, many at a time.
+            i = static_cast<int32_t>(
+                skipQuiet(plan_.loud, c, static_cast<std::size_t>(i), static_cast<std::size_t>(n)));
+            if (i == n) break;
+        }
         const auto ch = static_cast<uint32_t>(c[i]);
         if (ch > 255) return;
         const uint8_t kind = plan_.kind[ch];

@@ -31,6 +31,42 @@ int rarity(unsigned char c) {
 
 }  // namespace
 
+void describeLoudBytes(LineSkipping& plan) {
+    LineSkipping::LoudBytes loud;
+    std::vector<uint8_t> low, middle, high;  // below 0x20, below 0x80, the rest
+    for (int ch = 0; ch < 256; ++ch) {
+        if (plan.kind[static_cast<std::size_t>(ch)] == 0) continue;
+        const auto b = static_cast<uint8_t>(ch);
+        (ch < 0x20 ? low : ch < 0x80 ? middle : high).push_back(b);
+    }
+    // Control characters and bytes above ASCII are taken as ranges when
+    // listing them would take too many places (they are rare in text).
+    std::vector<uint8_t> listed = middle;
+    if (listed.size() + low.size() <= LineSkipping::LoudBytes::kMaxListed) {
+        listed.insert(listed.end(), low.begin(), low.end());
+    } else {
+        loud.below = 0x20;
+    }
+    if (listed.size() + high.size() <= LineSkipping::LoudBytes::kMaxListed) {
+        listed.insert(listed.end(), high.begin(), high.end());
+    } else {
+        loud.from = 0x80;
+    }
+    if (listed.size() > LineSkipping::LoudBytes::kMaxListed) {
+        plan.loud = LineSkipping::LoudBytes();
+        return;
+    }
+    loud.count = static_cast<uint8_t>(listed.size());
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+        loud.listed[k] = listed[k];
+        loud.repeated[k].fill(listed[k]);
+    }
+    loud.flippedBelow.fill(static_cast<uint8_t>(loud.below ^ 0x80));
+    loud.flippedLast.fill(static_cast<uint8_t>((loud.from - 1) ^ 0x80));
+    loud.usable = true;
+    plan.loud = loud;
+}
+
 bool readingPlan(const Automaton& automaton, bool passOver, LineSkipping& out) {
     out = LineSkipping();
     out.passOver = passOver;

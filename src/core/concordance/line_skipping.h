@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "concordance/keys.h"
 #include "scan/automaton.h"
 
@@ -61,7 +65,65 @@ struct LineSkipping {
     bool passOver = true;
 
     static constexpr std::size_t kMaxLiterals = 32;
+
+    // The bytes whose kind is not 0, or more, in a form that skipQuiet can
+    // test 16 at a time: every byte below `below`, every byte from `from`
+    // on (256: none) and the bytes listed. Made by describeLoudBytes when
+    // the reader is given the plan (callers may change kind before); not
+    // usable when too many bytes would have to be listed.
+    struct LoudBytes {
+        static constexpr std::size_t kMaxListed = 8;
+        bool usable = false;
+        uint8_t below = 0;
+        uint16_t from = 256;
+        uint8_t count = 0;
+        std::array<uint8_t, kMaxListed> listed{};
+        // The same as the quick test uses them: each listed byte 16 times,
+        // and the bounds with their top bit flipped (signed comparisons).
+        alignas(16) std::array<std::array<uint8_t, 16>, kMaxListed> repeated{};
+        alignas(16) std::array<uint8_t, 16> flippedBelow{};
+        alignas(16) std::array<uint8_t, 16> flippedLast{};  // from - 1
+    };
+    LoudBytes loud;
 };
+
+// Fills plan.loud from plan.kind as it is now.
+void describeLoudBytes(LineSkipping& plan);
+
+// The first position from i on (at most n) that the quick test cannot rule
+// out: no byte of c[i, result) has a kind other than 0. Near the end of the
+// bytes it may stop short and leave the rest to a byte-by-byte look.
+inline std::size_t skipQuiet(const LineSkipping::LoudBytes& loud, const unsigned char* c,
+                             std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+    if (!loud.usable) return i;
+    auto load = [](const std::array<uint8_t, 16>& bytes) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+    };
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below = load(loud.flippedBelow);
+    const __m128i last = load(loud.flippedLast);
+    const bool testBelow = loud.below > 0;
+    const bool testFrom = loud.from < 256;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i flipped = _mm_xor_si128(v, flip);
+        __m128i hit = _mm_setzero_si128();
+        if (testBelow) hit = _mm_cmplt_epi8(flipped, below);
+        if (testFrom) hit = _mm_or_si128(hit, _mm_cmpgt_epi8(flipped, last));
+        for (std::size_t k = 0; k < loud.count; ++k) {
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, load(loud.repeated[k])));
+        }
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+#else
+    (void)loud;
+    (void)c;
+    (void)n;
+#endif
+    return i;
+}
 
 // Plans the skipping for one run: keys in their comparison form (form), the
 // Key Choice, the halves of the KWIC context (negative for concordances

@@ -1128,5 +1128,74 @@ TEST_F(IndexCrossCheckTest, DecodedFilesAreEnteredAtTheirCheckpoints) {
     }
 }
 
+// The quick test for runs of quiet characters (kind 0) never passes a
+// character of another kind, whatever the shape of the kind table: a few
+// loud bytes, many control characters, many bytes above ASCII, or too many
+// to list. Lines of every length up to a few blocks of 16, loud bytes at
+// every position.
+TEST(SkipQuiet, NeverPassesACharacterThatIsNotQuiet) {
+    Rng rng(20261214);
+    struct Shape {
+        const char* name;
+        std::vector<int> loud;
+        bool usable;
+    };
+    std::vector<int> controls, upper, many;
+    for (int b = 0; b < 0x20; ++b) controls.push_back(b);
+    for (int b = 0x80; b < 0x100; b += 3) upper.push_back(b);
+    for (int b = 'a'; b <= 'j'; ++b) many.push_back(b);
+    std::vector<int> roman = controls;
+    roman.push_back('<');
+    roman.insert(roman.end(), upper.begin(), upper.end());
+    const std::vector<Shape> shapes = {
+        {"a reference begin and NUL", {0, '<'}, true},
+        {"controls as a range", roman, true},
+        {"bytes above ASCII listed", {0, '<', 0x80, 0xE9, 0xFF}, true},
+        {"the top and bottom bytes", {0, 0x1F, 0x20, 0x7F, 0x80, 0xFF}, true},
+        {"too many to list", many, false},
+    };
+    for (const Shape& shape : shapes) {
+        LineSkipping plan;
+        for (int b : shape.loud) plan.kind[static_cast<std::size_t>(b)] = LineSkipping::kSpecial;
+        describeLoudBytes(plan);
+        EXPECT_EQ(plan.loud.usable, shape.usable) << shape.name;
+        for (int round = 0; round < 3000; ++round) {
+            const int n = uniform(rng, 0, 70);
+            std::vector<unsigned char> line(static_cast<std::size_t>(n));
+            for (unsigned char& c : line) {
+                // Mostly quiet letters, now and then any byte at all.
+                c = static_cast<unsigned char>(chance(rng, 0.05) ? uniform(rng, 0, 255)
+                                                                 : uniform(rng, 'k', 'z'));
+            }
+            const auto size = static_cast<std::size_t>(n);
+            const std::size_t from = static_cast<std::size_t>(uniform(rng, 0, n));
+            std::size_t firstLoud = from;
+            while (firstLoud < size && plan.kind[line[firstLoud]] == 0) ++firstLoud;
+            const std::size_t at = skipQuiet(plan.loud, line.data(), from, size);
+            ASSERT_GE(at, from) << shape.name;
+            ASSERT_LE(at, firstLoud) << shape.name << ", line of " << n << " from " << from;
+#if defined(__SSE2__)
+            // Blocks of 16 are passed up to the first byte the test flags
+            // (a loud byte, or a quiet one inside a range); a shorter rest
+            // is left to the byte-by-byte look.
+            const LineSkipping::LoudBytes& loud = plan.loud;
+            auto flagged = [&](unsigned char b) {
+                return b < loud.below || b >= loud.from ||
+                       std::find(loud.listed.begin(), loud.listed.begin() + loud.count, b) !=
+                           loud.listed.begin() + loud.count;
+            };
+            std::size_t expected = from;
+            if (loud.usable) {
+                std::size_t flag = from;
+                while (flag < size && !flagged(line[flag])) ++flag;
+                const std::size_t block = from + (flag - from) / 16 * 16;
+                expected = block + 16 <= size ? flag : block;
+            }
+            EXPECT_EQ(at, expected) << shape.name << ", line of " << n << " from " << from;
+#endif
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vrb::testing
