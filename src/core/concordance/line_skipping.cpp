@@ -57,10 +57,7 @@ void describeLoudBytes(LineSkipping& plan) {
         return;
     }
     loud.count = static_cast<uint8_t>(listed.size());
-    for (std::size_t k = 0; k < listed.size(); ++k) {
-        loud.listed[k] = listed[k];
-        loud.repeated[k].fill(listed[k]);
-    }
+    for (std::size_t k = 0; k < listed.size(); ++k) loud.repeated[k].fill(listed[k]);
     loud.flippedBelow.fill(static_cast<uint8_t>(loud.below ^ 0x80));
     loud.flippedLast.fill(static_cast<uint8_t>((loud.from - 1) ^ 0x80));
     loud.usable = true;

@@ -77,9 +77,8 @@ struct LineSkipping {
         uint8_t below = 0;
         uint16_t from = 256;
         uint8_t count = 0;
-        std::array<uint8_t, kMaxListed> listed{};
-        // The same as the quick test uses them: each listed byte 16 times,
-        // and the bounds with their top bit flipped (signed comparisons).
+        // As the quick test uses them: each listed byte 16 times, and the
+        // bounds with their top bit flipped (signed comparisons).
         alignas(16) std::array<std::array<uint8_t, 16>, kMaxListed> repeated{};
         alignas(16) std::array<uint8_t, 16> flippedBelow{};
         alignas(16) std::array<uint8_t, 16> flippedLast{};  // from - 1
@@ -96,7 +95,7 @@ void describeLoudBytes(LineSkipping& plan);
 inline std::size_t skipQuiet(const LineSkipping::LoudBytes& loud, const unsigned char* c,
                              std::size_t i, std::size_t n) {
 #if defined(__SSE2__)
-    if (!loud.usable) return i;
+    if (!loud.usable || i + 16 > n) return i;
     auto load = [](const std::array<uint8_t, 16>& bytes) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
     };

@@ -1180,9 +1180,9 @@ TEST(SkipQuiet, NeverPassesACharacterThatIsNotQuiet) {
             // is left to the byte-by-byte look.
             const LineSkipping::LoudBytes& loud = plan.loud;
             auto flagged = [&](unsigned char b) {
-                return b < loud.below || b >= loud.from ||
-                       std::find(loud.listed.begin(), loud.listed.begin() + loud.count, b) !=
-                           loud.listed.begin() + loud.count;
+                bool listed = false;
+                for (std::size_t k = 0; k < loud.count; ++k) listed |= loud.repeated[k][0] == b;
+                return b < loud.below || b >= loud.from || listed;
             };
             std::size_t expected = from;
             if (loud.usable) {
