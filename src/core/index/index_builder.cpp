@@ -554,14 +554,18 @@ class IndexScan : public PassedLineObserver {
     void addBlock(const ReaderCheckpoint& c, int64_t stretch) {
         addIndexCheckpoint(index_, c);
         if (index_.builtCount == 2) {
-            // Room for the blocks the files' sizes promise, at the size of
-            // the first: the records and states are not copied as they grow.
+            // Room for the blocks the files' sizes promise, so that the
+            // records and states are not copied as they grow: records have
+            // one size; a state grows with its reference values, so room
+            // for twice the first's (the start of the run's is the
+            // smallest). Room never written costs no memory.
             int64_t bytes = 0;
             for (const IndexedFile& f : index_.files) bytes += std::max<int64_t>(f.size, 0);
             const auto blocks =
                 static_cast<std::size_t>(bytes / blockBytes_) + index_.files.size() + 2;
             index_.builtRecords.reserve(blocks * (index_.builtRecords.size() / 2));
-            index_.builtStates.reserve(blocks * (index_.builtStates.size() / 2) * 5 / 4);
+            index_.builtStates.reserve(blocks * (2 * index_.builtStates.size() + 16));
+            starts_.reserve(blocks);
         }
         starts_.push_back(BlockStart{
             c.file, stretch,
