@@ -119,6 +119,8 @@ add() {  # group corpus tool locale count command [command with --no-index]
     J_NOINDEX[i]=${J_NOINDEX[i]//@OUT@/$run/$i.noindex}
 }
 q() { printf '%q' "$1"; }
+indexed=no
+"$vrb" kwic --help 2>&1 | grep -q -- --no-index && indexed=yes
 v=$(q "$vrb")
 envloc=${LC_ALL:-${LANG:-POSIX}}  # vrb runs in the caller's locale
 
@@ -126,6 +128,9 @@ add floor - "bash -c true" - none "true"
 if wants vocab; then
     for c in kjv kjv10; do
         add vocab $c vrb "$envloc" new "$v new vocab-$c.vrb $c.txt --alphabet Roman --references '<' '>'"
+        # The same build without the index, for the index's share of it.
+        [[ $indexed == yes ]] &&
+            add vocab $c "vrb --no-index" "$envloc" new "$v new vocab-$c-n.vrb $c.txt --alphabet Roman --references '<' '>' --no-index"
         add vocab $c "tr-sort-uniq" C lines "LC_ALL=C tr -cs A-Za-z '\\n' < $c.txt | LC_ALL=C tr A-Z a-z | LC_ALL=C sort | LC_ALL=C uniq -c > @OUT@"
         add vocab $c "python-counter" "bytes" py "python3 counter.py $c.txt @OUT@"
     done
@@ -180,8 +185,6 @@ measure() {  # job index
 rev=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
 git -C "$root" diff --quiet HEAD 2>/dev/null || rev="$rev+changes"
 buildtype=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$(dirname "$vrb")/CMakeCache.txt" 2>/dev/null || true)
-indexed=no
-"$vrb" kwic --help 2>&1 | grep -q -- --no-index && indexed=yes
 load0=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "vrb: $vrb ($("$vrb" --version), ${buildtype:-build type unknown}), source $rev;" \
     "$rounds rounds; $(nproc) cores; load $load0; index (--no-index): $indexed" >&2
@@ -241,7 +244,7 @@ checkCount() {  # label vrb-count exact-count
     fi
 }
 for i in "${!J_GROUP[@]}"; do
-    [[ ${J_TOOL[i]} == vrb && ${J_COUNT[i]} != none ]] || continue
+    [[ ${J_TOOL[i]} == vrb* && ${J_COUNT[i]} != none ]] || continue
     g=${J_GROUP[i]} c=${J_CORPUS[i]}
     case $g in
         cite*)
@@ -295,7 +298,7 @@ for g in "${G_NAME[@]}"; do
         read -r t m cpu <<< "$(median "$run/$i.times")"
         tool=${J_TOOL[i]}
         name=${tool%% *}
-        if [[ $tool == vrb || -z $vt ]]; then
+        if [[ $tool == vrb* || -z $vt ]]; then
             tw="" mw=""
         else
             tw=$(wins "$t" "$vt" "$name" faster)
@@ -304,5 +307,20 @@ for g in "${G_NAME[@]}"; do
         echo "| ${J_GROUP[i]} | ${J_CORPUS[i]} | $tool | ${J_LOCALE[i]} | $(awk -v x="$t" 'BEGIN { printf "%.3f", x / 1e6 }') | $(awk -v x="$cpu" 'BEGIN { printf "%.2f", x }') |" \
             "$(fmt "$(awk -v x="$m" 'BEGIN { print x / 1024 }')") | ${counts[$i]:--} | $tw | $mw |"
     done
+done
+# The index's share of a build: what the build with it takes beyond the
+# same build without it, of the build with it.
+for g in "${G_NAME[@]}"; do
+    [[ $g == vocab\|* ]] || continue
+    read -r -a js <<< "${G_JOBS[$g]}"
+    with="" without=""
+    for i in "${js[@]}"; do
+        [[ ${J_TOOL[i]} == vrb ]] && read -r with _ <<< "$(median "$run/$i.times")"
+        [[ ${J_TOOL[i]} == "vrb --no-index" ]] && read -r without _ <<< "$(median "$run/$i.times")"
+    done
+    [[ -n $with && -n $without ]] || continue
+    awk -v w="$with" -v n="$without" -v c="${g#vocab|}" 'BEGIN {
+        printf "\nIndex share of the vocabulary build, %s: %.3f s with the index, %.3f s without: the index takes %.0f %% of the build.\n",
+            c, w / 1e6, n / 1e6, 100 * (w - n) / w }'
 done
 exit $status
