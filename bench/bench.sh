@@ -8,7 +8,9 @@
 # Env:  VRB_BENCH_JOBS  the job groups to run (default "vocab cite the"):
 #         vocab  vocabulary build: vrb new (which also writes the index when
 #                this vrb has one) against LC_ALL=C tr | tr | sort | uniq -c
-#                and a Python collections.Counter; KJV and KJV x10
+#                and a Python collections.Counter; KJV and KJV x10; with an
+#                index, the same build with --no-index too, and the index's
+#                share of the build under the table
 #         cite   KWIC with "Book Chapter Verse" citations of each rare key
 #                (VRB_BENCH_KEYS, default "firmament love") against
 #                LC_ALL=C grep -o -i -E with 30 bytes of context; KJV x10, x100
