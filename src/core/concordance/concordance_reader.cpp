@@ -30,9 +30,11 @@ ConcordanceReader::ConcordanceReader(Automaton& automaton, const ScanningRules& 
       references_(references),
       host_(host),
       eolText_(rules.eol.empty() ? std::string(" ") : rules.eol),
-      citations_(static_cast<std::size_t>(kCitationsKept)) {
+      citations_(1) {  // number 0: no citation
     static_assert((kCitationsKept & (kCitationsKept - 1)) == 0 &&
                   kCitationsKept > TokenWindow::kWindowSlots);
+    // Room for the whole ring; only the numbers taken are written.
+    citations_.reserve(static_cast<std::size_t>(kCitationsKept));
 }
 
 std::string ConcordanceReader::resolveFileName(const std::string& name,

@@ -273,7 +273,13 @@ class ConcordanceReader {
         const std::string& now = references_.citation();
         if (now != citationText(citationNumber_)) {
             ++citationNumber_;
-            citations_[static_cast<std::size_t>(citationNumber_) & (kCitationsKept - 1)] = now;
+            // Numbers are taken in turn: the ring grows to its size as they come.
+            const auto slot = static_cast<std::size_t>(citationNumber_) & (kCitationsKept - 1);
+            if (slot == citations_.size()) {
+                citations_.push_back(now);
+            } else {
+                citations_[slot] = now;
+            }
         }
         return citationNumber_;
     }

@@ -843,6 +843,8 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
     }
     if (2 * needed.size() > count) return JumpPlan::Dense;
+    // A range holds a reader's whole state: made in place, never moved.
+    jumps.ranges.reserve(needed.size());
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
