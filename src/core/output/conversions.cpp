@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string_view>
@@ -300,13 +301,23 @@ bool htmlLineToTextInOnePass(std::string_view line, std::string& out) {
 // Bytes gathered for writing to a file descriptor in large pieces.
 class FdWriter {
   public:
-    FdWriter(int fd, std::size_t capacity) : fd_(fd), data_(std::min(capacity, kPiece * 2)) {}
+    // The buffer is not cleared: its memory is touched only as bytes come.
+    FdWriter(int fd, std::size_t capacity)
+        : fd_(fd),
+          capacity_(std::max<std::size_t>(1, std::min(capacity, kPiece * 2))),
+          data_(new char[capacity_]) {}
     // Room for n more bytes at the end; commit what was used.
     char* room(std::size_t n) {
-        if (size_ + n > data_.size()) data_.resize(std::max(data_.size() * 2, size_ + n));
-        return data_.data() + size_;
+        if (size_ + n > capacity_) {
+            const std::size_t bigger = std::max(capacity_ * 2, size_ + n);
+            std::unique_ptr<char[]> moved(new char[bigger]);
+            std::memcpy(moved.get(), data_.get(), size_);
+            data_ = std::move(moved);
+            capacity_ = bigger;
+        }
+        return data_.get() + size_;
     }
-    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.data()); }
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
     void append(std::string_view text) {
         char* to = room(text.size());
         std::memcpy(to, text.data(), text.size());
@@ -316,7 +327,7 @@ class FdWriter {
     bool flush() {
         std::size_t done = 0;
         while (done < size_) {
-            const ssize_t n = ::write(fd_, data_.data() + done, size_ - done);
+            const ssize_t n = ::write(fd_, data_.get() + done, size_ - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
@@ -328,7 +339,8 @@ class FdWriter {
   private:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
     int fd_;
-    std::vector<char> data_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
 };
 
