@@ -843,8 +843,10 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
     }
     if (2 * needed.size() > count) return JumpPlan::Dense;
-    // A range holds a reader's whole state: made in place, never moved.
-    jumps.ranges.reserve(needed.size());
+    // A range holds a reader's whole state (near a kilobyte): most plans
+    // are made in place, never moved; a plan of very many blocks, whose
+    // ranges mostly run together, does not claim room for each of them.
+    jumps.ranges.reserve(std::min<std::size_t>(needed.size(), std::size_t{1} << 13));
     IndexCheckpoint at;
     IndexCheckpoint next;
     IndexCheckpoint back;
