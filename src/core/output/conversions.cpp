@@ -332,7 +332,16 @@ class FdWriter {
             if (n <= 0) return false;
             done += static_cast<std::size_t>(n);
         }
+        written_ += static_cast<int64_t>(size_);
         size_ = 0;
+#ifdef __linux__
+        // What is written is handed to the disk as it goes, so that a sync
+        // at the end (a file replaced safely) has little left to wait for.
+        if (written_ - handedOver_ >= kWriteback) {
+            ::sync_file_range(fd_, handedOver_, written_ - handedOver_, SYNC_FILE_RANGE_WRITE);
+            handedOver_ = written_;
+        }
+#endif
         return true;
     }
 
@@ -342,6 +351,9 @@ class FdWriter {
     std::size_t capacity_;
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
+    static constexpr int64_t kWriteback = int64_t{8} << 20;
+    int64_t written_ = 0;     // bytes written to fd_
+    int64_t handedOver_ = 0;  // of those, the bytes whose writeback was started
 };
 
 enum class LinesOutcome { More, End, Failed };
