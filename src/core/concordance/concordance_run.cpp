@@ -278,6 +278,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     }
     inputs.indexSpillEntries = request.indexSpillEntries;
     inputs.spillEntries = request.spillEntries;
+    inputs.halvesFrom = request.halvesFrom;
 
     std::size_t longest = 0;
     int entryCount = 0;
@@ -387,6 +388,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     result.entryCount = entryCount;
     result.indexUsed = inputs.index != nullptr;
     result.linesJumped = generator.linesJumped();
+    result.readInHalves = generator.readInHalves();
     result.stopped = s.stop.load();
     result.summary = concordanceSummary(request.keyChoice, useKeysTable, result.keyCount,
                                         entryCount, request.indexMode, result.stopped);

@@ -63,6 +63,9 @@ struct ConcordanceRequest {
     // KWIC and Line entries held in memory before a sorted run of them is
     // spilled to the work file (see GeneratorInputs).
     std::size_t spillEntries = std::size_t{1} << 17;
+    // Runs that read this many bytes of text and more may read them in two
+    // halves at once (see GeneratorInputs).
+    int64_t halvesFrom = int64_t{1} << 20;
     // A file descriptor open for writing (not closed by the run), or -1:
     // the text of the results document (htmlToText) is written there while
     // the run writes the document, on a thread of its own.
@@ -106,6 +109,7 @@ struct ConcordanceResult {
     int entryCount = 0;       // entries written
     bool indexUsed = false;   // the project's index was valid and used
     int64_t linesJumped = 0;  // lines the index let the run leave unread
+    bool readInHalves = false;  // the text was read in two halves at once
     bool textCopied = false;  // textCopyFd holds all of the document's text
 };
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "concordance/index_concordance.h"
@@ -346,6 +347,18 @@ struct ConcordanceGenerator::RunState {
     int32_t lastLine = 0;
     bool workFailed = false;
     std::size_t* longest = nullptr;
+    // The reading planned: all of the text (the index found the keys in most
+    // blocks), and the text slots a hit needs before it.
+    bool readsAll = false;
+    int textBefore = 0;
+    // A run read in halves: the first half's scan ends after line
+    // lastHitLine, the second half's entries stand after line firstHitLine.
+    int32_t lastHitLine = INT32_MAX;
+    int32_t firstHitLine = INT32_MIN;
+    // The second half's output follows the first half's heading, which
+    // counts headingExtra entries of the second half too.
+    bool continues = false;
+    int headingExtra = 0;
     HtmlEscapes escapes;
     // "Left context" / "Right context": the letter numbers of each entry,
     // packed, or their sort strings once a number is too large to pack.
@@ -397,12 +410,10 @@ const std::string& ConcordanceGenerator::citationOf(const TokenRecord& token) co
     if (references_.stopRequested()) stop_.store(true);
 }
 
-GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorInputs& inputs,
-                                          const GeneratorKeys& keys,
-                                          const GeneratorSettings& settings, bool indexMode,
-                                          int& entryCount, std::size_t& longestCitation,
-                                          std::ostream& out) {
-    BusyCursor busy(host_);
+bool ConcordanceGenerator::begin(ConcordanceKind kind, const GeneratorInputs& inputs,
+                                 const GeneratorKeys& keys, const GeneratorSettings& settings,
+                                 bool indexMode, std::size_t& longestCitation,
+                                 GeneratorStatus& status, const ReaderJumps* jumps) {
     entries_.clear();
 
     // Set-up: the halves of the context, the codes, the key set.
@@ -456,10 +467,11 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
 
     r.reader =
         std::make_unique<ConcordanceReader>(*inputs.automaton, *inputs.rules, references_, host_);
-    if (inputs.lineSkipping) planReading(inputs);
+    if (inputs.lineSkipping) planReading(inputs, jumps);
     if (!r.reader->start(inputs.files)) {
         run_.reset();
-        return GeneratorStatus::NoSuchFile;
+        status = GeneratorStatus::NoSuchFile;
+        return false;
     }
     r.workPath = inputs.workFile;
     r.spillEntries = std::max<std::size_t>(inputs.indexSpillEntries, 1);
@@ -467,31 +479,147 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     r.work.reset(std::fopen(inputs.workFile.c_str(), "wb"));
     if (!r.work) {
         run_.reset();
-        return GeneratorStatus::WorkFileFailed;
+        status = GeneratorStatus::WorkFileFailed;
+        return false;
     }
+    return true;
+}
+
+void ConcordanceGenerator::scan() {
+    RunState& r = *run_;
     window_->fill(*r.reader);
     if (references_.stopRequested()) stop_.store(true);
-
-    if (choice == KeyChoice::Series || choice == KeyChoice::AllKeys) {
+    if (r.choice == KeyChoice::Series || r.choice == KeyChoice::AllKeys) {
         scanLines();
     } else {
         scanKeys();
     }
-    stop_.store(false);
+}
+
+void ConcordanceGenerator::endScan() {
+    RunState& r = *run_;
     if (r.indexMode && !r.spilled.empty() && !entries_.empty()) spillIndexRun();
     if (!r.indexMode && !r.entryRuns.empty() && !entries_.empty()) spillEntryRun();
     if (!flushWork() || std::fflush(r.work.get()) != 0) r.workFailed = true;
     r.work.reset();
     linesJumped_ += r.reader->linesJumped();
     r.reader.reset();
+}
 
+// The second half of a run read in halves: a generator of its own, with
+// its own automaton and work file, silent (only the first half reports and
+// lets events through), sharing the Stop flag.
+struct ConcordanceGenerator::SecondHalf {
+    explicit SecondHalf(std::atomic<bool>& stop) : generator(quiet, stop) {}
+    ~SecondHalf() {
+        if (thread.joinable()) thread.join();
+        if (!workFile.empty()) std::remove(workFile.c_str());
+    }
+    SecondHalf(const SecondHalf&) = delete;
+    SecondHalf& operator=(const SecondHalf&) = delete;
+
+    NullHost quiet;
+    Automaton automaton;
+    ConcordanceGenerator generator;
+    std::size_t longest = 0;
+    std::string workFile;
+    std::thread thread;
+    std::exception_ptr failure;
+};
+
+std::unique_ptr<ConcordanceGenerator::SecondHalf> ConcordanceGenerator::startSecondHalf(
+    const GeneratorInputs& inputs, const GeneratorKeys& keys, const GeneratorSettings& settings) {
+    RunState& r = *run_;
+    // Entries of one group in the order found: the second half's follow the
+    // first half's, and each entry depends only on the text around it.
+    const bool oneGroup =
+        r.choice == KeyChoice::AnyKey || (r.choice == KeyChoice::Keys && r.keyByNumber.size() == 1);
+    if (!inputs.index || inputs.halvesFrom < 0 || !r.readsAll || !oneGroup ||
+        r.kind != ConcordanceKind::Kwic || r.indexMode ||
+        r.settings.sortOrder != KwicSortOrder::AsItOccurs ||
+        (inputs.filter && inputs.filter->filtered) || inputs.files.files.size() > 1000 ||
+        std::thread::hardware_concurrency() < 2) {
+        return nullptr;
+    }
+    int64_t bytes = 0;
+    for (const IndexedFile& f : inputs.index->files) bytes += std::max<int64_t>(f.size, 0);
+    if (bytes < inputs.halvesFrom) return nullptr;
+    ReaderJumps jumps;
+    int32_t lastLineOfFirst = 0;
+    if (!planSecondHalf(*inputs.index, r.textBefore, inputs.files, jumps, lastLineOfFirst)) {
+        return nullptr;
+    }
+    auto half = std::make_unique<SecondHalf>(stop_);
+    if (!half->automaton.loadProgram(inputs.scanner->program, inputs.scanner->classTables,
+                                     half->quiet)) {
+        return nullptr;
+    }
+    GeneratorInputs in = inputs;
+    in.automaton = &half->automaton;
+    in.workFile = inputs.workFile + "-2";
+    GeneratorStatus status = GeneratorStatus::Done;
+    if (!half->generator.begin(r.kind, in, keys, settings, r.indexMode, half->longest, status,
+                               &jumps)) {
+        return nullptr;
+    }
+    half->workFile = in.workFile;
+    half->generator.run_->firstHitLine = lastLineOfFirst;
+    r.lastHitLine = lastLineOfFirst;
+    SecondHalf* h = half.get();
+    half->thread = std::thread([h] {
+        try {
+            h->generator.scan();
+            h->generator.endScan();
+        } catch (...) {
+            h->failure = std::current_exception();
+        }
+    });
+    readInHalves_ = true;
+    return half;
+}
+
+GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorInputs& inputs,
+                                          const GeneratorKeys& keys,
+                                          const GeneratorSettings& settings, bool indexMode,
+                                          int& entryCount, std::size_t& longestCitation,
+                                          std::ostream& out) {
+    BusyCursor busy(host_);
+    GeneratorStatus status = GeneratorStatus::Done;
+    if (!begin(kind, inputs, keys, settings, indexMode, longestCitation, status)) return status;
+    std::unique_ptr<SecondHalf> second = startSecondHalf(inputs, keys, settings);
+    scan();
+    if (second) {
+        second->thread.join();
+        if (second->failure) std::rethrow_exception(second->failure);
+    }
+    stop_.store(false);
+    endScan();
+    RunState& r = *run_;
     sortEntries();
-    const bool written = !r.workFailed && writeOutput(out, entryCount);
+    bool written = !r.workFailed;
+    if (second) {
+        ConcordanceGenerator& g = second->generator;
+        RunState& h = *g.run_;
+        g.sortEntries();
+        // Both halves pad their citations to the longest of the page run.
+        longestCitation = std::max(longestCitation, second->longest);
+        second->longest = longestCitation;
+        for (const auto& [group, count] : h.groupEntries) r.headingExtra += count;
+        h.continues = !r.groupEntries.empty();
+        written = written && !h.workFailed;
+    }
+    written = written && writeOutput(out, entryCount);
+    if (second) {
+        ConcordanceGenerator& g = second->generator;
+        written = written && g.writeOutput(out, entryCount);
+        entries_.insert(entries_.end(), g.entries_.begin(), g.entries_.end());
+        g.run_.reset();
+    }
     run_.reset();
     return written ? GeneratorStatus::Done : GeneratorStatus::WorkFileFailed;
 }
 
-void ConcordanceGenerator::planReading(const GeneratorInputs& inputs) {
+void ConcordanceGenerator::planReading(const GeneratorInputs& inputs, const ReaderJumps* given) {
     RunState& r = *run_;
     // Line and index entries look no further than the key's own line.
     const bool context = r.kind == ConcordanceKind::Kwic && !r.indexMode;
@@ -530,7 +658,12 @@ void ConcordanceGenerator::planReading(const GeneratorInputs& inputs) {
         }
         plan.stop = &stop_;
         const int textBefore = plan.textBefore;
+        r.textBefore = textBefore;
         r.reader->setLineSkipping(std::move(plan));
+        if (given) {
+            r.reader->setJumps(*given);
+            return;
+        }
         // With the index, the blocks that hold no word a key can match are
         // not read at all.
         if (!inputs.index) return;
@@ -538,6 +671,7 @@ void ConcordanceGenerator::planReading(const GeneratorInputs& inputs) {
                                  indexWordsForKeys(*inputs.index, r.form, r.keys, r.choice),
                                  textBefore, inputs.files, jumps);
     }
+    r.readsAll = planned == JumpPlan::Dense;
     if (planned == JumpPlan::Planned) {
         r.reader->setJumps(std::move(jumps));
     } else if (planned == JumpPlan::Damaged) {
@@ -724,6 +858,8 @@ void ConcordanceGenerator::scanKeys() {
         }
         if (stop || w.current().type == kTokenEndOfAllFiles) break;
         const int start = w.readPosition();
+        // The first half of a run read in halves ends where the second begins.
+        if (w.at(start).line > r.lastHitLine) break;
         const int length = wordAhead(r.word);
         if (length >= 0) {
             advanceBy(length);
@@ -760,7 +896,7 @@ void ConcordanceGenerator::scanKeys() {
             };
             hit = matchPhrase(r.keys, r.word, nextWord, r.scratch);
         }
-        if (hit) writeEntry(start, group, bold);
+        if (hit && w.at(start).line > r.firstHitLine) writeEntry(start, group, bold);
         host_.yield();
     }
 }
@@ -1396,8 +1532,9 @@ std::string ConcordanceGenerator::heading(int32_t group) const {
 void ConcordanceGenerator::writeHeading(std::ostream& out, int32_t group, bool first,
                                         int count) const {
     const RunState& r = *run_;
+    if (r.continues) return;
     if (!first) out << (r.indexMode ? "<BR></BR>\n<BR></BR>\n" : "<BR></BR>\n");
-    if (r.settings.occFreq) out << format("%d&nbsp;", count);
+    if (r.settings.occFreq) out << format("%d&nbsp;", count + r.headingExtra);
     if (r.settings.bold) out << "<B>";
     out << escapeHtml(heading(group));
     if (r.settings.bold) out << "</B>";

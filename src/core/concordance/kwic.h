@@ -94,6 +94,12 @@ struct GeneratorInputs {
     // sorted and spilled to the work file in runs, which the output merges
     // in the same order as one sort of all of them.
     std::size_t spillEntries = std::size_t{1} << 17;
+    // With the index, a KWIC run of one key group in the order found, which
+    // would read all of at least this many bytes of text, reads its second
+    // half on a thread of its own at the same time as the first (on a
+    // machine with more than one core); 0: whenever the index allows it,
+    // -1: never.
+    int64_t halvesFrom = int64_t{1} << 20;
 };
 
 // One found occurrence. KWIC entries keep their sort order in a compact
@@ -126,6 +132,8 @@ class ConcordanceGenerator {
   public:
     // Lines the index let the runs so far leave unread.
     int64_t linesJumped() const { return linesJumped_; }
+    // Whether a run so far read its text in two halves at once.
+    bool readInHalves() const { return readInHalves_; }
     // host and stop must outlive the generator. stop is the run's Stop flag:
     // polled after every word or line and between entries of the output,
     // set when the reference filter's stop table passes, and cleared when a
@@ -158,13 +166,31 @@ class ConcordanceGenerator {
 
   private:
     int64_t linesJumped_ = 0;
+    bool readInHalves_ = false;
     struct RunState;
+    struct SecondHalf;
+
+    // The phases of run: the run's state, reading plan, reader and work
+    // file (false with status set when the text or the work file cannot be
+    // opened; jumps, when given, is the reading plan instead of the
+    // index's); the scan; the end of the scan (the work file complete).
+    bool begin(ConcordanceKind kind, const GeneratorInputs& inputs, const GeneratorKeys& keys,
+               const GeneratorSettings& settings, bool indexMode, std::size_t& longestCitation,
+               GeneratorStatus& status, const ReaderJumps* jumps = nullptr);
+    void scan();
+    void endScan();
+    // A second generator reading the second half of the text on a thread of
+    // its own, with this one stopping where it begins; nullptr when the run
+    // is read in one piece.
+    std::unique_ptr<SecondHalf> startSecondHalf(const GeneratorInputs& inputs,
+                                                const GeneratorKeys& keys,
+                                                const GeneratorSettings& settings);
 
     // Which lines of the text the run reads: lines that cannot hold a key
     // passed over, and with the index only the blocks that may hold a hit
     // (under the reference filter, a hit the filter may let through). The
     // one place a run's reading is planned, from the run's own key set.
-    void planReading(const GeneratorInputs& inputs);
+    void planReading(const GeneratorInputs& inputs, const ReaderJumps* jumps);
     void scanKeys();
     void scanLines();
     // Collects the word starting at the read position, advancing past it.

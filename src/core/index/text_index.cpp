@@ -894,6 +894,40 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
     return JumpPlan::Planned;
 }
 
+bool planSecondHalf(const TextIndex& index, int textBefore, const ReaderFiles& files,
+                    ReaderJumps& jumps, int32_t& lastLineOfFirst) {
+    jumps = ReaderJumps();
+    const std::size_t count = index.blockCount;
+    if (count < 4) return false;
+    IndexCheckpoint at;
+    if (!indexCheckpointAt(index, count / 2, at) || at.line <= 0) return false;
+    // Back to a checkpoint with enough text before the half's first line,
+    // as for the block of a hit.
+    std::size_t s = count / 2;
+    IndexCheckpoint back = at;
+    while (s > 0 && back.slots > at.slots - textBefore) {
+        --s;
+        IndexCheckpoint earlier;
+        if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
+            earlier.slots > back.slots) {
+            return false;
+        }
+        back = earlier;
+    }
+    if (s == 0) return false;
+    ReaderJumps::Range range;
+    if (!indexCheckpoint(index, s, range.start)) return false;
+    range.last = INT32_MAX;
+    jumps.ranges.push_back(std::move(range));
+    jumps.end = index.end;
+    if (index.end.line < at.line || !samplesHold(jumps, files)) {
+        jumps = ReaderJumps();
+        return false;
+    }
+    lastLineOfFirst = at.line;
+    return true;
+}
+
 namespace {
 
 // What the reference filter may do in each block of an index, from the

@@ -189,6 +189,14 @@ enum class JumpPlan { Planned, Dense, Damaged };
 JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps);
 
+// A run read in two halves at once: the second half's reading plan, from
+// the checkpoint of the middle block, or one before it that gives at least
+// textBefore text slots before it, to the end; lastLineOfFirst is the last
+// physical line of the first half (the second half's hits stand after it).
+// False when the index has too few blocks or cannot give a sound start.
+bool planSecondHalf(const TextIndex& index, int textBefore, const ReaderFiles& files,
+                    ReaderJumps& jumps, int32_t& lastLineOfFirst);
+
 // The reading plan of a count of the words the reference filter lets
 // through (filter's tables in force, letters the citation template): the
 // blocks whose words the select table may let through, and everything from

@@ -818,6 +818,43 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     EXPECT_GT(filteredPageJumped, 1000);
 }
 
+// A KWIC run of one key group in the order found, whose keys stand in most
+// blocks, reads a long text in two halves at once. Forced here on the random
+// projects with every option drawn: where the second half starts (its left
+// context, references, comments and joins) and where the first half ends
+// (the right context across the middle) must give the bytes of one scan.
+TEST_F(IndexCrossCheckTest, RunsReadInTwoHalvesGiveTheSameResults) {
+    const unsigned seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10, 13, 16, 21, 34, 55, 89, 144};
+    // Blocks of a few lines each: keys stand in most of them.
+    const int64_t blockSizes[] = {40, 100, 200, 300};
+    // Keys found in most blocks: letters most words hold, and a few words.
+    const std::vector<std::string> keys = {"e", "a", "o", "d", "r", "the", "love", "?ove"};
+    const std::vector<std::string> modifiers = {"anywhere", "anywhere", "prefix", "suffix"};
+    request.halvesFrom = 0;
+    int halves = 0;
+    for (const unsigned seed : seeds) {
+        ProjectGenerator gen(seed);
+        Rng& rng = gen.rng();
+        setAlphabet(project.rules, seed % 2 == 1);
+        rebuildScanner();
+        keysTable.clear();
+        generateProject(gen, seed);
+        buildIndex(blockSizes[seed % 4]);
+        for (int i = 0; i < 6; ++i) {
+            const bool any = i % 3 == 2;
+            drawRequest(rng, Settings{ConcordanceKind::Kwic, false, any ? "anyKey" : "Keys",
+                                      pick(rng, modifiers), uniform(rng, 0, 100)});
+            request.keyText = pick(rng, keys);
+            if (any) request.keyText += " " + pick(rng, keys);
+            request.sortOrder = KwicSortOrder::AsItOccurs;
+            const std::string what = "seed " + std::to_string(seed) + " run " + std::to_string(i);
+            if (runIndexedAndFull(what).result.readInHalves) ++halves;
+        }
+    }
+    EXPECT_GT(runsWithEntries, runs / 2) << runsWithEntries << " of " << runs;
+    EXPECT_GT(halves, runs / 3) << halves << " of " << runs;
+}
+
 // The filtered count of a long text reads only the passages the filter
 // selects, and nothing after the stop table ends the run; a letter that
 // changes and changes back inside a block still counts as a change.
