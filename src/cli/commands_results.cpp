@@ -238,7 +238,8 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     FileReplacement textTarget(&session.host());
     const bool copying = args.has("-o") && fileExtension(args.value("-o")) == "txt" &&
                          textTarget.open(args.value("-o"));
-    if (copying) session.pages.setTextCopy(textTarget.fd());
+    // The command ends with the run: the text is all it needs to write.
+    if (copying) session.pages.setTextCopy(textTarget.fd(), false);
     ConcordanceResult r = session.pages.runConcordance(kind);
     session.pages.setTextCopy(-1);
     if (!r.textCopied) textTarget.abandon();
@@ -263,10 +264,11 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         errno = 0;
-        if (r.textCopied) {
+        if (r.textCopied || copying) {
+            // Without a results document there is nothing to convert again.
+            const bool committed = r.textCopied && textTarget.commit();
             return exitStatus(
-                session,
-                saved(textTarget.commit() ? SaveStatus::Saved : SaveStatus::WriteFailed, target));
+                session, saved(committed ? SaveStatus::Saved : SaveStatus::WriteFailed, target));
         }
         return exitStatus(
             session, saved(saveConcordanceResults(session.pages.scratch().concordanceResults,

@@ -139,6 +139,14 @@ class CopyingBuffer : public std::streambuf {
     std::vector<char> piece_;
 };
 
+// Takes every byte and keeps none: the document of a run that only its
+// text copy needs.
+class DiscardingBuffer : public std::streambuf {
+  protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+};
+
 std::string countAndNoun(int n, const char* one, const char* many, const char* suffix = "") {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%d", n);
@@ -286,16 +294,21 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     // The document goes to its file, and with a text copy asked for, to the
     // copy's thread as well.
     std::ofstream file;
+    DiscardingBuffer discard;
+    const bool keepDocument = request.keepDocument || request.textCopyFd < 0;
     std::unique_ptr<TextCopy> copy;
     std::unique_ptr<CopyingBuffer> copying;
     std::ostream out(nullptr);
     bool writeFailed = false;
     auto openDocument = [&]() {
-        file.open(request.resultsPath, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
+        if (keepDocument) {
+            file.open(request.resultsPath, std::ios::binary | std::ios::trunc);
+            if (!file) return false;
+        }
         if (request.textCopyFd >= 0) {
             copy = std::make_unique<TextCopy>(request.textCopyFd);
-            copying = std::make_unique<CopyingBuffer>(file.rdbuf(), *copy);
+            copying = std::make_unique<CopyingBuffer>(
+                keepDocument ? static_cast<std::streambuf*>(file.rdbuf()) : &discard, *copy);
             out.rdbuf(copying.get());
         } else {
             out.rdbuf(file.rdbuf());
@@ -379,7 +392,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         out << kConcordanceDocumentTail;
         if (copying) copying->handOver();
         const bool written = static_cast<bool>(out);
-        file.close();
+        if (keepDocument) file.close();
         if (!written || !file || writeFailed) result.status = ConcordanceRunStatus::CannotWrite;
         if (copy) result.textCopied = copy->finish() && result.status == ConcordanceRunStatus::Done;
     } else {

@@ -70,6 +70,9 @@ struct ConcordanceRequest {
     // the text of the results document (htmlToText) is written there while
     // the run writes the document, on a thread of its own.
     int textCopyFd = -1;
+    // Off (with a text copy): the document goes to the copy only, and
+    // resultsPath is left as it was.
+    bool keepDocument = true;
 };
 
 // The long-lived state a run uses; owned by the workbench (main window) and

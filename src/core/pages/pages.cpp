@@ -284,6 +284,7 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.projectDirectory = projectDirectory();
     request.useIndex = useIndex_;
     request.textCopyFd = textCopyFd_;
+    request.keepDocument = keepDocument_ || textCopyFd_ < 0;
     if (!projectPath_.empty()) request.indexPath = textIndexPath(projectPath_);
 
     ConcordanceSession session{bench_.project(),

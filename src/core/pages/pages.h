@@ -195,7 +195,12 @@ class Pages {
     void setUseIndex(bool use) { useIndex_ = use; }
     // A descriptor the next concordance runs also write their results'
     // text to as they go (ConcordanceRequest::textCopyFd); -1 for none.
-    void setTextCopy(int fd) { textCopyFd_ = fd; }
+    // Without keepDocument the text is all they write: no results document
+    // is left for the page (a command that exits after the run).
+    void setTextCopy(int fd, bool keepDocument = true) {
+        textCopyFd_ = fd;
+        keepDocument_ = keepDocument;
+    }
     bool concordanceRunning() const { return runner_.running(); }
     // The Stop button: the running scan ends at its next test of the flag.
     void requestStop() { stop_ = true; }
@@ -252,6 +257,7 @@ class Pages {
     bool concordanceMade_ = false;
     bool useIndex_ = true;
     int textCopyFd_ = -1;
+    bool keepDocument_ = true;
     std::string wordListHeading_;
     bool wordListMade_ = false;
     StatisticsTexts statistics_;
