@@ -565,6 +565,9 @@ std::unique_ptr<ConcordanceGenerator::SecondHalf> ConcordanceGenerator::startSec
     half->workFile = in.workFile;
     half->generator.run_->firstHitLine = lastLineOfFirst;
     r.lastHitLine = lastLineOfFirst;
+    // The halves together hold no more entries in memory than one run.
+    r.entrySpill = std::max<std::size_t>(r.entrySpill / 2, 1);
+    half->generator.run_->entrySpill = r.entrySpill;
     SecondHalf* h = half.get();
     half->thread = std::thread([h] {
         try {
