@@ -75,6 +75,9 @@ bool ConcordanceReader::start(const ReaderFiles& files) {
     linesJumped_ = 0;
     skipping_ = planned_ && plan_.passOver;
     judged_ = false;
+    jumpedIn_ = false;
+    judgeFromLine_ = 0;
+    judgeFromPassed_ = 0;
     fastLine_ = false;
     fastPos_ = 0;
     fastStop_ = 0;
@@ -382,9 +385,10 @@ bool ConcordanceReader::openLine() {
             }
             // When a key stands on nearly every line, judging lines costs
             // more than passing over the few that have none saves.
-            if (skipping_ && !judged_ && physicalLine_ >= kJudgeLines) {
+            if (skipping_ && !judged_ && physicalLine_ - judgeFromLine_ >= kJudgeLines) {
                 judged_ = true;
-                if (linesPassedOver_ * 10 < physicalLine_) skipping_ = false;
+                if ((linesPassedOver_ - judgeFromPassed_) * 10 < physicalLine_ - judgeFromLine_)
+                    skipping_ = false;
             }
         }
         ++physicalLine_;
@@ -464,6 +468,11 @@ void ConcordanceReader::restore(const ReaderCheckpoint& at) {
             : std::string();
     references_.restore(at.references, refFile, refName, at.line);
     physicalLine_ = at.line;
+    if (!jumpedIn_) {
+        jumpedIn_ = true;
+        judgeFromLine_ = at.line;
+        judgeFromPassed_ = linesPassedOver_;
+    }
     inComment_ = at.inComment;
     fileDone_ = false;
     lineOpen_ = false;

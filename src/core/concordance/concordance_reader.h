@@ -354,6 +354,11 @@ class ConcordanceReader {
     bool skipping_ = false;  // lines may be passed over now
     bool planned_ = false;   // setLineSkipping was called
     bool judged_ = false;    // whether skipping pays has been decided
+    // Skipping is judged by the lines from where reading began: the start,
+    // or the first checkpoint jumped to (the lines before it were not read).
+    bool jumpedIn_ = false;
+    int32_t judgeFromLine_ = 0;
+    int64_t judgeFromPassed_ = 0;
     LineSkipping plan_;
     bool inReference_ = false;     // a reference is being read
     bool topLevel_ = false;        // nextRaw was called for read's own token
