@@ -580,6 +580,15 @@ class IndexCrossCheckTest : public LineSkippingTest {
         ASSERT_TRUE(writeTextIndex(indexPath(), index));
     }
 
+    // The random project of seed, and its index of blocks of blockBytes.
+    void makeIndexedProject(ProjectGenerator& gen, unsigned seed, int64_t blockBytes) {
+        setAlphabet(project.rules, seed % 2 == 1);
+        rebuildScanner();
+        keysTable.clear();
+        generateProject(gen, seed);
+        buildIndex(blockBytes);
+    }
+
     // The full scan (no skipping, no index) against the run with the index.
     Outcome runIndexedAndFull(const std::string& what) {
         const std::vector<KeysTableRow> rows = keysTable.rows();
@@ -740,11 +749,7 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     for (const unsigned seed : seeds) {
         ProjectGenerator gen(seed);
         Rng& rng = gen.rng();
-        setAlphabet(project.rules, seed % 2 == 1);
-        rebuildScanner();
-        keysTable.clear();
-        generateProject(gen, seed);
-        buildIndex(blockSizes[seed % 4]);
+        makeIndexedProject(gen, seed, blockSizes[seed % 4]);
         const std::string name = "seed " + std::to_string(seed);
 
         for (std::size_t i = 0; i < kSettingsRows.size(); ++i) {
@@ -835,11 +840,7 @@ TEST_F(IndexCrossCheckTest, RunsReadInTwoHalvesGiveTheSameResults) {
     for (const unsigned seed : seeds) {
         ProjectGenerator gen(seed);
         Rng& rng = gen.rng();
-        setAlphabet(project.rules, seed % 2 == 1);
-        rebuildScanner();
-        keysTable.clear();
-        generateProject(gen, seed);
-        buildIndex(blockSizes[seed % 4]);
+        makeIndexedProject(gen, seed, blockSizes[seed % 4]);
         for (int i = 0; i < 6; ++i) {
             const bool any = i % 3 == 2;
             drawRequest(rng, Settings{ConcordanceKind::Kwic, false, any ? "anyKey" : "Keys",
