@@ -359,6 +359,10 @@ struct ConcordanceGenerator::RunState {
     // counts headingExtra entries of the second half too.
     bool continues = false;
     int headingExtra = 0;
+    // Line entries without "Repeated": the text the last entry written was
+    // compared by (citation, padding, line), which the second half's first
+    // entry is compared with.
+    std::string lastLineText;
     HtmlEscapes escapes;
     // "Left context" / "Right context": the letter numbers of each entry,
     // packed, or their sort strings once a number is too large to pack.
@@ -534,11 +538,14 @@ std::unique_ptr<ConcordanceGenerator::SecondHalf> ConcordanceGenerator::startSec
     // first half's, and each entry depends only on the text around it.
     const bool oneGroup =
         r.choice == KeyChoice::AnyKey || (r.choice == KeyChoice::Keys && r.keyByNumber.size() == 1);
-    if (!inputs.index || inputs.halvesFrom < 0 || !r.readsAll || !oneGroup ||
-        r.kind != ConcordanceKind::Kwic || r.indexMode ||
-        r.settings.sortOrder != KwicSortOrder::AsItOccurs ||
-        (inputs.filter && inputs.filter->filtered) || inputs.files.files.size() > 1000 ||
-        std::thread::hardware_concurrency() < 2) {
+    // Line entries: a heading that counts the entries without repeated
+    // citations would need the second half's count first.
+    const bool ordered = r.kind == ConcordanceKind::Kwic
+                             ? r.settings.sortOrder == KwicSortOrder::AsItOccurs
+                             : !(r.settings.occFreq && !r.settings.repeated);
+    if (!inputs.index || inputs.halvesFrom < 0 || !r.readsAll || !oneGroup || !ordered ||
+        r.indexMode || (inputs.filter && inputs.filter->filtered) ||
+        inputs.files.files.size() > 1000 || std::thread::hardware_concurrency() < 2) {
         return nullptr;
     }
     int64_t bytes = 0;
@@ -614,6 +621,7 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     written = written && writeOutput(out, entryCount);
     if (second) {
         ConcordanceGenerator& g = second->generator;
+        g.run_->lastLineText = std::move(r.lastLineText);
         written = written && g.writeOutput(out, entryCount);
         entries_.insert(entries_.end(), g.entries_.begin(), g.entries_.end());
         g.run_.reset();
@@ -1658,7 +1666,7 @@ bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
 
 bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCount,
                                                  std::FILE* workFile) {
-    const RunState& r = *run_;
+    RunState& r = *run_;
     EntryReader work(workFile);
     OutputBuffer buffer(out);
     std::string& text = buffer.text();
@@ -1666,7 +1674,10 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
     const bool dropRepeats = line && !r.settings.repeated;
     const std::size_t padTo = *r.longest + 1;
     std::string_view citation, context;
-    std::string compared, previous;
+    std::string compared;
+    std::string& previous = r.lastLineText;
+    // The second half's first entry is compared with the first half's last.
+    bool carried = r.continues && !previous.empty();
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
@@ -1691,7 +1702,9 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
                 compared.assign(citation);
                 compared.append(pad, ' ');
                 compared.append(context);
-                if (j > i && compared == previous) continue;
+                const bool repeat = (j > i || carried) && compared == previous;
+                carried = false;
+                if (repeat) continue;
                 previous.swap(compared);
             }
             r.escapes.append(text, citation);
@@ -1994,7 +2007,7 @@ class EntryRunMerger {
 
 bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount,
                                               std::FILE* workFile) {
-    const RunState& r = *run_;
+    RunState& r = *run_;
     // The order the runs were sorted in, for all of them at once: Line
     // entries by group number; KWIC entries by their sort strings, whose
     // "%06d" groups decide first.
@@ -2043,7 +2056,9 @@ bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount
     OutputBuffer buffer(out);
     std::string& text = buffer.text();
     const std::size_t padTo = *r.longest + 1;
-    std::string compared, previous;
+    std::string compared;
+    std::string& previous = r.lastLineText;
+    bool carried = r.continues && !previous.empty();
     EntryRunMerger entries(workFile, r.entryRuns, order, rank);
     ConcordanceEntry e;
     bool first = true;
@@ -2067,7 +2082,9 @@ bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount
             compared.assign(citation);
             compared.append(pad, ' ');
             compared.append(context);
-            if (!fresh && compared == previous) continue;
+            const bool repeat = (!fresh || carried) && compared == previous;
+            carried = false;
+            if (repeat) continue;
             previous.swap(compared);
         }
         r.escapes.append(text, citation);

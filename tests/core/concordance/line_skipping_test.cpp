@@ -823,8 +823,8 @@ TEST_F(IndexCrossCheckTest, RandomProjectsGiveTheSameResultsWithTheIndex) {
     EXPECT_GT(filteredPageJumped, 1000);
 }
 
-// A KWIC run of one key group in the order found, whose keys stand in most
-// blocks, reads a long text in two halves at once. Forced here on the random
+// A KWIC or Line run of one key group in the order found, whose keys stand
+// in most blocks, reads a long text in two halves at once. Forced here on the random
 // projects with every option drawn: where the second half starts (its left
 // context, references, comments and joins) and where the first half ends
 // (the right context across the middle) must give the bytes of one scan.
@@ -841,10 +841,14 @@ TEST_F(IndexCrossCheckTest, RunsReadInTwoHalvesGiveTheSameResults) {
         ProjectGenerator gen(seed);
         Rng& rng = gen.rng();
         makeIndexedProject(gen, seed, blockSizes[seed % 4]);
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 9; ++i) {
             const bool any = i % 3 == 2;
-            drawRequest(rng, Settings{ConcordanceKind::Kwic, false, any ? "anyKey" : "Keys",
-                                      pick(rng, modifiers), uniform(rng, 0, 100)});
+            // Line entries: the first half's last line and the second
+            // half's first may repeat each other.
+            const ConcordanceKind kind = i >= 6 ? ConcordanceKind::Line : ConcordanceKind::Kwic;
+            drawRequest(rng, Settings{kind, false, any ? "anyKey" : "Keys", pick(rng, modifiers),
+                                      uniform(rng, 0, 100)});
+            if (kind == ConcordanceKind::Line) request.options.occFreq = false;
             request.keyText = pick(rng, keys);
             if (any) request.keyText += " " + pick(rng, keys);
             request.sortOrder = KwicSortOrder::AsItOccurs;
@@ -1009,6 +1013,31 @@ TEST_F(IndexCrossCheckTest, RareKeysLeaveMostLinesUnread) {
     EXPECT_NE(o.body.find("1700a"), std::string::npos) << o.body;
     // Read: the key's block and the one before it (for the left context).
     EXPECT_GT(o.result.linesJumped, 2500);
+}
+
+// Line entries without "Repeated" drop a line that repeats the one before
+// it with the same citation, also where the second half of a run read in
+// halves meets the first; the KWIC heading counts both halves' entries.
+TEST_F(IndexCrossCheckTest, HalvesMeetWithoutRepeatsOrLostCounts) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) text += "and the earth was without form\n";
+    project.files = {textFile("same.txt", text)};
+    buildIndex(kIndexBlockBytes);
+    request.halvesFrom = 0;
+    request.keyText = "the";
+    request.modifier = "word";
+
+    request.kind = ConcordanceKind::Line;
+    const Outcome line = runIndexedAndFull("repeated lines");
+    EXPECT_TRUE(line.result.readInHalves);
+    EXPECT_EQ(line.result.entryCount, 1);
+
+    request.kind = ConcordanceKind::Kwic;
+    request.options.occFreq = true;
+    const Outcome kwic = runIndexedAndFull("kwic counted");
+    EXPECT_TRUE(kwic.result.readInHalves);
+    EXPECT_EQ(kwic.result.entryCount, 3000);
+    EXPECT_EQ(kwic.body.rfind("3000&nbsp;the<BR></BR>", 0), 0u) << kwic.body.substr(0, 80);
 }
 
 // An index that no longer belongs to the text is never used: the run reads
