@@ -818,6 +818,29 @@ bool anyRowEnabled(const FilterTable& table) {
 
 }  // namespace
 
+namespace {
+
+// From block b (at: its checkpoint) back to the latest block whose
+// checkpoint has at least textBefore text slots before at: b becomes that
+// block and back its checkpoint. False when the checkpoints on the way are
+// out of order.
+bool backForText(const TextIndex& index, const IndexCheckpoint& at, int textBefore, std::size_t& b,
+                 IndexCheckpoint& back) {
+    back = at;
+    while (b > 0 && back.slots > at.slots - textBefore) {
+        --b;
+        IndexCheckpoint earlier;
+        if (!indexCheckpointAt(index, b, earlier) || earlier.line > back.line ||
+            earlier.slots > back.slots) {
+            return false;
+        }
+        back = earlier;
+    }
+    return true;
+}
+
+}  // namespace
+
 JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
@@ -861,16 +884,7 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
         }
         // Back to a checkpoint with enough text before the block.
         std::size_t s = b;
-        back = at;
-        while (s > 0 && back.slots > at.slots - textBefore) {
-            --s;
-            IndexCheckpoint earlier;
-            if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
-                earlier.slots > back.slots) {
-                return JumpPlan::Damaged;
-            }
-            back = earlier;
-        }
+        if (!backForText(index, at, textBefore, s, back)) return JumpPlan::Damaged;
         // A range that ends at most one block before this one goes on
         // through it: reading a block costs less than starting a range.
         if (!jumps.ranges.empty() && jumps.ranges.back().start.line <= back.line &&
@@ -904,17 +918,8 @@ bool planSecondHalf(const TextIndex& index, int textBefore, const ReaderFiles& f
     // Back to a checkpoint with enough text before the half's first line,
     // as for the block of a hit.
     std::size_t s = count / 2;
-    IndexCheckpoint back = at;
-    while (s > 0 && back.slots > at.slots - textBefore) {
-        --s;
-        IndexCheckpoint earlier;
-        if (!indexCheckpointAt(index, s, earlier) || earlier.line > back.line ||
-            earlier.slots > back.slots) {
-            return false;
-        }
-        back = earlier;
-    }
-    if (s == 0) return false;
+    IndexCheckpoint back;
+    if (!backForText(index, at, textBefore, s, back) || s == 0) return false;
     ReaderJumps::Range range;
     if (!indexCheckpoint(index, s, range.start)) return false;
     range.last = INT32_MAX;

@@ -284,7 +284,7 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.projectDirectory = projectDirectory();
     request.useIndex = useIndex_;
     request.textCopyFd = textCopyFd_;
-    request.keepDocument = keepDocument_ || textCopyFd_ < 0;
+    request.keepDocument = keepDocument_;
     if (!projectPath_.empty()) request.indexPath = textIndexPath(projectPath_);
 
     ConcordanceSession session{bench_.project(),
