@@ -597,6 +597,8 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     GeneratorStatus status = GeneratorStatus::Done;
     if (!begin(kind, inputs, keys, settings, indexMode, longestCitation, status)) return status;
     std::unique_ptr<SecondHalf> second = startSecondHalf(inputs, keys, settings);
+    // Both halves have their plans: the scan reads no more of the index.
+    if (inputs.index) releaseTextIndexPages(*inputs.index);
     scan();
     if (second) {
         second->thread.join();

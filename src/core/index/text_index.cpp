@@ -514,7 +514,16 @@ IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
         return status;
     }
     index.storage = mapping;
+    index.mapped = address;
+    index.mappedSize = size;
     return IndexStatus::Ok;
+}
+
+void releaseTextIndexPages(const TextIndex& index) {
+    // The mapping is private and never written: dropped pages come back
+    // from the file as they were.
+    if (index.mapped != nullptr)
+        ::madvise(const_cast<void*>(index.mapped), index.mappedSize, MADV_DONTNEED);
 }
 
 bool indexCheckpointAt(const TextIndex& index, std::size_t i, IndexCheckpoint& out) {
@@ -841,6 +850,10 @@ bool backForText(const TextIndex& index, const IndexCheckpoint& at, int textBefo
 
 }  // namespace
 
+// How far a plan walks (in blocks, about a megabyte of their records)
+// between letting go of the index's pages.
+constexpr std::size_t kReleaseBlocks = 16384;
+
 JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& words,
                         int textBefore, const ReaderFiles& files, ReaderJumps& jumps) {
     jumps = ReaderJumps();
@@ -874,7 +887,13 @@ JumpPlan planIndexJumps(const TextIndex& index, const std::vector<std::size_t>& 
     IndexCheckpoint next;
     IndexCheckpoint back;
     std::size_t rangeEnd = 0;  // the block after the last range
+    std::size_t released = 0;  // the block where the index's pages last went
     for (const uint32_t b : needed) {
+        // The records walked over are not read again: their pages go.
+        if (b >= released + kReleaseBlocks) {
+            releaseTextIndexPages(index);
+            released = b;
+        }
         if (!indexCheckpointAt(index, b, at)) return JumpPlan::Damaged;
         int32_t last = INT32_MAX;
         if (b + 1 < count) {

@@ -107,6 +107,9 @@ struct TextIndex {
     std::string_view records;  // blockCount fixed-size checkpoint records
     std::string_view states;   // their reference states
     std::string_view postingsArea;
+    // Of a mapped index: the mapping (see releaseTextIndexPages).
+    const void* mapped = nullptr;
+    std::size_t mappedSize = 0;
 };
 
 enum class IndexStatus {
@@ -160,6 +163,11 @@ bool decodePostings(const IndexWord& word, std::string_view bytes, std::size_t b
 bool writeTextIndex(const std::string& path, const TextIndex& index, Host* host = nullptr);
 // Maps the index at path; only its head is read and checked here.
 IndexStatus loadTextIndex(const std::string& path, TextIndex& index);
+// Lets go of the pages of a mapped index that the process has read: a run
+// reads the index only while it plans, and without this the pages stay
+// counted in its memory to its end (a large file's pages are mapped many at
+// a time). They are read again from the file when next needed.
+void releaseTextIndexPages(const TextIndex& index);
 // The blocks of word w (see indexWordAt) of a loaded index.
 bool readPostings(const TextIndex& index, std::size_t w, std::vector<uint32_t>& blocks);
 

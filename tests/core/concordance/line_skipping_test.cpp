@@ -1157,6 +1157,54 @@ TEST_F(IndexCrossCheckTest, DamagedWordBlocksAreFoundWhenUsed) {
     }
 }
 
+// A run lets go of the index's pages once it has planned; what it reads of
+// the index after that (the next row of a keys table) comes back from the
+// file as it was.
+TEST_F(IndexCrossCheckTest, ReleasedIndexPagesReadBackAlike) {
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        text += "<V " + std::to_string(i) + "> and the " + (i % 7 == 0 ? "rare " : "") +
+                "dark earth" + (i % 50 == 0 ? " fin" : "") + "\n";
+    }
+    project.files = {textFile("t.txt", text)};
+    buildIndex(256);
+    TextIndex index;
+    ASSERT_EQ(loadTextIndex(indexPath(), index), IndexStatus::Ok);
+    ASSERT_GT(index.blockCount, 100u);
+    auto everything = [&index]() {
+        std::ostringstream out;
+        for (std::size_t w = 0; w < indexWordCount(index); ++w) {
+            IndexWord word;
+            std::vector<uint32_t> blocks;
+            EXPECT_TRUE(indexWordAt(index, w, word) && readPostings(index, w, blocks)) << w;
+            out << word.forms[0] << ' ' << word.forms[1] << ' ' << word.forms[2] << ':';
+            for (uint32_t b : blocks) out << ' ' << b;
+            out << '\n';
+        }
+        for (std::size_t b = 0; b < index.blockCount; ++b) {
+            ReaderCheckpoint c;
+            EXPECT_TRUE(indexCheckpoint(index, b, c)) << b;
+            out << c.file << ' ' << c.line << ' ' << c.offset << ' ' << c.slots << ' ' << c.sample
+                << ' ' << c.references.values['V' - 'A'] << '\n';
+        }
+        return out.str();
+    };
+    const std::string before = everything();
+    releaseTextIndexPages(index);
+    EXPECT_EQ(everything(), before);
+
+    // Keys table rows, each planned after the row before let go of the pages.
+    request.source = KeySource::KeysTable;
+    keysTable.clear();
+    keysTable.addKeysTableRow("Keys", "word", "rare");
+    keysTable.addKeysTableRow("Keys", "word", "earth");
+    keysTable.addKeysTableRow("Keys", "word", "fin");
+    request.citationTemplate = "V";
+    const Outcome o = runIndexedAndFull("keys table after release");
+    EXPECT_EQ(o.result.entryCount, 3000 / 7 + 3000 + 3000 / 50);
+    EXPECT_GT(o.result.linesJumped, 0);
+}
+
 // Files read as UTF-16 or UTF-8 are entered at byte offsets too; with the
 // Transcode option their characters are converted on the way.
 TEST_F(IndexCrossCheckTest, DecodedFilesAreEnteredAtTheirCheckpoints) {
