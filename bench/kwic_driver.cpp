@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include "alphabet/alphabet.h"
-#include "concordance/concordance_run.h"
-#include "concordance/keys_table.h"
+#include "run/concordance_run.h"
+#include "keys/keys_table.h"
 #include "host.h"
 #include "project/project.h"
 #include "scan/automaton.h"

@@ -24,7 +24,7 @@
 #include "project/project.h"
 #include "scan/automaton.h"
 #include "scan/scanner_generator.h"
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
         std::printf("index alone: seconds %.3f cpu %.3f, %zu words, %zu blocks, %zu bytes\n",
                     since(t0), threadSeconds() - cpu0, textIndex.words.size(), textIndex.builtCount,
                     vrb::serializeTextIndex(textIndex).size());
-        options.index = &textIndex;
+        vrb::ProjectIndexMaker maker(textIndex, std::string());
+        options.index = &maker;
         t0 = std::chrono::steady_clock::now();
         cpu0 = threadSeconds();
         const double process0 = processSeconds();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "alphabet/alphabet_editor_model.h"
+#include "pages/alphabet_editor_model.h"
 #include "alphabet/alphabet_file.h"
 #include "commands.h"
 

@@ -10,7 +10,7 @@
 #include "analysis/profile_chart.h"
 #include "cleanup.h"
 #include "commands.h"
-#include "concordance/keys_table.h"
+#include "keys/keys_table.h"
 #include "draw/cairo_canvas.h"
 #include "file_replace.h"
 #include "select/filter_table.h"

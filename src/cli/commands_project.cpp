@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "alphabet/code_pages.h"
-#include "alphabet/alphabet_editor_model.h"
+#include "pages/alphabet_editor_model.h"
 #include "commands.h"
-#include "concordance/concordance_reader.h"
+#include "reading/concordance_reader.h"
 #include "file_replace.h"
 #include "scan/text_reader.h"
 #include "select/keyword_selection.h"
-#include "select/keywords_dialog_model.h"
-#include "select/project_keywords_file.h"
+#include "pages/keywords_dialog_model.h"
+#include "pages/project_keywords_file.h"
 #include "select/stop_list.h"
 
 namespace vrb::cli {

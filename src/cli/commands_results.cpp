@@ -10,7 +10,7 @@
 
 #include "cleanup.h"
 #include "commands.h"
-#include "concordance/keys_table.h"
+#include "keys/keys_table.h"
 #include "draw/cairo_canvas.h"
 #include "file_replace.h"
 #include "output/conversions.h"

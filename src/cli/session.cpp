@@ -14,7 +14,7 @@
 #include "cleanup.h"
 #include "file_replace.h"
 #include "options/options.h"
-#include "select/project_keywords_file.h"
+#include "pages/project_keywords_file.h"
 #include "output/save_results.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"

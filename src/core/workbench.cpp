@@ -5,8 +5,9 @@
 #include <filesystem>
 
 #include "alphabet/alphabet_file.h"
+#include "index/index_builder.h"
 #include "index/text_index.h"
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 
 namespace vrb {
 
@@ -164,15 +165,17 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
         build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
         builtIndex_.reset();
         indexDue_ = true;
+        std::unique_ptr<ProjectIndexMaker> indexMaker;
         if (writeIndex_) {
             // Relative text names are read against the project's folder, as
             // the concordance run reads them.
             builtIndex_ = std::make_unique<TextIndex>();
             std::error_code error;
             const std::filesystem::path project = std::filesystem::absolute(d.projectPath, error);
-            build.index = builtIndex_.get();
-            build.indexDirectory =
-                d.projectPath.empty() ? std::string() : project.parent_path().string();
+            indexMaker = std::make_unique<ProjectIndexMaker>(
+                *builtIndex_,
+                d.projectPath.empty() ? std::string() : project.parent_path().string());
+            build.index = indexMaker.get();
         }
         VocabularyBuildResult built = buildVocabulary(p, scanner_, automaton_, host_, build);
         if (!built.indexBuilt) builtIndex_.reset();

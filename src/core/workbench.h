@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "alphabet/alphabet_set.h"
-#include "concordance/keys_table.h"
 #include "file_replace.h"
 #include "host.h"
+#include "keys/keys_table.h"
 #include "options/options.h"
 #include "project/project.h"
 #include "project/project_file.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index/index_planner.h"
 #include "index/text_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "concordance/keys_table.h"
+#include "keys/keys_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

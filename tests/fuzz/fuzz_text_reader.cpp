@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host.h"
-#include "project/scanning_rules.h"
+#include "scan/scanning_rules.h"
 #include "scan/automaton.h"
 #include "scan/scanner_generator.h"
 #include "scan/text_reader.h"

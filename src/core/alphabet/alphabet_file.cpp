@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_replace.h"
-#include "project/tag_reader.h"
+#include "tag_reader.h"
 
 namespace vrb {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "alphabet/code_pages.h"
-#include "concordance/concordance_reader.h"
-#include "concordance/line_skipping.h"
-#include "concordance/references.h"
+#include "reading/concordance_reader.h"
+#include "reading/line_skipping.h"
+#include "reading/references.h"
 #include "file_replace.h"
 #include "output/escape_html.h"
 #include "pages/pages.h"

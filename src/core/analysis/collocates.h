@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "concordance/keys.h"
+#include "keys/keys.h"
 #include "host.h"
 #include "project/project.h"
 #include "scan/automaton.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "concordance/keys.h"
-#include "concordance/line_skipping.h"
-#include "concordance/references.h"
+#include "keys/keys.h"
+#include "reading/line_skipping.h"
+#include "reading/references.h"
 #include "pages/pages.h"
 #include "wordlist/filtered_word_table.h"
 #include "wordlist/word_key_reader.h"

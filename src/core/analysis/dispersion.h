@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "concordance/concordance_reader.h"
-#include "concordance/kwic.h"
+#include "reading/concordance_reader.h"
+#include "concordance/concordance_generator.h"
 #include "draw/canvas.h"
 #include "host.h"
-#include "project/scanning_rules.h"
+#include "scan/scanning_rules.h"
 #include "scan/automaton.h"
 #include "scan/scanner_generator.h"
 #include "select/filter_table.h"

@@ -3,7 +3,7 @@
 // anchor, as far as the token window holds it.
 #pragma once
 
-#include "concordance/concordance_reader.h"
+#include "reading/concordance_reader.h"
 
 namespace vrb {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "concordance/keys.h"
-#include "concordance/references.h"
+#include "keys/keys.h"
+#include "reading/references.h"
 #include "scan/automaton.h"
 
 namespace vrb {
@@ -700,6 +700,35 @@ bool buildTextIndex(const Scanner& scanner, const ScanningRules& rules, const Re
                     TextIndex& index, const std::atomic<bool>* cancel, int64_t blockBytes) {
     IndexBuilder builder(scanner, rules, files, index, blockBytes);
     return builder.scan(cancel, nullptr) && builder.finish(nullptr);
+}
+
+ProjectIndexMaker::ProjectIndexMaker(TextIndex& index, std::string directory) : index_(index) {
+    files_.directory = std::move(directory);
+}
+
+ProjectIndexMaker::~ProjectIndexMaker() = default;
+
+void ProjectIndexMaker::prepare(const Scanner& scanner, const ScanningRules& rules,
+                                const std::vector<std::string>& files, int transcodeCodePage,
+                                int64_t blockBytes) {
+    scanner_ = &scanner;
+    rules_ = &rules;
+    files_.files = files;
+    files_.transcodeCodePage = transcodeCodePage;
+    blockBytes_ = blockBytes;
+    builder_ = std::make_unique<IndexBuilder>(scanner, rules, files_, index_, blockBytes);
+}
+
+bool ProjectIndexMaker::scan(ScanPostings* postings) {
+    return builder_ && builder_->scan(nullptr, postings);
+}
+
+bool ProjectIndexMaker::finish(ScanPostings* postings) {
+    return builder_ && builder_->finish(postings);
+}
+
+bool ProjectIndexMaker::rescan() {
+    return scanner_ && buildTextIndex(*scanner_, *rules_, files_, index_, nullptr, blockBytes_);
 }
 
 }  // namespace vrb

@@ -6,11 +6,12 @@
 #include <atomic>
 #include <memory>
 
-#include "concordance/concordance_reader.h"
 #include "index/text_index.h"
-#include "project/scanning_rules.h"
+#include "reading/concordance_reader.h"
+#include "scan/index_maker.h"
 #include "scan/scan_postings.h"
 #include "scan/scanner_generator.h"
+#include "scan/scanning_rules.h"
 
 namespace vrb {
 
@@ -50,6 +51,31 @@ class IndexBuilder {
   private:
     struct Scan;
     std::unique_ptr<Scan> scan_;
+};
+
+// The index made beside a vocabulary build (its options.index): into index,
+// with relative file names read against directory.
+class ProjectIndexMaker final : public IndexMaker {
+  public:
+    ProjectIndexMaker(TextIndex& index, std::string directory);
+    ~ProjectIndexMaker() override;
+    ProjectIndexMaker(const ProjectIndexMaker&) = delete;
+    ProjectIndexMaker& operator=(const ProjectIndexMaker&) = delete;
+
+    void prepare(const Scanner& scanner, const ScanningRules& rules,
+                 const std::vector<std::string>& files, int transcodeCodePage,
+                 int64_t blockBytes) override;
+    bool scan(ScanPostings* postings) override;
+    bool finish(ScanPostings* postings) override;
+    bool rescan() override;
+
+  private:
+    TextIndex& index_;
+    const Scanner* scanner_ = nullptr;
+    const ScanningRules* rules_ = nullptr;
+    ReaderFiles files_;
+    int64_t blockBytes_ = kIndexBlockBytes;
+    std::unique_ptr<IndexBuilder> builder_;
 };
 
 }  // namespace vrb

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "concordance/concordance_run.h"
+#include "run/concordance_run.h"
 #include "output/conversions.h"
 #include "output/save_results.h"
 #include "script/script_runner.h"

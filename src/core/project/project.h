@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "project/scanning_rules.h"
+#include "scan/scanning_rules.h"
 #include "scan/vocabulary.h"
 
 namespace vrb {

@@ -12,7 +12,7 @@
 
 #include "alphabet/code_pages.h"
 #include "file_replace.h"
-#include "project/tag_reader.h"
+#include "tag_reader.h"
 
 namespace vrb {
 

@@ -14,7 +14,7 @@
 
 #include "alphabet/alphabet.h"
 #include "host.h"
-#include "project/scanning_rules.h"
+#include "scan/scanning_rules.h"
 #include "scan/class_tables.h"
 
 namespace vrb {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "alphabet/alphabet.h"
-#include "concordance/concordance_reader.h"
-#include "concordance/references.h"
-#include "index/text_index.h"
+#include "reading/concordance_reader.h"
+#include "reading/references.h"
+#include "index/index_planner.h"
 #include "scan/word_builder.h"
 #include "scan/word_order.h"
 #include "workbench.h"

@@ -20,7 +20,7 @@
 
 #include <string>
 
-#include "alphabet/alphabet_editor_model.h"
+#include "pages/alphabet_editor_model.h"
 #include "alphabet/alphabet_set.h"
 #include "host.h"
 

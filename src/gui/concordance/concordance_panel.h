@@ -21,7 +21,7 @@
 #include <atomic>
 #include <string>
 
-#include "concordance/kwic.h"
+#include "concordance/concordance_generator.h"
 
 namespace vrb {
 class Pages;

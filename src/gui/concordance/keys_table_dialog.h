@@ -7,7 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/grid.h>
 
-#include "concordance/keys_table_dialog_model.h"
+#include "pages/keys_table_dialog_model.h"
 
 namespace vrb::gui {
 

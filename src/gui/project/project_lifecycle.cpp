@@ -1,7 +1,7 @@
 #include "project/project_lifecycle.h"
 
 #include "select/keyword_selection.h"
-#include "select/project_keywords_file.h"
+#include "pages/project_keywords_file.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

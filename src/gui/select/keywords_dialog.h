@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "select/keywords_dialog_model.h"
+#include "pages/keywords_dialog_model.h"
 
 namespace vrb::gui {
 

@@ -8,7 +8,7 @@
 #include <wx/grid.h>
 #include <wx/notebook.h>
 
-#include "select/filter_dialog_model.h"
+#include "pages/filter_dialog_model.h"
 
 namespace vrb {
 class Pages;

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "alphabet/code_pages.h"
-#include "concordance/concordance_run.h"
+#include "run/concordance_run.h"
 #include "support/recording_host.h"
 
 namespace vrb::testing {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "concordance/kwic.h"
+#include "concordance/concordance_generator.h"
 #include "concordance_test_support.h"
 
 namespace vrb::testing {

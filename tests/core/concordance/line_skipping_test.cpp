@@ -19,6 +19,7 @@
 
 #include "concordance_test_support.h"
 #include "index/index_builder.h"
+#include "index/index_planner.h"
 #include "index/text_index.h"
 #include "wordlist/filtered_word_table.h"
 
@@ -688,7 +689,8 @@ class IndexCrossCheckTest : public LineSkippingTest {
         int64_t none = 0;
         const auto full = generate(none);
         EXPECT_EQ(none, 0) << what;
-        inputs.index = &index;
+        IndexPlanner planner(index);
+        inputs.planner = &planner;
         host.progressLabels.clear();
         int64_t jumpedLines = 0;
         const auto indexed = generate(jumpedLines);

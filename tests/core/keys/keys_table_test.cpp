@@ -1,5 +1,5 @@
-#include "concordance/keys_table.h"
-#include "concordance/keys_table_dialog_model.h"
+#include "keys/keys_table.h"
+#include "pages/keys_table_dialog_model.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 #include "select/keyword_selection.h"
 #include "support/recording_host.h"
 #include "vocabulary_fixture.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "project/project.h"
-#include "project/tag_reader.h"
+#include "tag_reader.h"
 #include "project_test_support.h"
 #include "support/recording_host.h"
 

@@ -1,6 +1,6 @@
 // The reference filter's "Filter" button and dialog model: letters, the
 // grids filled from the tables, "New", the check and the store at OK.
-#include "select/filter_dialog_model.h"
+#include "pages/filter_dialog_model.h"
 
 #include <gtest/gtest.h>
 

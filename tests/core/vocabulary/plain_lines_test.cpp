@@ -20,7 +20,7 @@
 #include "index/text_index.h"
 #include "project/project.h"
 #include "random_projects.h"
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 #include "support/recording_host.h"
 
 namespace vrb {
@@ -102,7 +102,8 @@ TEST_F(PlainLinesTest, TheIndexBesideTheBuildHoldsEveryWordOfTheIndexScan) {
         RecordingHost host;
         TextIndex beside;
         VocabularyBuildOptions options;
-        options.index = &beside;
+        ProjectIndexMaker maker(beside, std::string());
+        options.index = &maker;
         options.indexBlockBytes = blockBytes;
         options.limit = chance(rng, 0.2) ? uniform(rng, 1, 30) : kVocabularyLimit;
         const VocabularyBuildResult result =

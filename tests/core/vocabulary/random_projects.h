@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "project/project.h"
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 #include "support/recording_host.h"
 
 namespace vrb::random_projects {

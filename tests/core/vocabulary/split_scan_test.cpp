@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "index/index_builder.h"
 #include "index/text_index.h"
 #include "project/project.h"
 #include "random_projects.h"
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 #include "support/recording_host.h"
 
 namespace vrb {
@@ -30,7 +31,8 @@ class SplitScanTest : public RandomProjectTest {
 
     void read(Reading& r, const ScanningRules& rules, const std::vector<std::string>& paths,
               VocabularyBuildOptions options, bool withIndex) {
-        if (withIndex) options.index = &r.index;
+        ProjectIndexMaker maker(r.index, std::string());
+        if (withIndex) options.index = &maker;
         build(r.build, rules, paths, options);
     }
 

@@ -1,6 +1,6 @@
 // The symbol reader, the word builder and the vocabulary build, over small
 // projects written to a temporary folder.
-#include "scan/vocabulary_build.h"
+#include "vocabulary/vocabulary_build.h"
 
 #include <gtest/gtest.h>
 
