@@ -28,6 +28,12 @@ void CliHost::showMessage(const std::string& text) {
     ++messages_;
 }
 
+void CliHost::showWarning(const std::string& text) {
+    clearProgress();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 bool CliHost::askYesNo(const std::string& text, const std::string&) {
     clearProgress();
     std::fprintf(stderr, "%s No\n", text.c_str());

@@ -16,6 +16,8 @@ class CliHost : public Host {
     ~CliHost() override;
 
     void showMessage(const std::string& text) override;
+    // Printed as a message is, but not counted: the command still succeeds.
+    void showWarning(const std::string& text) override;
     // There is nobody to ask: the question is printed and answered No.
     bool askYesNo(const std::string& text, const std::string& caption) override;
     void progress(const std::string& label, int gauge) override;
@@ -26,7 +28,8 @@ class CliHost : public Host {
     // Tracked so that a signal removes the ones left (see cleanup.h).
     void temporaryFile(const std::string& path, bool exists) override;
 
-    // Messages shown so far (each one says that something went wrong).
+    // Messages shown so far (each one says that something went wrong);
+    // warnings are not counted.
     int messageCount() const { return messages_; }
     // Removes the bar from the terminal line, if one is drawn.
     void clearProgress();

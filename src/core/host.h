@@ -16,6 +16,10 @@ class Host {
 
     // A message box with the caption "Message" and an OK button.
     virtual void showMessage(const std::string& text) = 0;
+    // Something the user should know that did not stop the work (characters
+    // replaced, a file passed over): the operation goes on and counts as
+    // done. Shown as a message unless the front end tells the two apart.
+    virtual void showWarning(const std::string& text) { showMessage(text); }
     // A yes/no question; true for yes.
     virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
     // Progress of a long operation: a label text and a gauge value 0..kGaugeRange.

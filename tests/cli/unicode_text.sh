@@ -22,4 +22,16 @@ run wordlist off.vrb
 expect_rc "wordlist without Transcode" 0
 expect_lacks "without Transcode the words are not Cyrillic" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
 
+# Characters the code page lacks are a warning, not a failure: the build goes
+# through, says how many were replaced in which file, and the words of
+# every file are all there.
+printf '\xD0\xBC\xD0\xB8\xD1\x80 \xE2\x98\x83 \xE4\xB8\xAD\xE6\x96\x87 \xD1\x81\xD0\xBD\xD0\xB5\xD0\xB3\n' > odd.txt  # "мир ☃ 中文 снег"
+printf '\xEF\xBB\xBF\xD0\xB2\xD0\xBE\xD0\xB9\xD0\xBD\xD0\xB0\n' > more.txt  # "война"
+run new mixed.vrb ru.txt odd.txt more.txt --alphabet Russian --code-page 1251 --option Transcode=1
+expect_rc "new goes through on replaced characters" 0
+expect_file "the project is written" mixed.vrb
+expect_has "the replaced characters are reported" "$ERR" "odd.txt: 3 characters not in code page 1251 were read as ?"
+run wordlist mixed.vrb --option Transcode=1
+expect_eq "every Cyrillic word of the three files is counted" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8 | tr -s ' \n' '\n\n' | grep -v '^[0-9]*$' | sort | tr '\n' ' ')" "война дом мир снег "
+
 finish

@@ -12,6 +12,7 @@ namespace vrb::testing {
 class RecordingHost : public vrb::Host {
 public:
     std::vector<std::string> messages;
+    std::vector<std::string> warnings;
     std::vector<std::string> questions;
     std::vector<std::string> progressLabels;
     std::vector<int> gauges;
@@ -21,6 +22,11 @@ public:
     bool answer = true;
 
     void showMessage(const std::string& text) override { messages.push_back(text); }
+    // Warnings are recorded as messages too, and apart.
+    void showWarning(const std::string& text) override {
+        warnings.push_back(text);
+        showMessage(text);
+    }
     bool askYesNo(const std::string& text, const std::string&) override {
         questions.push_back(text);
         return answer;

@@ -239,7 +239,7 @@ bool TextReader::readChar(int32_t& ch, Host& host) {
         if (unexpected_++ == 0) {
             char text[40];
             std::snprintf(text, sizeof text, "unexpected byte %d", lead);
-            host.showMessage(text);
+            host.showWarning(text);
         }
         ch = lead;
         return true;
@@ -283,7 +283,7 @@ bool TextReader::peekLine(std::string_view& line, std::size_t limit) {
 int TextReader::readInputLine(Automaton& automaton, Host& host) {
     if (exhausted_ || (pushedBack_ < 0 && !haveByte())) {
         if (!exhausted_ && unexpected_ > 1) {
-            host.showMessage(std::to_string(unexpected_) + " unexpected bytes in " + path_);
+            host.showWarning(std::to_string(unexpected_) + " unexpected bytes in " + path_);
         }
         exhausted_ = true;
         automaton.setAtEndOfFile(true);

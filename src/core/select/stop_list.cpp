@@ -96,7 +96,7 @@ bool readWordFile(const std::string& path, const Scanner& scanner, bool mergeCap
         if (!word.empty()) each(word);
     }
     if (text.replaced() > 0) {
-        host.showMessage(path + ": " + std::to_string(text.replaced()) +
+        host.showWarning(path + ": " + std::to_string(text.replaced()) +
                          " characters not in code page " + std::to_string(text.transcoding()) +
                          " were read as ?");
     }

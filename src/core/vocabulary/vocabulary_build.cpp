@@ -216,8 +216,13 @@ SplitPoint findSplit(const std::vector<std::string>& files, const std::vector<in
 // thread, which alone talks to the host.
 class KeptMessages : public NullHost {
   public:
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
+    void showMessage(const std::string& text) override { messages.push_back({text, false}); }
+    void showWarning(const std::string& text) override { messages.push_back({text, true}); }
+    struct Kept {
+        std::string text;
+        bool warning = false;
+    };
+    std::vector<Kept> messages;
 };
 
 // The second part of a split reading, on a thread of its own: from the
@@ -267,7 +272,7 @@ class RestScan {
         if (thread_.joinable()) thread_.join();
         return failed_ || cancel_ || !part_ ? nullptr : part_.get();
     }
-    const std::vector<std::string>& messages() const { return host_.messages; }
+    const std::vector<KeptMessages::Kept>& messages() const { return host_.messages; }
     const Vocabulary& tally() const { return tally_; }
     // The file being read (-1 before the first) and the position in it.
     int file() const { return file_.load(std::memory_order_relaxed); }
@@ -298,7 +303,7 @@ class RestScan {
                     failed_ = true;
                     return;
                 }
-                host_.showMessage(skippedMessage(path));
+                host_.showWarning(skippedMessage(path));
                 continue;
             }
             if (part.text.openTextFile(path, host_) != 0) {
@@ -325,7 +330,7 @@ class RestScan {
             });
             if (!whole) return;
             part.text.close();
-            if (part.text.replaced() > 0) host_.showMessage(replacedMessage(path, part.text));
+            if (part.text.replaced() > 0) host_.showWarning(replacedMessage(path, part.text));
         }
         part.builder.flushTallies();
         file_.store(n, std::memory_order_relaxed);
@@ -465,7 +470,13 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         }
         showUpTo(n);
         host.progress(std::string(), kGaugeRange);
-        for (const std::string& message : rest->messages()) host.showMessage(message);
+        for (const KeptMessages::Kept& kept : rest->messages()) {
+            if (kept.warning) {
+                host.showWarning(kept.text);
+            } else {
+                host.showMessage(kept.text);
+            }
+        }
         part.wordcount += second->wordcount;
         restLines = second->builder.lines();
         restWidth = second->builder.maxWordWidth();
@@ -489,7 +500,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         if (isBadFileName(path)) {
             // The label may be gone at once (or never shown): the skip is
             // reported where it stays.
-            host.showMessage(skippedMessage(path));
+            host.showWarning(skippedMessage(path));
             continue;
         }
         if (text.openTextFile(path, host) != 0) continue;
@@ -522,7 +533,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
             }
         }
         text.close();
-        if (text.replaced() > 0) host.showMessage(replacedMessage(path, text));
+        if (text.replaced() > 0) host.showWarning(replacedMessage(path, text));
         host.progress(std::string(), kGaugeRange);
     }
     if (rest && !joined) rest->stop();
