@@ -303,7 +303,7 @@ class RestScan {
                     failed_ = true;
                     return;
                 }
-                host_.showWarning(skippedMessage(path));
+                host_.showMessage(skippedMessage(path));
                 continue;
             }
             if (part.text.openTextFile(path, host_) != 0) {
@@ -500,7 +500,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         if (isBadFileName(path)) {
             // The label may be gone at once (or never shown): the skip is
             // reported where it stays.
-            host.showWarning(skippedMessage(path));
+            host.showMessage(skippedMessage(path));
             continue;
         }
         if (text.openTextFile(path, host) != 0) continue;
