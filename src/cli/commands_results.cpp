@@ -204,7 +204,7 @@ const std::vector<FlagSpec> kConcordanceFlags = {
     {"--no-index", 0}};
 
 int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
-    const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
+    const CommandSpec spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
     std::string error;
     if (!pageSettings(args, session, error)) return usageError(spec, error);
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
@@ -293,7 +293,7 @@ const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"-
                                            {"--page", 1},   {"-o", 1},       {"--chart", 1}};
 
 int runStats(const Arguments& args, Session& session) {
-    const CommandSpec& spec = resultCommands()[3].spec;
+    const CommandSpec spec = resultCommands()[3].spec;
     std::string error;
     StatsPage which = StatsPage::All;
     if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {

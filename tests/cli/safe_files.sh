@@ -176,7 +176,11 @@ expect_eq "SIGTERM: no scratch left" "$(ls scratch)" ""
 # ---- hostile inputs are bounded ----
 # Time and memory are capped, so that a reader that runs away fails here
 # instead of hanging the suite.
-printf '#!/bin/bash\nulimit -v 4000000\nexec timeout 60 "%s" "$@"\n' "$VRB" > bounded
+# (AddressSanitizer maps terabytes of shadow memory up front: there only
+# time is capped.)
+limit='ulimit -v 4000000'
+grep -q __asan_init "$VRB" && limit=':'
+printf '#!/bin/bash\n%s\nexec timeout "${VRB_TIMEOUT:-60}" "%s" "$@"\n' "$limit" "$VRB" > bounded
 chmod +x bounded
 VRB="$WORK/bounded"
 run info /dev/zero
