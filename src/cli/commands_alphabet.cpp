@@ -97,6 +97,11 @@ int runAlphabet(const Arguments& args, Session& session) {
     if (what == "export" && args.positional.size() == 3) {
         const Alphabet* a = findAlphabet(session, args.positional[1]);
         if (a == nullptr) return kExitFailed;
+        // The library the alphabet comes from is an input, whatever it is called.
+        const std::string library = args.has("--alphabets")
+                                        ? args.value("--alphabets")
+                                        : (programFolder() / kAlphabetLibraryName).string();
+        if (!outputAllowed(args.positional[2], {library})) return kExitFailed;
         std::string error;
         if (!saveAlphabetFile(args.positional[2], false, set, *a, &error)) {
             std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.positional[2].c_str(),

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "concordance/concordance_reader.h"
 #include "file_replace.h"
+#include "index/text_index.h"
 #include "scan/text_reader.h"
 #include "select/keyword_selection.h"
 #include "select/keywords_dialog_model.h"
@@ -66,6 +67,9 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
 std::vector<std::string> projectInputs(const Arguments& args, Session& session,
                                        const std::vector<std::string>& extra) {
     std::vector<std::string> inputs = {args.positional.at(0)};
+    // The project's own companions: its index and its keyword selection.
+    inputs.push_back(textIndexPath(args.positional.at(0)));
+    inputs.push_back(projectKeywordsPath(args.positional.at(0)));
     for (const std::string& f : session.bench().project().files)
         inputs.push_back(ConcordanceReader::resolveFileName(f, session.pages.projectDirectory()));
     inputs.insert(inputs.end(), extra.begin(), extra.end());
@@ -254,6 +258,14 @@ int runKeywords(const Arguments& args, Session& session) {
     if (changing && !outputAllowed(projectKeywordsPath(inputs[0]), inputs)) return kExitFailed;
     if (changing ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
         return kExitFailed;
+    }
+    // Now that the project is read, its texts and index are inputs too.
+    if (args.has("--export")) {
+        std::vector<std::string> all = projectInputs(args, session, inputs);
+        // The selection file is what the command writes, not what it reads.
+        const std::string keywordsFile = projectKeywordsPath(args.positional[0]);
+        std::erase_if(all, [&](const std::string& f) { return f == keywordsFile; });
+        if (!outputAllowed(args.value("--export"), all)) return kExitFailed;
     }
     Workbench& bench = session.bench();
     const std::string& project = args.positional[0];

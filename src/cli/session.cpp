@@ -220,6 +220,11 @@ void CliScriptActions::saveFailed(const std::string& path) {
     std::fprintf(stderr, "vrb: cannot write %s\n", path.c_str());
 }
 
+void CliScriptActions::saveRefused(const std::string& path) {
+    std::fprintf(stderr, "vrb: %s is one of the project's files; it is not written over\n",
+                 path.c_str());
+}
+
 void CliScriptActions::sleep(int seconds) {
     if (seconds > 0) ::sleep(static_cast<unsigned>(seconds));
 }

@@ -86,10 +86,12 @@ class CliScriptActions : public PagesScriptActions {
   protected:
     void concordanceMade(const ConcordanceResult& result) override;
     void saveFailed(const std::string& path) override;
+    void saveRefused(const std::string& path) override;
 
   private:
     Session& session_;
     bool exitRequested_ = false;
+    bool stopRequested_ = false;
 };
 
 // The operating-system description stamped into project files.

@@ -48,6 +48,45 @@ expect_rc "-o over a text of the project" 1
 expect_eq "project and text are intact" \
     "$(cmp bible.vrb bible.orig && cmp corpus.txt bible.txt && echo same)" "same"
 
+# The project's own texts and index are inputs of every command on it.
+run keywords bible.vrb --export bible.txt
+expect_rc "keywords --export over a text of the project" 1
+expect_has "the text is named" "$ERR" "bible.txt is one of the command's inputs"
+expect_eq "the text is intact" "$(cmp bible.txt corpus.txt && echo same)" "same"
+cp bible.vrbi bible.vrbi.orig
+run keywords bible.vrb --export bible.vrbi
+expect_rc "keywords --export over the index" 1
+expect_eq "the index is intact" "$(cmp bible.vrbi bible.vrbi.orig && echo same)" "same"
+run kwic bible.vrb love -o bible.vrbi
+expect_rc "kwic -o over the index" 1
+
+# The alphabet library an export reads from, by any name.
+"$VRB" alphabet export English one.dat >/dev/null 2>&1
+"$VRB" alphabet import "$(dirname "$VRB")/vrb.dat" --into lib.dat >/dev/null 2>&1
+cp lib.dat lib.orig
+ln -s lib.dat liblink.dat
+for target in lib.dat liblink.dat; do
+    run alphabet export English "$target" --alphabets lib.dat
+    expect_rc "alphabet export over its own library as $target" 1
+    expect_has "the library is named ($target)" "$ERR" "$target is one of the command's inputs"
+    expect_eq "the library is intact ($target)" "$(cmp lib.dat lib.orig && echo same)" "same"
+done
+run alphabet export English other.dat --alphabets lib.dat
+expect_rc "alphabet export beside its library" 0
+
+# A script's save never lands on a text of the project.
+mkdir texts
+cp bible.txt texts/concordance.txt
+cp bible.txt texts/wordlist.txt
+"$VRB" new texts/p.vrb texts/concordance.txt texts/wordlist.txt >/dev/null 2>&1
+printf '<xrb><open>texts/p.vrb</open><kwic/><save/><wordlist/><save/></xrb>\n' > clobber.xrb
+run run clobber.xrb --key love
+expect_rc "a script saving over the project's texts" 1
+expect_has "the refusal names the file" "$ERR" "concordance.txt is one of the project's files; it is not written over"
+expect_has "the second refusal names the file" "$ERR" "wordlist.txt is one of the project's files"
+expect_eq "the texts are intact" \
+    "$(cmp texts/concordance.txt bible.txt && cmp texts/wordlist.txt bible.txt && echo same)" "same"
+
 # Every output is checked before anything changes.
 echo "love" > love.txt
 run keywords bible.vrb --import love.txt --export /nonexistent/x

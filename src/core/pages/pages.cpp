@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_replace.h"
+#include "select/project_keywords_file.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"
 
@@ -198,6 +200,23 @@ std::string Pages::projectDirectory() const {
     std::error_code ec;
     fs::path p = fs::absolute(projectPath_, ec);
     return p.parent_path().string();
+}
+
+bool Pages::isProjectInput(const std::string& path) const {
+    std::vector<std::string> inputs;
+    if (!projectPath_.empty()) {
+        inputs = {projectPath_, textIndexPath(projectPath_), projectKeywordsPath(projectPath_)};
+    }
+    for (const std::string& f : bench_.project().files)
+        inputs.push_back(ConcordanceReader::resolveFileName(f, projectDirectory()));
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(resolveFileLinks(path), ec);
+    for (const std::string& input : inputs) {
+        std::error_code ic;
+        if (sameFile(path, input)) return true;
+        if (!ec && fs::weakly_canonical(input, ic) == real && !ic) return true;
+    }
+    return false;
 }
 
 // ---- the Concordance page ----
@@ -457,6 +476,11 @@ void PagesScriptActions::saveResults(ScriptPage page, StatisticsSubPage subPage,
     // Without a project there is no project folder and nothing to save.
     if (!pages_.bench().hasProject()) return;
     if (page == ScriptPage::Statistics) pages_.statisticsSubPage = subPage;
+    if (pages_.isProjectInput(path)) {
+        failed_ = true;
+        saveRefused(path);
+        return;
+    }
     if (pages_.saveResults(page, subPage, path) == SaveStatus::WriteFailed) {
         failed_ = true;
         saveFailed(path);

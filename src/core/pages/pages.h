@@ -155,6 +155,10 @@ class Pages {
     void setProjectPath(const std::string& path) { projectPath_ = path; }
     // The folder relative text file names are read against.
     std::string projectDirectory() const;
+    // True when path names (by any name) the project file, its index, its
+    // keyword selection or one of its text files: what a save must never
+    // write over.
+    bool isProjectInput(const std::string& path) const;
     // The reference letters of the project (what a reset puts into "Reference").
     const std::string& referenceLetters() const { return referenceLetters_; }
     void setReferenceLetters(const std::string& letters) { referenceLetters_ = letters; }
@@ -293,6 +297,8 @@ class PagesScriptActions : public ScriptActions {
     // The outcome of each run, for front ends that show more than the model.
     virtual void concordanceMade(const ConcordanceResult&) {}
     virtual void saveFailed(const std::string&) {}
+    // A save aimed at one of the project's own files, refused.
+    virtual void saveRefused(const std::string&) {}
 
   private:
     Pages& pages_;
