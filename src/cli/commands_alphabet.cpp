@@ -8,6 +8,7 @@
 #include "alphabet/alphabet_editor_model.h"
 #include "alphabet/alphabet_file.h"
 #include "commands.h"
+#include "file_replace.h"
 
 namespace vrb::cli {
 
@@ -30,11 +31,14 @@ int runAlphabets(const Arguments&, Session& session) {
 bool rowsFromArguments(const Arguments& args, Alphabet& a, std::string& error) {
     a.name = args.value("--name", kDefaultEditorName);
     if (args.has("--rows")) {
-        std::ifstream in(args.value("--rows"), std::ios::binary);
-        if (!in) {
-            error = "cannot read " + args.value("--rows");
+        // Three rows are short: a device, a pipe or a huge file is refused.
+        std::string text;
+        const ReadFileStatus read = readWholeFile(args.value("--rows"), kSmallFileLimit, text);
+        if (read != ReadFileStatus::Read) {
+            error = "cannot read " + args.value("--rows") + ": " + readFileStatusText(read);
             return false;
         }
+        std::istringstream in(text);
         std::getline(in, a.capital);
         std::getline(in, a.smaller);
         std::getline(in, a.codings);

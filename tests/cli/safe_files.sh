@@ -235,6 +235,31 @@ run kwic bible.orig love --keys-table somedir
 expect_rc "a folder as keys table" 1
 expect_lacks "no raw stream error" "$ERR" "basic_filebuf"
 
+# Pipes and devices are refused, never waited on or read without end.
+mkfifo fifo
+cp bible.orig piped.vrb
+mkfifo piped.vrbi
+for cmd in "kwic piped.vrb love" "line piped.vrb love" "tokens bible.orig fifo" \
+    "stoplist bible.vrb fifo" "keywords bible.vrb --import fifo" "keywords bible.vrb --add fifo" \
+    "alphabet check --rows fifo" "alphabet check --rows /dev/zero"; do
+    # shellcheck disable=SC2086
+    VRB_TIMEOUT=10 run $cmd
+    if [ "$RC" -eq 124 ] || [ "$RC" -ge 128 ]; then
+        fail "$cmd: hung or ran away (exit status $RC)"
+    else
+        ok
+    fi
+done
+run kwic piped.vrb love
+expect_rc "a pipe in place of the index: the text is read instead" 0
+expect_has "the citations are all found" "$ERR" "citations"
+run tokens bible.orig fifo
+expect_rc "tokens of a pipe" 1
+expect_has "the pipe is named" "$ERR" "Cannot open file fifo"
+run alphabet check --rows /dev/zero
+expect_rc "rows from a device" 2
+expect_has "the device is named" "$ERR" "cannot read /dev/zero: not a regular file"
+
 # A project listing a device: the device is skipped and said so.
 cp bible.txt second.txt
 "$VRB" new two.vrb bible.txt second.txt >/dev/null 2>&1
