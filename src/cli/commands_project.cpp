@@ -244,7 +244,24 @@ const KeywordFlag kKeywordFlags[] = {
     {"--length", KeywordField::kLengthEqual},
 };
 
+// The flags of vrb keywords that take a count or a length.
+bool numericKeywordFlag(const std::string& flag) {
+    return flag.rfind("--frequency", 0) == 0 || flag.rfind("--length", 0) == 0;
+}
+
 int runKeywords(const Arguments& args, Session& session) {
+    // A count is whole digits: "abc", "1x" and "1e3" are mistakes, not 0, 1 and 1.
+    for (const auto& [flag, values] : args.flags) {
+        if (!numericKeywordFlag(flag)) continue;
+        const std::string& v = values.at(0);
+        bool digits = !v.empty() && v.size() <= 9;
+        for (char c : v) digits = digits && c >= '0' && c <= '9';
+        if (!digits) {
+            std::fprintf(stderr, "vrb keywords: %s takes a whole number (got '%s')\n",
+                         flag.c_str(), v.c_str());
+            return kExitUsage;
+        }
+    }
     std::vector<std::string> inputs = {args.positional.at(0)};
     bool changing = false;
     for (const auto& [flag, values] : args.flags) {
