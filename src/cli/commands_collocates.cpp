@@ -114,7 +114,7 @@ bool textSettings(const Arguments& args, Session& session, AnalysisText& text, s
     text.exact = args.has("--exact");
     const Options& o = session.bench().options();
     text.let = o.let;
-    text.transcode = o.transcode;
+    text.transcode = session.bench().transcodes();
     text.leadingZero = o.leadingZero;
     return true;
 }

@@ -365,7 +365,7 @@ int runTokens(const Arguments& args, Session& session) {
     TextReader reader;
     // With the Transcode option the tokens are those the vocabulary build
     // sees in a UTF-8 or UTF-16 text.
-    if (bench.options().transcode) reader.setTranscoding(bench.project().rules.fontencoding);
+    if (bench.transcodes()) reader.setTranscoding(bench.project().rules.fontencoding);
     if (reader.openTextFile(args.positional[1], session.host()) != 0)
         return exitStatus(session, false);
     std::string token;

@@ -161,6 +161,8 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     bool truncated = false;
     if (r.buildvocab) {
         VocabularyBuildOptions build;
+        // The project remembers how this build read its texts.
+        p.transcode = options_.transcode;
         build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
         builtIndex_.reset();
         indexDue_ = true;

@@ -90,6 +90,9 @@ class Workbench {
     // missing or empty.
     bool loadAlphabetLibrary(const std::string& path);
     Options& options() { return options_; }
+    // Whether the project's texts are read transcoded: the Transcode option,
+    // or a project built with it.
+    bool transcodes() const { return options_.transcode || project_.transcode; }
     KeysTable& keysTable() { return keysTable_; }
     FilterTables& filters() { return filters_; }
     Scanner& scanner() { return scanner_; }

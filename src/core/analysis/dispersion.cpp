@@ -435,7 +435,7 @@ DispersionRunResult runDispersion(Pages& pages, const std::atomic<bool>* stop) {
     in.automaton = &bench.automaton();
     in.files.files = project.files;
     in.files.directory = pages.projectDirectory();
-    in.files.transcodeCodePage = options.transcode ? project.rules.fontencoding : 0;
+    in.files.transcodeCodePage = bench.transcodes() ? project.rules.fontencoding : 0;
     in.filter = &bench.filters();
     in.citationTemplate = page.citationTemplate;
     in.leadingZero = options.leadingZero;

@@ -296,6 +296,7 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.filtered = selection.filtered;
     request.filterText = selection.filterText;
     request.options = bench_.options();
+    request.options.transcode = bench_.transcodes();
     request.wordOrder = selection.wordOrder;
     request.invert = selection.invert;
     request.resultsPath = scratch_.concordanceResults;
@@ -346,6 +347,7 @@ WordListRunResult Pages::runWordList() {
     settings.layout = wordListPage.layout;
     settings.frequencies = wordListPage.frequencies;
     settings.options = bench_.options();
+    settings.options.transcode = bench_.transcodes();
     settings.stop = &stop_;
     stop_ = false;
     WordListRunResult r =
