@@ -102,7 +102,7 @@ bool textSettings(const Arguments& args, Session& session, AnalysisText& text, s
         args.has("--reference") ? args.value("--reference") : session.pages.referenceLetters();
     std::string checked;
     if (!referenceFieldText(t, checked)) {
-        error = "--reference takes letters and # $ % @ ~ (got '" + t + "')";
+        error = "--reference takes up to 40 letters and # $ % @ ~ (got '" + t + "')";
         return false;
     }
     text.citationTemplate = checked;

@@ -72,6 +72,11 @@ const Choice<StatsPage> kStatsPages[] = {{"profile", StatsPage::Profile},
 bool referenceTemplate(const Arguments& args, Session& session, std::string& error) {
     if (!args.has("--reference")) return true;
     std::string t = args.value("--reference");
+    if (t.size() > kMaxCitationTemplate) {
+        error = "--reference takes at most " + std::to_string(kMaxCitationTemplate) +
+                " characters (got " + std::to_string(t.size()) + ")";
+        return false;
+    }
     for (char& c : t) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool ok =

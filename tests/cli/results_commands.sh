@@ -115,6 +115,13 @@ for cmd in "kwic bible.vrb ''" "kwic bible.vrb love --sort sideways" \
     expect_rc "$cmd" 2
     expect_has "$cmd: the usage line" "$ERR" "Usage: vrb ${cmd%% *} "
 done
+# The template is bounded: every citation repeats it.
+run kwic bible.vrb love --reference "$(printf 'B%.0s' $(seq 1 10000))"
+expect_rc "a template of 10,000 letters" 2
+expect_has "the bound is said" "$ERR" "--reference takes at most 40 characters (got 10000)"
+run kwic bible.vrb love --modifier word --reference "$(printf 'B%.0s' $(seq 1 40))"
+expect_rc "a template of 40 letters" 0
+expect_has "it is taken" "$OUT" "Gen Gen Gen"
 
 run kwic bible.vrb love -o kwic.txt --modifier word --reference BCV
 expect_rc "kwic -o .txt" 0

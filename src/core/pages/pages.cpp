@@ -25,6 +25,7 @@ char referenceFieldKey(char c) {
 
 bool referenceFieldText(const std::string& text, std::string& out) {
     out.clear();
+    if (text.size() > kMaxCitationTemplate) return false;
     for (char c : text) {
         const char k = referenceFieldKey(c);
         if (k == 0) return false;
@@ -292,7 +293,7 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.kind = kind;
     request.indexMode = p.indexMode;
     request.sortOrder = p.sortOrder;
-    request.citationTemplate = p.citationTemplate;
+    request.citationTemplate = p.citationTemplate.substr(0, kMaxCitationTemplate);
     request.filtered = selection.filtered;
     request.filterText = selection.filterText;
     request.options = bench_.options();

@@ -28,6 +28,11 @@
 
 namespace vrb {
 
+// The longest citation template the "Reference" field takes: every field
+// (26 letters and # $ % @ ~) once with room to spare. Each one is written
+// into every citation, so a longer template only multiplies the output.
+inline constexpr std::size_t kMaxCitationTemplate = 40;
+
 // The selection row of the main window.
 struct SelectionRow {
     int wordOrder = kAscendingAlphabetic;  // 0 to 5
@@ -118,7 +123,8 @@ class ResultRows {
 // capitals; other letters and "#", "$", "%", "@", "~" pass; anything else
 // gives 0 (the key is ignored).
 char referenceFieldKey(char c);
-// A whole template through the same filter; false when a character is refused.
+// A whole template through the same filter; false when a character is
+// refused or the template is longer than kMaxCitationTemplate.
 bool referenceFieldText(const std::string& text, std::string& out);
 
 class Pages {
