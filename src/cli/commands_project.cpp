@@ -85,15 +85,14 @@ bool lockProjectArgument(const Arguments& args, Session& session) {
 
 bool openProjectArgument(const Arguments& args, Session& session) {
     const std::string& path = args.positional.at(0);
-    const int before = session.host().messageCount();
     if (session.pages.openProject(path)) {
         // The keyword selection that vrb keywords and vrb stoplist keep
         // beside the project, when there is one.
         return loadProjectKeywords(session.bench(), path) != ProjectKeywordsLoad::kFailed;
     }
-    if (session.host().messageCount() == before) {
-        std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
-    }
+    // Also after the reader's own message, which may be a bare first line
+    // of the file (or nothing at all for an empty one).
+    std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
     return false;
 }
 
@@ -129,6 +128,22 @@ int runNew(const Arguments& args, Session& session) {
         d.smaller = a->smaller;
         d.codings = a->codings;
         d.hint = a->hint;
+    }
+    {
+        // A library alphabet that the editor would refuse makes no project:
+        // its scanner would not read the text as its rows say.
+        Alphabet chosen;
+        chosen.name = d.alphabet;
+        chosen.capital = d.capital;
+        chosen.smaller = d.smaller;
+        chosen.codings = d.codings;
+        NullHost quiet;
+        const EditorCheck check = checkEditorAlphabet(chosen, false, quiet);
+        if (!check.ok) {
+            std::fprintf(stderr, "vrb: the alphabet %s of the library is not valid: %s\n",
+                         d.alphabet.c_str(), check.message.c_str());
+            return kExitFailed;
+        }
     }
     if (args.has("--code-page")) {
         // The charset that the project file stores and the HTML results
@@ -177,6 +192,10 @@ int runNew(const Arguments& args, Session& session) {
         return exitStatus(session, false);
     }
     if (!session.saveProject(projectPath)) return kExitFailed;
+    if (!bench.indexProblem().empty()) {
+        std::fprintf(stderr, "vrb: no index is written (%s); runs read all the text\n",
+                     bench.indexProblem().c_str());
+    }
     std::printf("%s\n",
                 projectSummary(bench.project(), bench.project().vocabulary.truncated).c_str());
     return exitStatus(session, true);

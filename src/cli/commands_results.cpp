@@ -348,14 +348,49 @@ int runStats(const Arguments& args, Session& session) {
         };
         if (which != StatsPage::All) {
             one(which, target);
-        } else {
-            // Three files, named as the script's save names them: 1, 2 and 3
-            // before the extension.
-            const std::vector<ScriptSaveTarget> targets =
-                scriptSaveTargets(ScriptPage::Statistics, "", "", "", target);
-            one(StatsPage::Profile, targets[0].path);
-            one(StatsPage::Project, targets[1].path);
-            one(StatsPage::Letters, targets[2].path);
+            return exitStatus(session, ok && charted);
+        }
+        // Three files, named as the script's save names them: 1, 2 and 3
+        // before the extension. All three or none: each is made in the
+        // scratch folder first, then all are written beside their targets,
+        // and only then put in place.
+        const std::vector<ScriptSaveTarget> targets =
+            scriptSaveTargets(ScriptPage::Statistics, "", "", "", target);
+        const std::string ext = "." + fileExtension(target);
+        const StatsPage pages[] = {StatsPage::Profile, StatsPage::Project, StatsPage::Letters};
+        std::vector<std::string> made;
+        for (std::size_t i = 0; i < 3 && ok; ++i) {
+            made.push_back(session.scratchPath(("stats" + std::to_string(i + 1) + ext).c_str()));
+            SaveStatus st =
+                pages[i] == StatsPage::Profile
+                    ? saveStatisticsText(s.profileText, made[i], rtf, session.host())
+                : pages[i] == StatsPage::Project
+                    ? saveStatisticsText(s.statisticsText, made[i], rtf, session.host())
+                    : saveLetterFrequencies(session.pages.letterGrids(), made[i], rtf,
+                                            session.host());
+            if (st != SaveStatus::Saved) ok = saved(st, targets[i].path);
+        }
+        if (!ok) return exitStatus(session, false);
+        FileReplacement files[3] = {FileReplacement(&session.host()),
+                                    FileReplacement(&session.host()),
+                                    FileReplacement(&session.host())};
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string bytes;
+            std::string error;
+            if (readWholeFile(made[i], kProjectFileLimit, bytes) != ReadFileStatus::Read ||
+                !files[i].open(targets[i].path, &error) || !files[i].write(bytes, &error)) {
+                std::fprintf(stderr, "vrb: cannot write %s%s%s; none of the three is written\n",
+                             targets[i].path.c_str(), error.empty() ? "" : ": ", error.c_str());
+                return exitStatus(session, false);
+            }
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string error;
+            if (!files[i].commit(&error)) {
+                std::fprintf(stderr, "vrb: cannot write %s: %s\n", targets[i].path.c_str(),
+                             error.c_str());
+                ok = false;
+            }
         }
         return exitStatus(session, ok && charted);
     }

@@ -187,6 +187,23 @@ expect_rc "-o beyond the file size limit" 1
 expect_has "the -o failure names the reason" "$(cat "$WORK/.err")" "cannot write big.rtf: File too large"
 expect_eq "no partial file" "$(ls -a | grep 'big\.rtf' || true)" ""
 
+# stats -o writes its three files or none: here the letters (a table of
+# every symbol of the text) do not fit, and the two before them are not
+# left behind.
+python3 -c "
+import sys
+symbols = bytes(range(0x21, 0x7f)) + bytes(range(0xa0, 0x100))
+sys.stdout.buffer.write(b'word ' + b' '.join(bytes([c]) * 3 for c in symbols) + b'\n')" > symbols.txt
+"$VRB" new symbols.vrb symbols.txt >/dev/null 2>&1
+(ulimit -f 1; trap '' XFSZ; "$VRB" stats symbols.vrb -o sym.rtf >/dev/null 2>"$WORK/.err")
+RC=$?
+expect_rc "stats -o with the third file beyond the limit" 1
+expect_has "the third file is named" "$(cat "$WORK/.err")" "cannot write sym3.rtf: File too large"
+expect_eq "none of the three is written" "$(ls sym1.rtf sym2.rtf sym3.rtf 2>/dev/null)" ""
+run stats symbols.vrb -o sym.rtf
+expect_rc "stats -o without the limit" 0
+expect_eq "all three are written" "$(ls sym1.rtf sym2.rtf sym3.rtf | wc -l)" "3"
+
 # ---- scratch files go with a signal ----
 mkdir scratch
 for i in $(seq 1 400); do cat bible.txt; done > long.txt
