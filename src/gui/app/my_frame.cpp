@@ -27,6 +27,7 @@
 #include "alphabet/keypad.h"
 #include "concordance/keys_table_dialog.h"
 #include "select/keywords_dialog.h"
+#include "select/project_keywords_file.h"
 #include "select/reference_filter_dialog.h"
 #include "alphabet/encodings.h"
 #include "concordance/concordance_panel.h"
@@ -106,11 +107,11 @@ wxEND_EVENT_TABLE()
     BuildMenus();
 
     CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
-    const int widths[] = {20, -1, 60, -1};
-    SetStatusWidths(4, widths);
+    FitStatusFields();
 
     RecreateToolbar();
     BuildSelectionRow();
+    SetMinSize(wxSize(kMainMinWidth, kMainMinHeight));
 
     // Status field 1 holds the project file path the pages read relative
     // file names against.
@@ -272,7 +273,17 @@ void MyFrame::FitStatusFields() {
     const int pad = 16;
     const int title = std::max(60, dc.GetTextExtent(bar->GetStatusText(2)).GetWidth() + pad);
     const int summary = dc.GetTextExtent(bar->GetStatusText(3)).GetWidth() + pad;
-    const int widths[] = {20, -1, title, summary > pad ? summary : -1};
+    // Field 0 shows the menus' help texts: as wide as the longest of them
+    // (20 pixels showed "F..").
+    int help = 20;
+    if (wxMenuBar* menus = GetMenuBar()) {
+        for (size_t m = 0; m < menus->GetMenuCount(); ++m) {
+            for (const wxMenuItem* item : menus->GetMenu(m)->GetMenuItems()) {
+                help = std::max(help, dc.GetTextExtent(item->GetHelp()).GetWidth() + pad);
+            }
+        }
+    }
+    const int widths[] = {help, -1, title, summary > pad ? summary : -1};
     bar->SetStatusWidths(4, widths);
 }
 
@@ -528,6 +539,7 @@ void MyFrame::OnApplyStopList(wxCommandEvent&) {
     if (ApplyStopList(this, workbench_, host_, summary)) {
         keywordSummary_->ChangeValue(summary);
         FitKeywordSummary();
+        KeepProjectKeywords();
     }
 }
 void MyFrame::OnImportKeysTable(wxCommandEvent&) {
@@ -608,9 +620,26 @@ void MyFrame::OnKeyWords(wxCommandEvent&) {
     if (ShowKeyWordsDialog(this, workbench_, host_, projectFont_, summary)) {
         keywordSummary_->ChangeValue(summary);
         FitKeywordSummary();
+        KeepProjectKeywords();
+    }
+}
+
+void MyFrame::KeepProjectKeywords() {
+    // The selection lives beside the project file, where vrb keywords and
+    // vrb stoplist keep it too and where the next open reads it from.
+    const std::string& path = pages_.projectPath();
+    if (path.empty()) return;
+    if (!vrb::saveProjectKeywords(workbench_, path)) {
+        wxLogError("Cannot write %s", wxString(vrb::projectKeywordsPath(path).c_str(), *wxConvFileName));
     }
 }
 void MyFrame::OnFilter(wxCommandEvent&) {
+    // An empty expression passes everything and the button would do
+    // nothing at all: say what it wants.
+    if (filterField_->GetValue().Strip(wxString::both).empty()) {
+        host_.showMessage(kEmptyFilterMessage);
+        return;
+    }
     pages_.selection.filterText = FromWx(filterField_->GetValue(), host_.DisplayEncoding());
     ShowReferenceFilterDialog(this, pages_, host_);
 }

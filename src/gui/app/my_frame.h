@@ -32,6 +32,17 @@ class ScratchFiles;
 
 // Title, geometry and style of the main window at start-up.
 inline constexpr const char* kMainTitle = "Verbarium 4.0.9 (build 110)";
+// Shown when "Filter" is pressed with nothing in the filter field.
+inline constexpr const char* kEmptyFilterMessage =
+    "Type a filter expression into the field first, for example B:Gen or B:Gen&C=1-3 "
+    "(Help > Contents > Filter expressions).";
+
+// The smallest main window: the selection row, the page tabs and a few
+// lines of results. Restoring the maximised window once left a menu and
+// three icons (182 x 67).
+inline constexpr int kMainMinWidth = 560;
+inline constexpr int kMainMinHeight = 380;
+
 inline constexpr int kMainX = 50;
 inline constexpr int kMainY = 50;
 inline constexpr int kMainWidth = 630;
@@ -159,6 +170,9 @@ class MyFrame : public wxFrame {
     void OnAbout(wxCommandEvent& event);
     // Selection row
     void OnKeyWords(wxCommandEvent& event);
+    // Writes the keyword selection to the project's keywords file after the
+    // desktop changed it (nothing for a project without a file).
+    void KeepProjectKeywords();
     void OnFilter(wxCommandEvent& event);
     void OnFiltered(wxCommandEvent& event);
 
