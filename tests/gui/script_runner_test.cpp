@@ -11,6 +11,7 @@
 
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
+#include "app/prompts.h"
 #include "app/script_actions.h"
 #include "statistics/statistics_panel.h"
 #include "gui_test_support.h"
@@ -128,6 +129,38 @@ TEST_F(ScriptRunnerTest, OpenOfATextShowsTheNewProjectDialog) {
     EXPECT_EQ(prompts_->shownTitles, titles);
     // Cancelled (no scripted step): nothing committed.
     EXPECT_FALSE(f->Workbench().hasProject());
+}
+
+TEST_F(ScriptRunnerTest, InABatchRunTheTextsProjectIsAcceptedAndEchoGoesToStdout) {
+    MyFrame* f = Open();
+    f->LoadAlphabetLibrary();
+    auto prompts = std::make_unique<BatchPrompts>();
+    BatchPrompts* batch = prompts.get();
+    f->Host().SetPrompts(std::move(prompts));
+    SaveProject();
+    std::filesystem::remove(dir_ / "projects" / "kept.vrb");
+    // A project never saved has no folder: its saves go to the current one.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const vrb::ScriptResult result = RunScriptFile(
+        *f,
+        WriteScript("<xrb><open>projects/sonnet.txt</open><echo>built</echo>"
+                    "<kwic/><save/></xrb>"),
+        [](int) {});
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(result.commands, 4);
+    // The dialog's proposal is taken: a project of the text, not saved.
+    ASSERT_TRUE(f->Workbench().hasProject());
+    EXPECT_EQ(f->Workbench().project().files.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "projects" / "sonnet.vrb"));
+    EXPECT_NE(err.find("Do you want to save the project? No"), std::string::npos) << err;
+    EXPECT_EQ(out, "built\n");
+    EXPECT_EQ(batch->Messages(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "concordance.txt"));
 }
 
 TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesTheirResultsAndExitLetsTheRestRun) {

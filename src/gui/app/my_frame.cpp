@@ -437,25 +437,37 @@ void MyFrame::OnSave(wxCommandEvent&) {
     if (page == vrb::ScriptPage::Concordance && !pages_.hasConcordanceResults()) return;
     if (page == vrb::ScriptPage::WordList && !pages_.hasWordList()) return;
     const vrb::PageSettings settings = PrintPageSettings();
-    const wxString path = host_.UserPrompts().ChooseFile(
-        this, "Choose a file", wxEmptyString, wxEmptyString,
-        "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
-        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-    if (path.empty()) return;
-    const wxCharBuffer bytes = path.fn_str();
-    const std::string target = bytes.data() != nullptr ? bytes.data() : "";
-    if (pages_.saveResults(page, ShownStatisticsPage(), target, settings) ==
-        vrb::SaveStatus::WriteFailed) {
-        wxLogError("Cannot write %s", path);
+    // A refused name brings the dialog back with that name, so that only
+    // the extension needs mending.
+    wxString folder, name;
+    for (;;) {
+        const wxString path = host_.UserPrompts().ChooseFile(
+            this, "Choose a file", folder, name,
+            "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+        if (path.empty()) return;
+        const wxCharBuffer bytes = path.fn_str();
+        const std::string target = bytes.data() != nullptr ? bytes.data() : "";
+        const vrb::SaveStatus status = pages_.saveResults(page, ShownStatisticsPage(), target, settings);
+        if (status == vrb::SaveStatus::WriteFailed) wxLogError("Cannot write %s", path);
+        if (status != vrb::SaveStatus::ExtensionNotAllowed) return;
+        folder = wxFileName(path).GetPath();
+        name = wxFileName(path).GetFullName();
     }
+}
+
+void MyFrame::UsePrintFonts() {
+    // Printed pages use larger sizes than the results window's 4 to 22.
+    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
+    printFontFace_ = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
+    printFontSizes_.assign(std::begin(kPrintSizes), std::end(kPrintSizes));
+    printing_->SetFonts(printFontFace_, printFontFace_, kPrintSizes);
 }
 
 wxString MyFrame::PreparePrint() {
     const std::string document = pages_.printDocument(ShownPage(), ShownStatisticsPage());
     if (document.empty()) return wxString();
-    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
-    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
-    printing_->SetFonts(face, face, kPrintSizes);
+    UsePrintFonts();
     return wxString(document.c_str(), *wxConvFileName);
 }
 
@@ -465,9 +477,7 @@ void MyFrame::OnPageSetup(wxCommandEvent&) {
 wxString MyFrame::CollocatesPrintText() {
     const std::string html = frontPanel_->Collocates()->Document(true);
     if (html.empty()) return wxString();
-    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
-    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
-    printing_->SetFonts(face, face, kPrintSizes);
+    UsePrintFonts();
     return ToWx(html, host_.DisplayEncoding());
 }
 

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/gui_host.h"
 #include "options/options.h"
@@ -126,6 +127,10 @@ class MyFrame : public wxFrame {
     vrb::PageSettings PrintPageSettings();
     // The HTML printing object of Page Setup, Preview and Print.
     wxHtmlEasyPrinting& Printing() { return *printing_; }
+    // The face and the seven HTML sizes the printing object was last given
+    // (the toolkit keeps them to itself).
+    const wxString& PrintFontFace() const { return printFontFace_; }
+    const std::vector<int>& PrintFontSizes() const { return printFontSizes_; }
 
     // Loads the alphabet library "vrb.dat" from the program's folder.
     bool LoadAlphabetLibrary();
@@ -218,6 +223,10 @@ class MyFrame : public wxFrame {
     wxFont font10_;
 
     std::unique_ptr<wxHtmlEasyPrinting> printing_;
+    wxString printFontFace_;
+    std::vector<int> printFontSizes_;
+    // Gives the printing object the project's face and the print sizes.
+    void UsePrintFonts();
     std::unique_ptr<wxHtmlHelpController> help1_;  // the Help menu
     std::unique_ptr<wxHtmlHelpController> help2_;  // context help
     std::unique_ptr<wxHelpController> help3_;      // best viewer, initialised only

@@ -54,7 +54,7 @@ void GuiScriptActions::openTextFile(const std::string& path) {
 }
 
 void GuiScriptActions::echo(const std::string& text) {
-    main_.Host().UserPrompts().ShowMessage(&main_, wxString::FromUTF8(text));
+    main_.Host().UserPrompts().Echo(&main_, wxString::FromUTF8(text));
 }
 
 void GuiScriptActions::selectPage(vrb::ScriptPage page) {
