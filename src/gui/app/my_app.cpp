@@ -113,7 +113,11 @@ bool MyApp::OnInit() {
     if (splash) splash->Destroy();
     frame_->Show();
     frame_->Centre(wxBOTH);
-    frame_->Maximize();
+    // Maximised once it is mapped at its own size, which the window manager
+    // then keeps for a restore.
+    CallAfter([this] {
+        if (frame_ != nullptr) frame_->Maximize();
+    });
     frame_->LoadAlphabetLibrary();
     frame_->EnableProjectCommands(false);
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
