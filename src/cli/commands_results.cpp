@@ -534,7 +534,9 @@ std::vector<Command> resultCommands() {
           "--no-frequencies, --source, --filter, --reference (see 'vrb wordlist --help'),\n"
           "--choice, --modifier, --exact, --keywords, --index, --sort (see 'vrb kwic\n"
           "--help') and --key KEYTEXT. Opening a project empties the key box and puts the\n"
-          "project's reference letters into the template, as on the desktop.",
+          "project's reference letters into the template, as on the desktop. A project that\n"
+          "cannot be opened ends the script (status 1); a save never writes over a text,\n"
+          "the index or the keyword selection of the project.",
           runFlags, 1, 1},
          runRun},
     };
