@@ -163,6 +163,30 @@ TEST_F(ScriptRunnerTest, InABatchRunTheTextsProjectIsAcceptedAndEchoGoesToStdout
     EXPECT_TRUE(std::filesystem::exists(dir_ / "concordance.txt"));
 }
 
+TEST_F(ScriptRunnerTest, ASaveNeverWritesOverATextOfTheProject) {
+    MyFrame* f = OpenWithPrompts();
+    const auto folder = dir_ / "clobber";
+    std::filesystem::create_directories(folder);
+    const std::string text = "love is patient\nlove is kind\n";
+    std::ofstream(folder / "concordance.txt") << text;
+    vrb::testing::RecordingHost host;
+    vrb::Workbench bench(host);
+    vrb::ProjectDescription d = bench.newProjectDescription();
+    d.files = {(folder / "concordance.txt").string()};
+    d.projectPath = (folder / "p.vrb").string();
+    ASSERT_TRUE(bench.commitProject(d).ok);
+    ASSERT_TRUE(bench.saveProject(d.projectPath, "Linux"));
+    RunScriptFile(*f, WriteScript("<xrb><open>clobber/p.vrb</open><kwic/><save/></xrb>"),
+                  Recorder());
+    ASSERT_EQ(prompts_->messages.size(), 1u);
+    EXPECT_TRUE(prompts_->messages[0].EndsWith(
+        "concordance.txt is one of the project's files; it is not written over"))
+        << prompts_->messages[0];
+    std::ifstream in(folder / "concordance.txt");
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, text);
+}
+
 TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesTheirResultsAndExitLetsTheRestRun) {
     MyFrame* f = OpenWithPrompts();
     const auto project = SaveProject();

@@ -114,6 +114,11 @@ void GuiScriptActions::saveResults(vrb::ScriptPage page, vrb::StatisticsSubPage 
 }
 
 
+void GuiScriptActions::saveRefused(const std::string& path) {
+    main_.Host().UserPrompts().ShowMessage(
+        &main_, PathToWx(path) + " is one of the project's files; it is not written over");
+}
+
 void GuiScriptActions::sleep(int seconds) {
     if (sleeper_) sleeper_(seconds);
 }
