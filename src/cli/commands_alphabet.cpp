@@ -8,6 +8,7 @@
 #include "pages/alphabet_editor_model.h"
 #include "alphabet/alphabet_file.h"
 #include "commands.h"
+#include "file_replace.h"
 
 namespace vrb::cli {
 
@@ -30,11 +31,14 @@ int runAlphabets(const Arguments&, Session& session) {
 bool rowsFromArguments(const Arguments& args, Alphabet& a, std::string& error) {
     a.name = args.value("--name", kDefaultEditorName);
     if (args.has("--rows")) {
-        std::ifstream in(args.value("--rows"), std::ios::binary);
-        if (!in) {
-            error = "cannot read " + args.value("--rows");
+        // Three rows are short: a device, a pipe or a huge file is refused.
+        std::string text;
+        const ReadFileStatus read = readWholeFile(args.value("--rows"), kSmallFileLimit, text);
+        if (read != ReadFileStatus::Read) {
+            error = "cannot read " + args.value("--rows") + ": " + readFileStatusText(read);
             return false;
         }
+        std::istringstream in(text);
         std::getline(in, a.capital);
         std::getline(in, a.smaller);
         std::getline(in, a.codings);
@@ -97,6 +101,11 @@ int runAlphabet(const Arguments& args, Session& session) {
     if (what == "export" && args.positional.size() == 3) {
         const Alphabet* a = findAlphabet(session, args.positional[1]);
         if (a == nullptr) return kExitFailed;
+        // The library the alphabet comes from is an input, whatever it is called.
+        const std::string library = args.has("--alphabets")
+                                        ? args.value("--alphabets")
+                                        : (programFolder() / kAlphabetLibraryName).string();
+        if (!outputAllowed(args.positional[2], {library})) return kExitFailed;
         std::string error;
         if (!saveAlphabetFile(args.positional[2], false, set, *a, &error)) {
             std::fprintf(stderr, "vrb: cannot write %s: %s\n", args.positional[2].c_str(),

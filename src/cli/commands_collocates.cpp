@@ -102,7 +102,7 @@ bool textSettings(const Arguments& args, Session& session, AnalysisText& text, s
         args.has("--reference") ? args.value("--reference") : session.pages.referenceLetters();
     std::string checked;
     if (!referenceFieldText(t, checked)) {
-        error = "--reference takes letters and # $ % @ ~ (got '" + t + "')";
+        error = "--reference takes up to 40 letters and # $ % @ ~ (got '" + t + "')";
         return false;
     }
     text.citationTemplate = checked;
@@ -114,7 +114,7 @@ bool textSettings(const Arguments& args, Session& session, AnalysisText& text, s
     text.exact = args.has("--exact");
     const Options& o = session.bench().options();
     text.let = o.let;
-    text.transcode = o.transcode;
+    text.transcode = session.bench().transcodes();
     text.leadingZero = o.leadingZero;
     return true;
 }

@@ -61,7 +61,7 @@ int runPlot(const Arguments& args, Session& session) {
     }
     std::string reference;
     if (args.has("--reference") && !referenceFieldText(args.value("--reference"), reference)) {
-        return usageError(spec, "--reference takes letters and # $ % @ ~ (got '" +
+        return usageError(spec, "--reference takes up to 40 letters and # $ % @ ~ (got '" +
                                     args.value("--reference") + "')");
     }
     double width = 1000;

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "reading/concordance_reader.h"
 #include "file_replace.h"
+#include "index/text_index.h"
 #include "scan/text_reader.h"
 #include "select/keyword_selection.h"
 #include "pages/keywords_dialog_model.h"
@@ -66,6 +67,9 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& in
 std::vector<std::string> projectInputs(const Arguments& args, Session& session,
                                        const std::vector<std::string>& extra) {
     std::vector<std::string> inputs = {args.positional.at(0)};
+    // The project's own companions: its index and its keyword selection.
+    inputs.push_back(textIndexPath(args.positional.at(0)));
+    inputs.push_back(projectKeywordsPath(args.positional.at(0)));
     for (const std::string& f : session.bench().project().files)
         inputs.push_back(ConcordanceReader::resolveFileName(f, session.pages.projectDirectory()));
     inputs.insert(inputs.end(), extra.begin(), extra.end());
@@ -81,15 +85,14 @@ bool lockProjectArgument(const Arguments& args, Session& session) {
 
 bool openProjectArgument(const Arguments& args, Session& session) {
     const std::string& path = args.positional.at(0);
-    const int before = session.host().messageCount();
     if (session.pages.openProject(path)) {
         // The keyword selection that vrb keywords and vrb stoplist keep
         // beside the project, when there is one.
         return loadProjectKeywords(session.bench(), path) != ProjectKeywordsLoad::kFailed;
     }
-    if (session.host().messageCount() == before) {
-        std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
-    }
+    // Also after the reader's own message, which may be a bare first line
+    // of the file (or nothing at all for an empty one).
+    std::fprintf(stderr, "vrb: cannot read the project file %s\n", path.c_str());
     return false;
 }
 
@@ -125,6 +128,22 @@ int runNew(const Arguments& args, Session& session) {
         d.smaller = a->smaller;
         d.codings = a->codings;
         d.hint = a->hint;
+    }
+    {
+        // A library alphabet that the editor would refuse makes no project:
+        // its scanner would not read the text as its rows say.
+        Alphabet chosen;
+        chosen.name = d.alphabet;
+        chosen.capital = d.capital;
+        chosen.smaller = d.smaller;
+        chosen.codings = d.codings;
+        NullHost quiet;
+        const EditorCheck check = checkEditorAlphabet(chosen, false, quiet);
+        if (!check.ok) {
+            std::fprintf(stderr, "vrb: the alphabet %s of the library is not valid: %s\n",
+                         d.alphabet.c_str(), check.message.c_str());
+            return kExitFailed;
+        }
     }
     if (args.has("--code-page")) {
         // The charset that the project file stores and the HTML results
@@ -173,6 +192,10 @@ int runNew(const Arguments& args, Session& session) {
         return exitStatus(session, false);
     }
     if (!session.saveProject(projectPath)) return kExitFailed;
+    if (!bench.indexProblem().empty()) {
+        std::fprintf(stderr, "vrb: no index is written (%s); runs read all the text\n",
+                     bench.indexProblem().c_str());
+    }
     std::printf("%s\n",
                 projectSummary(bench.project(), bench.project().vocabulary.truncated).c_str());
     return exitStatus(session, true);
@@ -240,7 +263,24 @@ const KeywordFlag kKeywordFlags[] = {
     {"--length", KeywordField::kLengthEqual},
 };
 
+// The flags of vrb keywords that take a count or a length.
+bool numericKeywordFlag(const std::string& flag) {
+    return flag.rfind("--frequency", 0) == 0 || flag.rfind("--length", 0) == 0;
+}
+
 int runKeywords(const Arguments& args, Session& session) {
+    // A count is whole digits: "abc", "1x" and "1e3" are mistakes, not 0, 1 and 1.
+    for (const auto& [flag, values] : args.flags) {
+        if (!numericKeywordFlag(flag)) continue;
+        const std::string& v = values.at(0);
+        bool digits = !v.empty() && v.size() <= 9;
+        for (char c : v) digits = digits && c >= '0' && c <= '9';
+        if (!digits) {
+            std::fprintf(stderr, "vrb keywords: %s takes a whole number (got '%s')\n",
+                         flag.c_str(), v.c_str());
+            return kExitUsage;
+        }
+    }
     std::vector<std::string> inputs = {args.positional.at(0)};
     bool changing = false;
     for (const auto& [flag, values] : args.flags) {
@@ -254,6 +294,14 @@ int runKeywords(const Arguments& args, Session& session) {
     if (changing && !outputAllowed(projectKeywordsPath(inputs[0]), inputs)) return kExitFailed;
     if (changing ? !openProjectToChange(args, session) : !openProjectArgument(args, session)) {
         return kExitFailed;
+    }
+    // Now that the project is read, its texts and index are inputs too.
+    if (args.has("--export")) {
+        std::vector<std::string> all = projectInputs(args, session, inputs);
+        // The selection file is what the command writes, not what it reads.
+        const std::string keywordsFile = projectKeywordsPath(args.positional[0]);
+        std::erase_if(all, [&](const std::string& f) { return f == keywordsFile; });
+        if (!outputAllowed(args.value("--export"), all)) return kExitFailed;
     }
     Workbench& bench = session.bench();
     const std::string& project = args.positional[0];
@@ -336,7 +384,7 @@ int runTokens(const Arguments& args, Session& session) {
     TextReader reader;
     // With the Transcode option the tokens are those the vocabulary build
     // sees in a UTF-8 or UTF-16 text.
-    if (bench.options().transcode) reader.setTranscoding(bench.project().rules.fontencoding);
+    if (bench.transcodes()) reader.setTranscoding(bench.project().rules.fontencoding);
     if (reader.openTextFile(args.positional[1], session.host()) != 0)
         return exitStatus(session, false);
     std::string token;

@@ -72,6 +72,11 @@ const Choice<StatsPage> kStatsPages[] = {{"profile", StatsPage::Profile},
 bool referenceTemplate(const Arguments& args, Session& session, std::string& error) {
     if (!args.has("--reference")) return true;
     std::string t = args.value("--reference");
+    if (t.size() > kMaxCitationTemplate) {
+        error = "--reference takes at most " + std::to_string(kMaxCitationTemplate) +
+                " characters (got " + std::to_string(t.size()) + ")";
+        return false;
+    }
     for (char& c : t) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const bool ok =
@@ -204,7 +209,7 @@ const std::vector<FlagSpec> kConcordanceFlags = {
     {"--no-index", 0}};
 
 int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
-    const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
+    const CommandSpec spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
     std::string error;
     if (!pageSettings(args, session, error)) return usageError(spec, error);
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
@@ -293,7 +298,7 @@ const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"-
                                            {"--page", 1},   {"-o", 1},       {"--chart", 1}};
 
 int runStats(const Arguments& args, Session& session) {
-    const CommandSpec& spec = resultCommands()[3].spec;
+    const CommandSpec spec = resultCommands()[3].spec;
     std::string error;
     StatsPage which = StatsPage::All;
     if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
@@ -343,14 +348,49 @@ int runStats(const Arguments& args, Session& session) {
         };
         if (which != StatsPage::All) {
             one(which, target);
-        } else {
-            // Three files, named as the script's save names them: 1, 2 and 3
-            // before the extension.
-            const std::vector<ScriptSaveTarget> targets =
-                scriptSaveTargets(ScriptPage::Statistics, "", "", "", target);
-            one(StatsPage::Profile, targets[0].path);
-            one(StatsPage::Project, targets[1].path);
-            one(StatsPage::Letters, targets[2].path);
+            return exitStatus(session, ok && charted);
+        }
+        // Three files, named as the script's save names them: 1, 2 and 3
+        // before the extension. All three or none: each is made in the
+        // scratch folder first, then all are written beside their targets,
+        // and only then put in place.
+        const std::vector<ScriptSaveTarget> targets =
+            scriptSaveTargets(ScriptPage::Statistics, "", "", "", target);
+        const std::string ext = "." + fileExtension(target);
+        const StatsPage pages[] = {StatsPage::Profile, StatsPage::Project, StatsPage::Letters};
+        std::vector<std::string> made;
+        for (std::size_t i = 0; i < 3 && ok; ++i) {
+            made.push_back(session.scratchPath(("stats" + std::to_string(i + 1) + ext).c_str()));
+            SaveStatus st =
+                pages[i] == StatsPage::Profile
+                    ? saveStatisticsText(s.profileText, made[i], rtf, session.host())
+                : pages[i] == StatsPage::Project
+                    ? saveStatisticsText(s.statisticsText, made[i], rtf, session.host())
+                    : saveLetterFrequencies(session.pages.letterGrids(), made[i], rtf,
+                                            session.host());
+            if (st != SaveStatus::Saved) ok = saved(st, targets[i].path);
+        }
+        if (!ok) return exitStatus(session, false);
+        FileReplacement files[3] = {FileReplacement(&session.host()),
+                                    FileReplacement(&session.host()),
+                                    FileReplacement(&session.host())};
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string bytes;
+            std::string error;
+            if (readWholeFile(made[i], kProjectFileLimit, bytes) != ReadFileStatus::Read ||
+                !files[i].open(targets[i].path, &error) || !files[i].write(bytes, &error)) {
+                std::fprintf(stderr, "vrb: cannot write %s%s%s; none of the three is written\n",
+                             targets[i].path.c_str(), error.empty() ? "" : ": ", error.c_str());
+                return exitStatus(session, false);
+            }
+        }
+        for (std::size_t i = 0; i < 3; ++i) {
+            std::string error;
+            if (!files[i].commit(&error)) {
+                std::fprintf(stderr, "vrb: cannot write %s: %s\n", targets[i].path.c_str(),
+                             error.c_str());
+                ok = false;
+            }
         }
         return exitStatus(session, ok && charted);
     }
@@ -494,7 +534,9 @@ std::vector<Command> resultCommands() {
           "--no-frequencies, --source, --filter, --reference (see 'vrb wordlist --help'),\n"
           "--choice, --modifier, --exact, --keywords, --index, --sort (see 'vrb kwic\n"
           "--help') and --key KEYTEXT. Opening a project empties the key box and puts the\n"
-          "project's reference letters into the template, as on the desktop.",
+          "project's reference letters into the template, as on the desktop. A project that\n"
+          "cannot be opened ends the script (status 1); a save never writes over a text,\n"
+          "the index or the keyword selection of the project.",
           runFlags, 1, 1},
          runRun},
     };

@@ -186,10 +186,26 @@ bool Session::saveProject(const std::string& path) {
 void CliScriptActions::openProjectFile(const std::string& path, const std::string&) {
     if (!pages().openProject(path) ||
         loadProjectKeywords(session_.bench(), path) == ProjectKeywordsLoad::kFailed) {
+        // The rest of the script would work on the project before, or none.
+        std::fprintf(stderr, "vrb: cannot read the project file %s; the script stops here\n",
+                     path.c_str());
         setFailed();
+        stopRequested_ = true;
         return;
     }
     pages().resetPages();
+}
+
+void CliScriptActions::openIgnored(const std::string& path) {
+    // A plain file of another kind is passed over as File > Open passes it;
+    // a folder or a device named in a script is a mistake worth a word.
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::is_regular_file(path, ec)) return;
+    std::fprintf(stderr,
+                 "vrb: %s is neither a project (.vrb) nor a text file (.txt, .ans, .asc); "
+                 "nothing is opened\n",
+                 path.c_str());
+    setFailed();
 }
 
 void CliScriptActions::openTextFile(const std::string& path) {
@@ -218,6 +234,11 @@ void CliScriptActions::concordanceMade(const ConcordanceResult& result) {
 
 void CliScriptActions::saveFailed(const std::string& path) {
     std::fprintf(stderr, "vrb: cannot write %s\n", path.c_str());
+}
+
+void CliScriptActions::saveRefused(const std::string& path) {
+    std::fprintf(stderr, "vrb: %s is one of the project's files; it is not written over\n",
+                 path.c_str());
 }
 
 void CliScriptActions::sleep(int seconds) {

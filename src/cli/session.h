@@ -40,6 +40,8 @@ class Session {
     CliHost& host() { return host_; }
     Workbench& bench() { return bench_; }
     bool scratchOk() const { return scratch_.ok(); }
+    // A file of this session's scratch folder.
+    std::string scratchPath(const char* name) const { return scratch_.path(name); }
 
     // The alphabet library: path when given, else vrb.dat beside the program.
     // A missing default library leaves the built-in alphabet; a library named
@@ -77,6 +79,9 @@ class CliScriptActions : public PagesScriptActions {
 
     void openProjectFile(const std::string& path, const std::string& asWritten) override;
     void openTextFile(const std::string& path) override;
+    // A folder or a device: says so and fails the run.
+    void openIgnored(const std::string& path) override;
+    bool stopRequested() const override { return stopRequested_; }
     void echo(const std::string& text) override;
     void exit() override { exitRequested_ = true; }
     void sleep(int seconds) override;
@@ -86,10 +91,12 @@ class CliScriptActions : public PagesScriptActions {
   protected:
     void concordanceMade(const ConcordanceResult& result) override;
     void saveFailed(const std::string& path) override;
+    void saveRefused(const std::string& path) override;
 
   private:
     Session& session_;
     bool exitRequested_ = false;
+    bool stopRequested_ = false;
 };
 
 // The operating-system description stamped into project files.

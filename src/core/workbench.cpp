@@ -162,6 +162,8 @@ ProjectActivation Workbench::commitProject(const ProjectDescription& d) {
     bool truncated = false;
     if (r.buildvocab) {
         VocabularyBuildOptions build;
+        // The project remembers how this build read its texts.
+        p.transcode = options_.transcode;
         build.transcodeCodePage = options_.transcode ? r.fontencoding : 0;
         builtIndex_.reset();
         indexDue_ = true;
@@ -251,8 +253,23 @@ bool Workbench::saveProject(const std::string& path, const std::string& os, std:
         // an older index there is removed. A failed write leaves no index,
         // which only makes runs read all the text.
         const std::string indexPath = textIndexPath(path);
-        if (!builtIndex_ || !writeTextIndex(indexPath, *builtIndex_, &host_))
+        indexProblem_.clear();
+        std::error_code ec;
+        if (std::filesystem::exists(indexPath, ec) &&
+            !std::filesystem::is_regular_file(indexPath, ec)) {
+            // A folder or a pipe of the user's is left alone, and said so.
+            indexProblem_ = indexPath + " is not a regular file";
+        } else if (!builtIndex_) {
             std::remove(indexPath.c_str());
+        } else if (!writeTextIndex(indexPath, *builtIndex_, &host_)) {
+            indexProblem_ = "cannot write " + indexPath;
+            std::remove(indexPath.c_str());
+        } else {
+            // The index tells what the texts hold: no one may read it who
+            // may not read the project.
+            const auto project = std::filesystem::status(path, ec);
+            if (!ec) std::filesystem::permissions(indexPath, project.permissions(), ec);
+        }
         builtIndex_.reset();
         indexDue_ = false;
     }

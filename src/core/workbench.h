@@ -90,6 +90,9 @@ class Workbench {
     // missing or empty.
     bool loadAlphabetLibrary(const std::string& path);
     Options& options() { return options_; }
+    // Whether the project's texts are read transcoded: the Transcode option,
+    // or a project built with it.
+    bool transcodes() const { return options_.transcode || project_.transcode; }
     KeysTable& keysTable() { return keysTable_; }
     FilterTables& filters() { return filters_; }
     Scanner& scanner() { return scanner_; }
@@ -136,6 +139,9 @@ class Workbench {
     bool lockProjectFile(const std::string& path, std::string* error = nullptr);
     void unlockProjectFile() { lock_.unlock(); }
 
+    // Why the last save wrote no index although a build made one ("" when it
+    // did, or when there was none to write).
+    const std::string& indexProblem() const { return indexProblem_; }
     // Whether a vocabulary build also makes the project's positional index
     // (on by default). The index is written beside the project file when the
     // project is next saved (P.vrb gets P.vrbi); a build without one removes
@@ -162,6 +168,7 @@ class Workbench {
     // says a build happened since the last save.
     std::unique_ptr<TextIndex> builtIndex_;
     bool indexDue_ = false;
+    std::string indexProblem_;
     FileLock lock_;
     AlphabetSet alphabets_;
     Options options_;

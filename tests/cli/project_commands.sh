@@ -160,4 +160,50 @@ for c in new info wordlist kwic line stats stoplist keywords run scanner tokens;
     run --help
 done
 
+# ---- what vrb new says about its index and its alphabet ----
+printf 'one two\nthree\n' > small.txt
+mkdir folder.vrbi
+run new folder.vrb small.txt
+expect_rc "new beside a folder named as the index" 0
+expect_has "no index, and why" "$ERR" "no index is written (folder.vrbi is not a regular file)"
+expect_eq "the folder is left alone" "$(stat -c %F folder.vrbi)" "directory"
+mkfifo pipe.vrbi
+run new pipe.vrb small.txt
+expect_has "a pipe in the index's place is said" "$ERR" "pipe.vrbi is not a regular file"
+expect_eq "the pipe is left alone" "$(stat -c %F pipe.vrbi)" "fifo"
+# The index keeps the project's mode: it tells what the texts hold.
+: > private.vrb
+chmod 600 private.vrb
+run new private.vrb small.txt
+expect_rc "new over a private project" 0
+expect_eq "the project stays private" "$(stat -c %a private.vrb)" "600"
+expect_eq "so does its index" "$(stat -c %a private.vrbi)" "600"
+# An alphabet of the library that the editor would refuse makes no project.
+cat > bad.dat <<'DAT'
+<?xml version="1.0" standalone="yes"?>
+<!DOCTYPE vrbdata [
+<!ELEMENT vrbdata (block*)>
+<!ELEMENT block (alphabet, capital, smaller, codings, hint?)>
+<!ELEMENT alphabet (#PCDATA)>
+<!ELEMENT capital (#PCDATA)>
+<!ELEMENT smaller (#PCDATA)>
+<!ELEMENT codings (#PCDATA)>
+<!ELEMENT hint (#PCDATA)>
+]>
+<vrbdata>
+<block>
+<alphabet>Twice</alphabet>
+<capital>AAB</capital>
+<smaller>aab</smaller>
+<codings>111</codings>
+</block>
+</vrbdata>
+
+
+DAT
+run new twice.vrb small.txt --alphabets bad.dat --alphabet Twice
+expect_rc "new with an invalid library alphabet" 1
+expect_has "the editor's reason" "$ERR" "the alphabet Twice of the library is not valid: a duplicate symbol (A) has been found"
+if [ -e twice.vrb ]; then fail "a project was written with an invalid alphabet"; else ok; fi
+
 finish

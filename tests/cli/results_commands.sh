@@ -106,6 +106,22 @@ run kwic bible.vrb love --choice Everything
 expect_rc "bad --choice" 2
 run kwic bible.vrb love --keywords
 expect_rc "KEYTEXT with --keywords" 2
+# Every usage error of kwic, line and stats names its command (these once
+# read a freed copy of the command's description).
+for cmd in "kwic bible.vrb ''" "kwic bible.vrb love --sort sideways" \
+    "line bible.vrb love --choice nothing" "line bible.vrb love --modifier odd" \
+    "kwic bible.vrb love --reference ' '" "stats bible.vrb --page bogus"; do
+    eval "run $cmd"
+    expect_rc "$cmd" 2
+    expect_has "$cmd: the usage line" "$ERR" "Usage: vrb ${cmd%% *} "
+done
+# The template is bounded: every citation repeats it.
+run kwic bible.vrb love --reference "$(printf 'B%.0s' $(seq 1 10000))"
+expect_rc "a template of 10,000 letters" 2
+expect_has "the bound is said" "$ERR" "--reference takes at most 40 characters (got 10000)"
+run kwic bible.vrb love --modifier word --reference "$(printf 'B%.0s' $(seq 1 40))"
+expect_rc "a template of 40 letters" 0
+expect_has "it is taken" "$OUT" "Gen Gen Gen"
 
 run kwic bible.vrb love -o kwic.txt --modifier word --reference BCV
 expect_rc "kwic -o .txt" 0

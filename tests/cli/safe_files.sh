@@ -48,6 +48,45 @@ expect_rc "-o over a text of the project" 1
 expect_eq "project and text are intact" \
     "$(cmp bible.vrb bible.orig && cmp corpus.txt bible.txt && echo same)" "same"
 
+# The project's own texts and index are inputs of every command on it.
+run keywords bible.vrb --export bible.txt
+expect_rc "keywords --export over a text of the project" 1
+expect_has "the text is named" "$ERR" "bible.txt is one of the command's inputs"
+expect_eq "the text is intact" "$(cmp bible.txt corpus.txt && echo same)" "same"
+cp bible.vrbi bible.vrbi.orig
+run keywords bible.vrb --export bible.vrbi
+expect_rc "keywords --export over the index" 1
+expect_eq "the index is intact" "$(cmp bible.vrbi bible.vrbi.orig && echo same)" "same"
+run kwic bible.vrb love -o bible.vrbi
+expect_rc "kwic -o over the index" 1
+
+# The alphabet library an export reads from, by any name.
+"$VRB" alphabet export English one.dat >/dev/null 2>&1
+"$VRB" alphabet import "$(dirname "$VRB")/vrb.dat" --into lib.dat >/dev/null 2>&1
+cp lib.dat lib.orig
+ln -s lib.dat liblink.dat
+for target in lib.dat liblink.dat; do
+    run alphabet export English "$target" --alphabets lib.dat
+    expect_rc "alphabet export over its own library as $target" 1
+    expect_has "the library is named ($target)" "$ERR" "$target is one of the command's inputs"
+    expect_eq "the library is intact ($target)" "$(cmp lib.dat lib.orig && echo same)" "same"
+done
+run alphabet export English other.dat --alphabets lib.dat
+expect_rc "alphabet export beside its library" 0
+
+# A script's save never lands on a text of the project.
+mkdir texts
+cp bible.txt texts/concordance.txt
+cp bible.txt texts/wordlist.txt
+"$VRB" new texts/p.vrb texts/concordance.txt texts/wordlist.txt >/dev/null 2>&1
+printf '<xrb><open>texts/p.vrb</open><kwic/><save/><wordlist/><save/></xrb>\n' > clobber.xrb
+run run clobber.xrb --key love
+expect_rc "a script saving over the project's texts" 1
+expect_has "the refusal names the file" "$ERR" "concordance.txt is one of the project's files; it is not written over"
+expect_has "the second refusal names the file" "$ERR" "wordlist.txt is one of the project's files"
+expect_eq "the texts are intact" \
+    "$(cmp texts/concordance.txt bible.txt && cmp texts/wordlist.txt bible.txt && echo same)" "same"
+
 # Every output is checked before anything changes.
 echo "love" > love.txt
 run keywords bible.vrb --import love.txt --export /nonexistent/x
@@ -148,6 +187,23 @@ expect_rc "-o beyond the file size limit" 1
 expect_has "the -o failure names the reason" "$(cat "$WORK/.err")" "cannot write big.rtf: File too large"
 expect_eq "no partial file" "$(ls -a | grep 'big\.rtf' || true)" ""
 
+# stats -o writes its three files or none: here the letters (a table of
+# every symbol of the text) do not fit, and the two before them are not
+# left behind.
+python3 -c "
+import sys
+symbols = bytes(range(0x21, 0x7f)) + bytes(range(0xa0, 0x100))
+sys.stdout.buffer.write(b'word ' + b' '.join(bytes([c]) * 3 for c in symbols) + b'\n')" > symbols.txt
+"$VRB" new symbols.vrb symbols.txt >/dev/null 2>&1
+(ulimit -f 1; trap '' XFSZ; "$VRB" stats symbols.vrb -o sym.rtf >/dev/null 2>"$WORK/.err")
+RC=$?
+expect_rc "stats -o with the third file beyond the limit" 1
+expect_has "the third file is named" "$(cat "$WORK/.err")" "cannot write sym3.rtf: File too large"
+expect_eq "none of the three is written" "$(ls sym1.rtf sym2.rtf sym3.rtf 2>/dev/null)" ""
+run stats symbols.vrb -o sym.rtf
+expect_rc "stats -o without the limit" 0
+expect_eq "all three are written" "$(ls sym1.rtf sym2.rtf sym3.rtf | wc -l)" "3"
+
 # ---- scratch files go with a signal ----
 mkdir scratch
 for i in $(seq 1 400); do cat bible.txt; done > long.txt
@@ -176,7 +232,11 @@ expect_eq "SIGTERM: no scratch left" "$(ls scratch)" ""
 # ---- hostile inputs are bounded ----
 # Time and memory are capped, so that a reader that runs away fails here
 # instead of hanging the suite.
-printf '#!/bin/bash\nulimit -v 4000000\nexec timeout 60 "%s" "$@"\n' "$VRB" > bounded
+# (AddressSanitizer maps terabytes of shadow memory up front: there only
+# time is capped.)
+limit='ulimit -v 4000000'
+grep -q __asan_init "$VRB" && limit=':'
+printf '#!/bin/bash\n%s\nexec timeout "${VRB_TIMEOUT:-60}" "%s" "$@"\n' "$limit" "$VRB" > bounded
 chmod +x bounded
 VRB="$WORK/bounded"
 run info /dev/zero
@@ -191,6 +251,31 @@ expect_has "the options file is named" "$(cat "$WORK/.err")" "the options file /
 run kwic bible.orig love --keys-table somedir
 expect_rc "a folder as keys table" 1
 expect_lacks "no raw stream error" "$ERR" "basic_filebuf"
+
+# Pipes and devices are refused, never waited on or read without end.
+mkfifo fifo
+cp bible.orig piped.vrb
+mkfifo piped.vrbi
+for cmd in "kwic piped.vrb love" "line piped.vrb love" "tokens bible.orig fifo" \
+    "stoplist bible.vrb fifo" "keywords bible.vrb --import fifo" "keywords bible.vrb --add fifo" \
+    "alphabet check --rows fifo" "alphabet check --rows /dev/zero"; do
+    # shellcheck disable=SC2086
+    VRB_TIMEOUT=10 run $cmd
+    if [ "$RC" -eq 124 ] || [ "$RC" -ge 128 ]; then
+        fail "$cmd: hung or ran away (exit status $RC)"
+    else
+        ok
+    fi
+done
+run kwic piped.vrb love
+expect_rc "a pipe in place of the index: the text is read instead" 0
+expect_has "the citations are all found" "$ERR" "citations"
+run tokens bible.orig fifo
+expect_rc "tokens of a pipe" 1
+expect_has "the pipe is named" "$ERR" "Cannot open file fifo"
+run alphabet check --rows /dev/zero
+expect_rc "rows from a device" 2
+expect_has "the device is named" "$ERR" "cannot read /dev/zero: not a regular file"
 
 # A project listing a device: the device is skipped and said so.
 cp bible.txt second.txt

@@ -75,11 +75,13 @@ expect_rc "commands before a project" 0
 expect_eq "nothing but the echo" "$OUT" "done"
 if [ -e statistics1.txt ]; then fail "save wrote without a project"; else ok; fi
 
-# A command that fails shows its message; the script goes on.
+# A project that cannot be opened is named, and the script stops there:
+# what follows would work on the project before it, or on none.
 printf '<xrb><open>missing.vrb</open><echo>after</echo></xrb>' > fails.xrb
 run run fails.xrb
 expect_rc "a failing command" 1
-expect_eq "the run went on" "$OUT" "after"
+expect_eq "the run stops at the failed open" "$OUT" ""
+expect_has "the project is named" "$ERR" "cannot read the project file missing.vrb; the script stops here"
 
 # Scripts that are refused do nothing.
 printf '<vrb><echo>no</echo></vrb>' > root.xrb
@@ -97,5 +99,34 @@ expect_rc "missing script" 1
 expect_has "missing script named" "$ERR" "no script file nowhere.xrb"
 run run
 expect_rc "run without a script" 2
+
+# A project that cannot be opened stops the script after the one before it.
+# An open of a folder or a device is said; a file of another kind is
+# passed over, as File > Open passes it.
+printf '<xrb><open>sub/saved.vrb</open><open>missing.vrb</open><wordlist/><save>after.txt</save></xrb>\n' > stops.xrb
+run run stops.xrb
+expect_rc "open of a missing project" 1
+expect_has "it is named" "$ERR" "cannot read the project file missing.vrb; the script stops here"
+if [ -e sub/after.txt ] || [ -e after.txt ]; then fail "the script went on after the failed open"; else ok; fi
+: > empty.vrb
+printf 'not a project\nat all\n' > junk.vrb
+for p in empty.vrb junk.vrb; do
+    printf '<xrb><open>%s</open></xrb>\n' "$p" > one.xrb
+    run run one.xrb
+    expect_rc "open of $p" 1
+    expect_has "$p is named" "$ERR" "cannot read the project file $p"
+done
+run info empty.vrb
+expect_has "info names an empty project file" "$ERR" "cannot read the project file empty.vrb"
+run info junk.vrb
+expect_has "info shows the first line" "$ERR" "not a project"
+expect_has "and names the file" "$ERR" "cannot read the project file junk.vrb"
+mkdir folder
+for p in folder /dev/null; do
+    printf '<xrb><open>%s</open><echo>on</echo></xrb>\n' "$p" > other.xrb
+    run run other.xrb
+    expect_rc "open of $p" 1
+    expect_has "$p is said to open nothing" "$ERR" "is neither a project (.vrb) nor a text file"
+done
 
 finish

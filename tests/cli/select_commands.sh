@@ -44,8 +44,18 @@ run keywords bible.vrb --mode sideways
 expect_rc "bad --mode" 2
 run keywords bible.vrb --import no-such-file.txt
 expect_rc "import of a missing file" 1
-run keywords bible.vrb --length-above x
-expect_eq "a non-numeric field counts as 0" "$OUT" "40 words: and,beginning,better,"
+# Counts and lengths are whole numbers: anything else is a usage error, and
+# the selection stays as it was.
+for bad in "--length-above x" "--frequency abc" "--frequency 1x" "--length-below 1e3" \
+    "--frequency-above -1" "--length ''" "--frequency 99999999999"; do
+    eval "run keywords bible.vrb $bad"
+    expect_rc "keywords $bad" 2
+    expect_has "keywords $bad: the flag is named" "$ERR" "takes a whole number"
+done
+run keywords bible.vrb
+expect_eq "the refused numbers changed nothing" "$(wc -l <<<"$OUT")" "40"
+run keywords bible.vrb --frequency 2
+expect_rc "a whole number is taken" 0
 
 # A script's kwic with scope "keywords" uses the selection.
 run keywords bible.vrb --clear --add stop.txt

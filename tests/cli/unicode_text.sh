@@ -17,10 +17,23 @@ expect_rc "stop list with Transcode" 0
 expect_eq "the UTF-8 stop word is matched" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "1 words: мир,"
 run tokens ru.vrb ru.txt --option Transcode=1
 expect_has "tokens shows the letters in the code page" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" " М"
+# The project remembers that its texts were transcoded: later commands read
+# them so without being told again.
+run kwic ru.vrb --keywords --option Transcode=1
+told="$OUT"
+expect_eq "the keyword left after the stop list is found" "$ERR" " 1 key, 1 citation"
+run kwic ru.vrb --keywords
+expect_rc "kwic of a transcoded project without the option" 0
+expect_eq "its citations are found" "$ERR" " 1 key, 1 citation"
+expect_eq "the same concordance as with the option" "$OUT" "$told"
+run tokens ru.vrb ru.txt
+expect_has "tokens reads it transcoded too" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" " М"
+grep -q '<transcode>1</transcode>' ru.vrb && ok || fail "the project file records Transcode"
 run new off.vrb ru.txt --alphabet Russian --code-page 1251
 run wordlist off.vrb
 expect_rc "wordlist without Transcode" 0
 expect_lacks "without Transcode the words are not Cyrillic" "$(printf '%s' "$OUT" | iconv -f windows-1251 -t utf-8)" "дом"
+if grep -q '<transcode>' off.vrb; then fail "a project read as it is records no Transcode"; else ok; fi
 
 # Characters the code page lacks are a warning, not a failure: the build goes
 # through, says how many were replaced in which file, and the words of

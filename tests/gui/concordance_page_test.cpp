@@ -403,7 +403,8 @@ TEST_F(ConcordancePageTest, AMissingFirstFileIsReportedAndThePageStaysUsable) {
 // A CP1251 project over a UTF-8 text: the KeyPad, opened from the menu,
 // types Cyrillic letters into the key box as the code page's bytes, and the
 // Options window's Transcode check box decides whether the run reads the
-// UTF-8 text as those letters.
+// UTF-8 text as those letters; a project built with it keeps reading its
+// texts so.
 TEST_F(ConcordancePageTest, KeyPadAndTranscodeInACyrillicProject) {
     // "Мир дом\nдом и сад\n" in UTF-8, without a byte order mark.
     const std::string text =
@@ -458,10 +459,12 @@ TEST_F(ConcordancePageTest, KeyPadAndTranscodeInACyrillicProject) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_NE(rows[1].find("\xCC\xE8\xF0 \xE4\xEE\xEC"), std::string::npos) << rows[1];  // Мир дом
 
-    // Without it the text's letters keep only their low eight bits: no hit.
+    // Unticked, the project still reads its texts as its build read them:
+    // it remembers that they were transcoded.
     setTranscode(false);
+    ASSERT_TRUE(frame_->Workbench().project().transcode);
     Press(kIdKwic);
-    EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 0 citations");
+    EXPECT_EQ(p->StatusLine()->GetLabel(), " 1 key, 2 citations");
     pad->Close(true);
     options->Close(true);
     Pump();

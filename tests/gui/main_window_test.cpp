@@ -1,6 +1,7 @@
 // The main window in a real toolkit session: its state after start-up, the
 // menus, the toolbar toggle, enabling project commands, the filter row and
 // the tab size.
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
@@ -22,6 +23,9 @@
 #include "app/legals.h"
 #include "app/resource_files.h"
 #include "gui_test_support.h"
+#include "scripted_prompts.h"
+#include "statistics/statistics_panel.h"
+#include "wordlist/wordlist_panel.h"
 
 namespace vrb::gui {
 namespace {
@@ -221,6 +225,59 @@ TEST_F(MainWindowTest, FilterRowItemShowsAndHidesTheFilterControls) {
     EXPECT_FALSE(f->Filtered()->IsShown());
     EXPECT_FALSE(f->FilterField()->IsShown());
     EXPECT_FALSE(f->FilterButton()->IsShown());
+}
+
+TEST_F(MainWindowTest, FilteredSwitchesTheFilterAndTheSourceButtons) {
+    MyFrame* f = Open();
+    auto* prompts = UseScriptedPrompts(f);
+    f->EnableProjectCommands(true);
+    f->GetMenuBar()->Check(kIdViewFilterRow, true);
+    SendCommand(f, wxEVT_MENU, kIdViewFilterRow, true);
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        f->Filtered()->SetValue(on);
+        SendCommand(f, wxEVT_CHECKBOX, kIdFilteredCheck, on);
+        EXPECT_EQ(f->Pages().selection.filtered, on);
+        EXPECT_EQ(f->Workbench().filters().filtered, on);
+        EXPECT_EQ(f->FilterField()->IsEnabled(), on);
+        EXPECT_EQ(f->FilterButton()->IsEnabled(), on);
+        // The source buttons of the two list pages give way to the filter.
+        EXPECT_EQ(f->Front()->Wordlist()->AllButton()->IsShown(), !on);
+        EXPECT_EQ(f->Front()->Wordlist()->KeyWordsButton()->IsShown(), !on);
+        EXPECT_EQ(f->Front()->Statistics()->AllButton()->IsShown(), !on);
+        EXPECT_EQ(f->Front()->Statistics()->KeyWordsButton()->IsShown(), !on);
+    }
+    // "Filter" with an empty field says what it wants instead of nothing.
+    f->FilterField()->ChangeValue("  ");
+    SendCommand(f, wxEVT_BUTTON, kIdFilterButton);
+    EXPECT_EQ(prompts->messages, (std::vector<wxString>{kEmptyFilterMessage}));
+    EXPECT_TRUE(prompts->shownTitles.empty()) << "no dialog";
+    // The help book has the page the message names.
+    EXPECT_TRUE(wxFileName::FileExists(ProgramFolder() + "/vrbhelp/filters.htm"));
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsASizeThatShowsThePagesAndStatusFieldZeroItsHelp) {
+    MyFrame* f = Open();
+    EXPECT_GE(f->GetMinSize().GetWidth(), kMainMinWidth);
+    EXPECT_GE(f->GetMinSize().GetHeight(), kMainMinHeight);
+    // A restore to a tiny size (182 x 67 once) stops at the minimum.
+    f->SetSize(182, 67);
+    Pump();
+    EXPECT_GE(f->GetSize().GetWidth(), kMainMinWidth);
+    EXPECT_GE(f->GetSize().GetHeight(), kMainMinHeight);
+    f->SetSize(kMainWidth, kMainHeight);
+    // Status field 0 shows each menu's help text whole (20 pixels showed "F..").
+    wxStatusBar* bar = f->GetStatusBar();
+    wxRect field;
+    ASSERT_TRUE(bar->GetFieldRect(0, field));
+    wxClientDC dc(bar);
+    dc.SetFont(bar->GetFont());
+    for (size_t m = 0; m < f->GetMenuBar()->GetMenuCount(); ++m) {
+        for (const wxMenuItem* item : f->GetMenuBar()->GetMenu(m)->GetMenuItems()) {
+            EXPECT_GE(field.GetWidth(), dc.GetTextExtent(item->GetHelp()).GetWidth())
+                << item->GetHelp();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, TabsShareTheWholeWindowWidth) {

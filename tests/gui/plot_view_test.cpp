@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "analysis/dispersion.h"
 #include "app/front_panel.h"
@@ -187,6 +188,60 @@ TEST_F(PlotPictureTest, Plot) {
     ASSERT_NE(panel_->Plot()->Shown(), nullptr);
     EXPECT_EQ(panel_->Plot()->Shown()->bands.size(), 66u);
     Photograph("page-plot.png");
+}
+
+// A corpus of many files without references, as the Brown corpus is cited:
+// the King James text cut into 500 files, its reference marks taken out.
+TEST_F(PlotPictureTest, PlotByFiles) {
+    const char* kjv = std::getenv("VRB_KJV_TEXT");
+    if (std::getenv("VRB_SCREENSHOTS_DIR") == nullptr || kjv == nullptr) {
+        GTEST_SKIP() << "no VRB_SCREENSHOTS_DIR or VRB_KJV_TEXT";
+    }
+    std::ifstream in(kjv, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        std::string plain;
+        bool inMark = false;
+        for (char c : line) {
+            if (c == '<') inMark = true;
+            if (!inMark) plain += c;
+            if (c == '>') inMark = false;
+        }
+        lines.push_back(plain);
+    }
+    const std::filesystem::path folder = dir_ / "files";
+    std::filesystem::create_directories(folder);
+    constexpr std::size_t kFiles = 500;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "part%03zu.txt", i + 1);
+        std::ofstream out(folder / name, std::ios::binary);
+        for (std::size_t l = i * lines.size() / kFiles; l < (i + 1) * lines.size() / kFiles; ++l)
+            out << lines[l] << "\n";
+        names.push_back((folder / name).string());
+    }
+    MyFrame* f = Open();
+    ScriptedPrompts* script = UseScriptedPrompts(f);
+    f->LoadAlphabetLibrary();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
+    OpenFromMenu(f, script,
+                 SaveProject("unused.txt", std::string(), "files.vrb",
+                             [&](vrb::Workbench&, vrb::ProjectDescription& d) {
+                                 d.title = "500 files";
+                                 d.files = names;
+                             },
+                             "files"));
+    panel_ = f->Front()->Concordance();
+    EXPECT_EQ(f->Pages().concordancePage.citationTemplate, "L");
+    panel_->KeyBox()->SetValue("love faith hope");
+    SendCommand(panel_, wxEVT_BUTTON, kIdKwic);
+    ShowPlotPage();
+    const vrb::Dispersion* shown = panel_->Plot()->Shown();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->level, 0) << "the files are the bands";
+    EXPECT_EQ(shown->bands.size(), kFiles);
+    Photograph("page-plot-files.png");
 }
 
 TEST_F(PlotPictureTest, Chart) {

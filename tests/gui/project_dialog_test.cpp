@@ -8,6 +8,8 @@
 #include <wx/fontmap.h>
 #include <wx/statusbr.h>
 
+#include <wx/dcclient.h>
+#include <wx/grid.h>
 #include <fstream>
 
 #include "alphabet/encodings.h"
@@ -17,6 +19,7 @@
 #include "concordance/concordance_panel.h"
 #include "concordance/letter_dialog.h"
 #include "gui_test_support.h"
+#include "concordance/keys_table_dialog.h"
 #include "project/alpha_panel.h"
 #include "project/project_lifecycle.h"
 #include "project/vrb_project.h"
@@ -69,6 +72,51 @@ class ProjectTest : public MainWindowTest {
 
     ScriptedPrompts* script_ = nullptr;  // owned by the frame's host
 };
+
+// The width a text needs in a window's font.
+int TextWidth(wxWindow* w, const wxString& text) {
+    wxClientDC dc(w);
+    dc.SetFont(w->GetFont());
+    int width = 0;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        width = std::max(width, dc.GetTextExtent(line).GetWidth());
+    return width;
+}
+
+TEST_F(ProjectTest, TheDialogsShowTheirTextsWhole) {
+    MyFrame* f = OpenWithScript();
+    VrbProject d(f, "New Vrb Project", true);
+    d.SetDefaults();
+    d.FillAlphabets(f->Workbench().defaultProjectAlphabet().name);
+    d.Show();
+    Pump();
+    // The code page's description ("Windows Western European (CP 1252)").
+    wxTextCtrl* encoding = d.EncodingField();
+    EXPECT_TRUE(encoding->GetValue().EndsWith(")")) << encoding->GetValue();
+    EXPECT_GE(encoding->GetClientSize().GetWidth(), TextWidth(encoding, encoding->GetValue()))
+        << encoding->GetValue();
+    // The alphabet's hint, every word of it, on lines as wide as the label.
+    const vrb::Alphabet* english = f->Workbench().alphabets().find("English");
+    ASSERT_NE(english, nullptr);
+    wxString shown = d.HintLabel()->GetLabel();
+    shown.Replace("\n", " ");
+    EXPECT_EQ(shown.Strip(wxString::both), wxString(english->hint).Strip(wxString::both));
+    EXPECT_GE(d.HintLabel()->GetSize().GetWidth(), TextWidth(d.HintLabel(), d.HintLabel()->GetLabel()));
+    // The Letter button holds its label.
+    EXPECT_GE(d.LetterButton()->GetSize().GetWidth(), TextWidth(d.LetterButton(), "Letter"));
+    d.Hide();
+
+    // The keys table's headings, "Key Choice" among them.
+    vrb::KeysTable table;
+    KeysTable keys(f, table, "love", wxFONTENCODING_CP1252);
+    wxGrid* grid = keys.Grid();
+    wxClientDC dc(grid->GetGridColLabelWindow());
+    dc.SetFont(grid->GetLabelFont());
+    for (int c = 0; c < grid->GetNumberCols(); ++c) {
+        EXPECT_GE(grid->GetColSize(c), dc.GetTextExtent(grid->GetColLabelValue(c)).GetWidth())
+            << grid->GetColLabelValue(c);
+    }
+}
 
 TEST_F(ProjectTest, NewProjectCommitsBuildsAndSavesWhenAsked) {
     MyFrame* f = OpenWithScript();

@@ -5,11 +5,14 @@
 #include <wx/app.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
+#include <wx/cmndata.h>
+#include <wx/html/htmprint.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/front_panel.h"
+#include "app/prompts.h"
 #include "concordance/concordance_panel.h"
 #include "gui_test_support.h"
 #include "scripted_prompts.h"
@@ -136,6 +139,96 @@ TEST_F(SavePrintTest, ConcordanceExtensionsAreExactOtherPagesIgnoreCase) {
     SaveAs(f, dir_ / "w.doc");
     EXPECT_EQ(prompts_->messages.size(), 2u);
     EXPECT_EQ(prompts_->messages.back(), "File extension not allowed");
+}
+
+TEST(SaveNameTest, ANameWithoutExtensionTakesTheChosenFilters) {
+    const wxString wildcard =
+        "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt";
+    struct Case {
+        const char* path;
+        int filter;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/charity", 0, "/tmp/charity.rtf"},     // the first filter
+        {"/tmp/charity", 2, "/tmp/charity.txt"},     // the third
+        {"/tmp/charity.htm", 0, "/tmp/charity.htm"}, // an extension of its own stays
+        {"/tmp/charity.doc", 1, "/tmp/charity.doc"}, // even one the page refuses
+        {"/tmp/charity", 7, "/tmp/charity"},         // no such filter
+        {"", 0, ""},                                 // cancelled
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WithFilterExtension(c.path, wildcard, c.filter), c.expected)
+            << c.path << " " << c.filter;
+    }
+    EXPECT_EQ(WithFilterExtension("/tmp/x", "All files (*.*)|*.*", 0), "/tmp/x");
+    EXPECT_EQ(WithFilterExtension("/tmp/x", "Rtf (*.rtf;*.RTF)|*.rtf;*.RTF", 0), "/tmp/x.rtf");
+}
+
+TEST_F(SavePrintTest, ARefusedNameBringsTheDialogBackWithThatName) {
+    MyFrame* f = OpenProject();
+    f->Pages().concordancePage.keyText = "love";
+    f->Front()->Concordance()->RunConcordance(vrb::ConcordanceKind::Kwic);
+    f->Front()->Notebook()->SetSelection(FrontPanel::kConcordancePage);
+    prompts_->files = {wxString((dir_ / "charity.doc").string()),
+                       wxString((dir_ / "charity.rtf").string())};
+    prompts_->fileRequests.clear();
+    SendCommand(f, wxEVT_MENU, wxID_SAVE);
+    EXPECT_EQ(prompts_->messages, (std::vector<wxString>{"File extension not allowed"}));
+    ASSERT_EQ(prompts_->fileRequests.size(), 2u);
+    EXPECT_TRUE(prompts_->fileRequests[1].StartsWith(
+        "Choose a file|" + wxString(dir_.string()) + "|charity.doc|"))
+        << prompts_->fileRequests[1];
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "charity.doc"));
+    EXPECT_EQ(ReadFile(dir_ / "charity.rtf").rfind("{\\rtf1", 0), 0u);
+}
+
+TEST_F(SavePrintTest, ThePrintSetUpGivesTheRtfItsPaperOrientationAndMargins) {
+    MyFrame* f = OpenProject();
+    f->Pages().concordancePage.keyText = "love";
+    f->Front()->Concordance()->RunConcordance(vrb::ConcordanceKind::Kwic);
+    wxPageSetupDialogData* setup = f->Printing().GetPageSetupData();
+    setup->SetPaperSize(wxSize(210, 297));
+    setup->SetMarginTopLeft(wxPoint(20, 25));
+    setup->SetMarginBottomRight(wxPoint(15, 30));
+    f->Printing().GetPrintData()->SetOrientation(wxLANDSCAPE);
+    SaveAs(f, dir_ / "set-up.rtf");
+    const std::string rtf = ReadFile(dir_ / "set-up.rtf");
+    // Millimetres into twips, truncated: 210 -> 11905, 297 -> 16837,
+    // 20 -> 1133, 15 -> 850, 25 -> 1417, 30 -> 1700.
+    EXPECT_NE(rtf.find("\\landscape"), std::string::npos) << rtf.substr(0, 300);
+    EXPECT_NE(rtf.find("\\paperw11905\\paperh16837"), std::string::npos) << rtf.substr(0, 300);
+    EXPECT_NE(rtf.find("\\margl1133\\margr850\\margt1417\\margb1700"), std::string::npos)
+        << rtf.substr(0, 300);
+    // Portrait and an unknown paper: no orientation, no paper size.
+    f->Printing().GetPrintData()->SetOrientation(wxPORTRAIT);
+    setup->SetPaperSize(wxSize(0, 0));
+    SaveAs(f, dir_ / "plain.rtf");
+    const std::string plain = ReadFile(dir_ / "plain.rtf");
+    EXPECT_EQ(plain.find("\\landscape"), std::string::npos);
+    EXPECT_EQ(plain.find("\\paperw"), std::string::npos);
+}
+
+TEST_F(SavePrintTest, PreviewGivesThePrinterTheProjectsFaceAtThePrintSizes) {
+    MyFrame* f = OpenProject();
+    f->Pages().concordancePage.keyText = "love";
+    f->Front()->Concordance()->RunConcordance(vrb::ConcordanceKind::Kwic);
+    f->Front()->Wordlist()->BuildWordList();
+    f->Front()->Statistics()->BuildStatistics();
+    const wxString face =
+        wxString::FromUTF8(f->Workbench().project().rules.fontname.c_str());
+    for (int page : {FrontPanel::kConcordancePage, FrontPanel::kWordlistPage,
+                     FrontPanel::kStatisticsPage}) {
+        f->Front()->Notebook()->SetSelection(page);
+        SendCommand(f, wxEVT_MENU, wxID_PREVIEW);
+        // Larger than the results window's 4, 6, 8, 10, 12, 16 and 22.
+        EXPECT_EQ(f->PrintFontSizes(), (std::vector<int>{4, 6, 8, 10, 12, 20, 24})) << page;
+        EXPECT_EQ(f->PrintFontFace(), face) << page;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (auto* p = dynamic_cast<wxPreviewFrame*>(w)) p->Destroy();
+        }
+        testing::Pump();
+    }
 }
 
 TEST_F(SavePrintTest, ASaveThatCannotBeWrittenKeepsTheWindowAndTheResults) {

@@ -11,6 +11,7 @@
 
 #include "app/front_panel.h"
 #include "app/gui_ids.h"
+#include "app/prompts.h"
 #include "app/script_actions.h"
 #include "statistics/statistics_panel.h"
 #include "gui_test_support.h"
@@ -128,6 +129,62 @@ TEST_F(ScriptRunnerTest, OpenOfATextShowsTheNewProjectDialog) {
     EXPECT_EQ(prompts_->shownTitles, titles);
     // Cancelled (no scripted step): nothing committed.
     EXPECT_FALSE(f->Workbench().hasProject());
+}
+
+TEST_F(ScriptRunnerTest, InABatchRunTheTextsProjectIsAcceptedAndEchoGoesToStdout) {
+    MyFrame* f = Open();
+    f->LoadAlphabetLibrary();
+    auto prompts = std::make_unique<BatchPrompts>();
+    BatchPrompts* batch = prompts.get();
+    f->Host().SetPrompts(std::move(prompts));
+    SaveProject();
+    std::filesystem::remove(dir_ / "projects" / "kept.vrb");
+    // A project never saved has no folder: its saves go to the current one.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const vrb::ScriptResult result = RunScriptFile(
+        *f,
+        WriteScript("<xrb><open>projects/sonnet.txt</open><echo>built</echo>"
+                    "<kwic/><save/></xrb>"),
+        [](int) {});
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(result.commands, 4);
+    // The dialog's proposal is taken: a project of the text, not saved.
+    ASSERT_TRUE(f->Workbench().hasProject());
+    EXPECT_EQ(f->Workbench().project().files.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "projects" / "sonnet.vrb"));
+    EXPECT_NE(err.find("Do you want to save the project? No"), std::string::npos) << err;
+    EXPECT_EQ(out, "built\n");
+    EXPECT_EQ(batch->Messages(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "concordance.txt"));
+}
+
+TEST_F(ScriptRunnerTest, ASaveNeverWritesOverATextOfTheProject) {
+    MyFrame* f = OpenWithPrompts();
+    const auto folder = dir_ / "clobber";
+    std::filesystem::create_directories(folder);
+    const std::string text = "love is patient\nlove is kind\n";
+    std::ofstream(folder / "concordance.txt") << text;
+    vrb::testing::RecordingHost host;
+    vrb::Workbench bench(host);
+    vrb::ProjectDescription d = bench.newProjectDescription();
+    d.files = {(folder / "concordance.txt").string()};
+    d.projectPath = (folder / "p.vrb").string();
+    ASSERT_TRUE(bench.commitProject(d).ok);
+    ASSERT_TRUE(bench.saveProject(d.projectPath, "Linux"));
+    RunScriptFile(*f, WriteScript("<xrb><open>clobber/p.vrb</open><kwic/><save/></xrb>"),
+                  Recorder());
+    ASSERT_EQ(prompts_->messages.size(), 1u);
+    EXPECT_TRUE(prompts_->messages[0].EndsWith(
+        "concordance.txt is one of the project's files; it is not written over"))
+        << prompts_->messages[0];
+    std::ifstream in(folder / "concordance.txt");
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, text);
 }
 
 TEST_F(ScriptRunnerTest, PagesAreSelectedSaveWritesTheirResultsAndExitLetsTheRestRun) {

@@ -6,11 +6,17 @@
 #include <wx/grid.h>
 #include <wx/listbase.h>
 
+#include <cmath>
+#include <map>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <fstream>
 
 #include "alphabet/encodings.h"
+#include "app/gui_ids.h"
 #include "concordance/keys_table_dialog.h"
 #include "gui_test_support.h"
+#include "select/project_keywords_file.h"
 #include "scripted_prompts.h"
 #include "select/keywords_dialog.h"
 #include "select/reference_filter_dialog.h"
@@ -27,6 +33,62 @@ using testing::SendCommand;
 using Words = std::vector<std::string>;
 
 using testing::Photograph;
+
+// A keyword list that draws its items into any DC, as the screen gets them.
+struct DrawnKeyList : public KeyList {
+    using KeyList::KeyList;
+    void Draw(wxDC& dc, const wxRect& rect, size_t n) const {
+        OnDrawBackground(dc, rect, n);
+        OnDrawItem(dc, rect, n);
+    }
+};
+
+// Relative luminance and the contrast ratio of two colours (1 to 21).
+double Luminance(const wxColour& c) {
+    auto channel = [](unsigned char v) {
+        const double x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.Red()) + 0.7152 * channel(c.Green()) + 0.0722 * channel(c.Blue());
+}
+double Contrast(const wxColour& a, const wxColour& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of an item as drawn: its background (the commonest colour)
+// against the colour of its text (the one farthest from it).
+double DrawnContrast(const DrawnKeyList& list, size_t n) {
+    const wxSize size(150, 15);
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        list.Draw(dc, wxRect(size), n);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    std::map<unsigned long, int> counts;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            ++counts[(unsigned long)image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 |
+                     image.GetBlue(x, y)];
+    unsigned long background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    }
+    auto colourOf = [](unsigned long v) {
+        return wxColour((v >> 16) & 0xff, (v >> 8) & 0xff, v & 0xff);
+    };
+    double best = 1;
+    for (const auto& [colour, count] : counts)
+        best = std::max(best, Contrast(colourOf(colour), colourOf(background)));
+    return best;
+}
 
 class SelectionDialogsTest : public MainWindowTest {
   protected:
@@ -203,6 +265,50 @@ TEST_F(SelectionDialogsTest, KeyWordsHapaxesPrefixHamListsAndNoWordsSelected) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(summary, "No words selected");
     EXPECT_TRUE(Keywords().empty());
+}
+
+TEST_F(SelectionDialogsTest, HighlightedWordsAreDrawnReadably) {
+    f_ = OpenProject();
+    vrb::KeywordsDialogModel model(f_->Workbench());
+    auto* list = new DrawnKeyList(f_, wxID_ANY, model, wxFONTENCODING_CP1252);
+    list->SetItemCount(static_cast<size_t>(model.size()));
+    list->Select(0, true);
+    // At least the contrast that user-interface text needs (3:1); white on
+    // light grey had 1.8.
+    EXPECT_GE(DrawnContrast(*list, 0), 3.0) << "a highlighted word";
+    EXPECT_GE(DrawnContrast(*list, 1), 3.0) << "a plain word";
+    list->Destroy();
+}
+
+TEST_F(SelectionDialogsTest, ASelectionMadeInTheDesktopIsTheOneTheNextOpenReads) {
+    f_ = OpenProject();
+    const std::filesystem::path project = dir_ / "bible" / "books.vrb";
+    const std::string keywordsFile = vrb::projectKeywordsPath(project.string());
+    // An older selection that vrb keywords left beside the project.
+    std::ofstream(keywordsFile) << "Israel\n";
+    OpenFromMenu(f_, script_, project);
+    ASSERT_EQ(Keywords(), (Words{"Israel"}));
+
+    // The KeyWords button's OK: the desktop's choice is kept beside the
+    // project, where the next open reads it.
+    script_->steps.push_back([&](wxDialog& dialog) {
+        auto& d = dynamic_cast<KeyWords1&>(dialog);
+        Click(&d, kIdKeywordsClear);
+        Type(d, vrb::KeywordField::kPrefix, "Ham");
+        Click(&d, kIdPrefixDo);
+        Click(&d, kIdKeywordsOk);
+        return d.GetReturnCode();
+    });
+    SendCommand(f_, wxEVT_BUTTON, kIdKeyWordsButton);
+    EXPECT_EQ(Sorted(Keywords()), (Words{"Ham", "Hamlet"}));
+
+    frame_->Destroy();
+    Pump();
+    f_ = Open();
+    script_ = UseScriptedPrompts(f_);
+    OpenFromMenu(f_, script_, project);
+    EXPECT_EQ(Sorted(Keywords()), (Words{"Ham", "Hamlet"}));
+    EXPECT_TRUE(script_->messages.empty());
 }
 
 TEST_F(SelectionDialogsTest, KeyWordsExportImportAndTheStopList) {

@@ -543,7 +543,7 @@ AnalysisText analysisText(Pages& pages) {
     t.filterText = pages.selection.filterText;
     const Options& o = pages.bench().options();
     t.let = o.let;
-    t.transcode = o.transcode;
+    t.transcode = pages.bench().transcodes();
     t.leadingZero = o.leadingZero;
     return t;
 }

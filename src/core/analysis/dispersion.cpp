@@ -97,6 +97,14 @@ std::string joinWords(const std::vector<std::string>& words) {
 
 }  // namespace
 
+char dispersionLevel(const std::string& citationTemplate) {
+    for (char c : citationTemplate) {
+        // The line counter's value is a line number, not the name of a part.
+        if (c >= 'A' && c <= 'Z' && c != 'L') return c;
+    }
+    return 0;
+}
+
 double Dispersion::perMillion(std::size_t row, std::size_t band) const {
     if (row >= rows.size() || band >= bands.size() || bands[band].words == 0) return 0;
     return static_cast<double>(rows[row].counts[band]) * 1e6 /
@@ -127,14 +135,7 @@ DispersionStatus countDispersion(const DispersionInputs& in, const std::vector<G
     out = Dispersion();
     out.codePage = in.rules->fontencoding;
 
-    // The band letter: the first reference letter of the template.
-    char level = 0;
-    for (char c : in.citationTemplate) {
-        if (c >= 'A' && c <= 'Z') {
-            level = c;
-            break;
-        }
-    }
+    const char level = dispersionLevel(in.citationTemplate);
 
     // The runs' key sets and rows, as the generator prepares them.
     std::vector<std::unique_ptr<RunScan>> scans;
@@ -435,7 +436,7 @@ DispersionRunResult runDispersion(Pages& pages, const std::atomic<bool>* stop) {
     in.automaton = &bench.automaton();
     in.files.files = project.files;
     in.files.directory = pages.projectDirectory();
-    in.files.transcodeCodePage = options.transcode ? project.rules.fontencoding : 0;
+    in.files.transcodeCodePage = bench.transcodes() ? project.rules.fontencoding : 0;
     in.filter = &bench.filters();
     in.citationTemplate = page.citationTemplate;
     in.leadingZero = options.leadingZero;
@@ -483,12 +484,13 @@ std::string rateText(double rate) {
     return buffer;
 }
 
-// The longest label of the bands, measured, for the height of the label strip.
-double bandLabelDepth(const Dispersion& d, Canvas& c) {
+// The longest label of the drawn bands, measured, for the height of the
+// label strip.
+double bandLabelDepth(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
     double longest = 0;
-    for (const DispersionBand& b : d.bands) {
-        longest = std::max(longest,
-                           c.measure(draw::codePageToUtf8(b.label, d.codePage), kLabelSize).width);
+    for (std::size_t g = 0; g < l.groups(); ++g) {
+        longest = std::max(
+            longest, c.measure(draw::codePageToUtf8(l.groupLabel(g), d.codePage), kLabelSize).width);
     }
     return std::min(longest, 160.0) + 8;
 }
@@ -510,6 +512,43 @@ std::string bandDescriptionBytes(const Dispersion& d, std::size_t row, std::size
     return d.bands[band].label + ": " + d.rows[row].label + " " +
            countText(d.rows[row].counts[band], "hit", "hits") + ", " +
            rateText(d.perMillion(row, band));
+}
+
+std::size_t DispersionLayout::groupEnd(std::size_t g) const {
+    if (g + 1 < groupStart.size()) return groupStart[g + 1];
+    return source ? source->bands.size() : 0;
+}
+
+std::string DispersionLayout::groupLabel(std::size_t g) const {
+    if (!source || g >= groupStart.size()) return std::string();
+    const std::size_t first = groupStart[g];
+    const std::size_t last = groupEnd(g) - 1;
+    if (first == last) return source->bands[first].label;
+    return source->bands[first].label + " - " + source->bands[last].label;
+}
+
+int64_t DispersionLayout::groupCount(std::size_t row, std::size_t g) const {
+    if (!source || row >= source->rows.size() || g >= groupStart.size()) return 0;
+    int64_t n = 0;
+    for (std::size_t b = groupStart[g]; b < groupEnd(g); ++b) n += source->rows[row].counts[b];
+    return n;
+}
+
+int64_t DispersionLayout::groupWords(std::size_t g) const {
+    if (!source || g >= groupStart.size()) return 0;
+    int64_t n = 0;
+    for (std::size_t b = groupStart[g]; b < groupEnd(g); ++b) n += source->bands[b].words;
+    return n;
+}
+
+std::string DispersionLayout::groupDescriptionBytes(std::size_t row, std::size_t g) const {
+    if (!source || row >= source->rows.size() || g >= groupStart.size()) return std::string();
+    const int64_t words = groupWords(g);
+    const int64_t count = groupCount(row, g);
+    const double rate =
+        words == 0 ? 0 : static_cast<double>(count) * 1e6 / static_cast<double>(words);
+    return groupLabel(g) + ": " + source->rows[row].label + " " +
+           countText(count, "hit", "hits") + ", " + rateText(rate);
 }
 
 long resultRowOfHit(const ResultRows& rows, const Dispersion& d, std::size_t hit) {
@@ -573,8 +612,12 @@ bool DispersionLayout::bandAt(double x, double y, std::size_t& row, std::size_t&
         source->bands.begin(), source->bands.end(), word,
         [](double w, const DispersionBand& b) { return w < static_cast<double>(b.firstWord); });
     if (it == source->bands.begin()) return false;
+    const std::size_t sourceBand = static_cast<std::size_t>(it - source->bands.begin()) - 1;
+    // The drawn band that holds it.
+    const auto g = std::upper_bound(groupStart.begin(), groupStart.end(), sourceBand);
+    if (g == groupStart.begin()) return false;
     row = r;
-    band = static_cast<std::size_t>(it - source->bands.begin()) - 1;
+    band = static_cast<std::size_t>(g - groupStart.begin()) - 1;
     return true;
 }
 
@@ -594,13 +637,20 @@ DispersionLayout layoutDispersion(const Dispersion& d, Canvas& c, double width) 
     l.rowTop = kMargin + kTitleHeight;
     l.rowHeight = kRowHeight;
     const double rows = static_cast<double>(std::max<std::size_t>(d.rows.size(), 1));
-    l.height = l.rowTop + rows * l.rowHeight + bandLabelDepth(d, c) + kMargin;
     const double span = l.plotRight - l.plotLeft;
     const double words = static_cast<double>(std::max<int64_t>(d.words, 1));
     l.hitX.reserve(d.hits.size());
     for (const DispersionHit& h : d.hits) {
         l.hitX.push_back(l.plotLeft + (static_cast<double>(h.word) + 0.5) / words * span);
     }
+    // As many bands as labels fit side by side; more are grouped, the
+    // consecutive bands shared out evenly among the groups.
+    const auto labels = static_cast<std::size_t>(std::max(1.0, span / (kLabelSize + 1)));
+    const std::size_t n = d.bands.size();
+    const std::size_t per = n <= labels ? 1 : (n + labels - 1) / labels;
+    const std::size_t groups = (n + per - 1) / per;
+    for (std::size_t g = 0; g < groups; ++g) l.groupStart.push_back(g * n / groups);
+    l.height = l.rowTop + rows * l.rowHeight + bandLabelDepth(d, l, c) + kMargin;
     return l;
 }
 
@@ -609,12 +659,29 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
     const double span = l.plotRight - l.plotLeft;
     const double words = static_cast<double>(std::max<int64_t>(d.words, 1));
     auto xOf = [&](int64_t word) { return l.plotLeft + static_cast<double>(word) / words * span; };
+    const std::size_t groups = l.groups();
+    auto groupX0 = [&](std::size_t g) { return xOf(d.bands[l.groupStart[g]].firstWord); };
+    auto groupX1 = [&](std::size_t g) {
+        const DispersionBand& last = d.bands[l.groupEnd(g) - 1];
+        return xOf(last.firstWord + last.words);
+    };
 
-    // The title: what the bands are and how many words the corpus has.
-    std::string title = "Dispersion over " + countText(d.words, "word", "words") + ", " +
-                        countText(static_cast<int64_t>(d.bands.size()), "band", "bands") + " (" +
-                        (d.level ? std::string("reference ") + d.level : std::string("files")) +
-                        ")";
+    // The title: what the bands are and how many words the corpus has; when
+    // the bands are more than there is room for, how they were grouped.
+    const std::string what = d.level ? std::string("reference ") + d.level : std::string("files");
+    std::string title = "Dispersion over " + countText(d.words, "word", "words") + ", ";
+    std::size_t largest = 0;
+    for (std::size_t g = 0; g < groups; ++g)
+        largest = std::max(largest, l.groupEnd(g) - l.groupStart[g]);
+    if (groups == d.bands.size()) {
+        title += countText(static_cast<int64_t>(d.bands.size()), "band", "bands") + " (" + what + ")";
+    } else {
+        title += (d.level ? countText(static_cast<int64_t>(d.bands.size()), "part", "parts") +
+                                " of reference " + d.level
+                          : countText(static_cast<int64_t>(d.bands.size()), "file", "files")) +
+                 " in " + countText(static_cast<int64_t>(groups), "band", "bands") + " of up to " +
+                 std::to_string(largest);
+    }
     if (d.stopped) title += ", stopped";
     c.text(kMargin, kMargin + kFontSize, title, kFontSize, kInk);
 
@@ -627,16 +694,22 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
         const DispersionRow& row = d.rows[r];
         const double top = l.rowTop + static_cast<double>(r) * l.rowHeight + 3;
         const double h = l.rowHeight - 6;
+        std::vector<double> rates(groups, 0);
         double highest = 0;
-        for (std::size_t b = 0; b < d.bands.size(); ++b)
-            highest = std::max(highest, d.perMillion(r, b));
+        for (std::size_t g = 0; g < groups; ++g) {
+            const int64_t groupWords = l.groupWords(g);
+            if (groupWords > 0) {
+                rates[g] = static_cast<double>(l.groupCount(r, g)) * 1e6 /
+                           static_cast<double>(groupWords);
+            }
+            highest = std::max(highest, rates[g]);
+        }
         const std::string key = draw::codePageToUtf8(row.label, d.codePage);
-        for (std::size_t b = 0; b < d.bands.size(); ++b) {
-            const DispersionBand& band = d.bands[b];
-            const double x0 = xOf(band.firstWord);
-            const double x1 = xOf(band.firstWord + band.words);
-            Colour fill = b % 2 ? kBandOdd : kBandEven;
-            const double rate = d.perMillion(r, b);
+        for (std::size_t g = 0; g < groups; ++g) {
+            const double x0 = groupX0(g);
+            const double x1 = groupX1(g);
+            Colour fill = g % 2 ? kBandOdd : kBandEven;
+            const double rate = rates[g];
             if (highest > 0 && rate > 0) {
                 // Warmer where the key is denser.
                 const double t = rate / highest;
@@ -644,19 +717,20 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
                     Colour{static_cast<uint8_t>(255 - 20 * t), static_cast<uint8_t>(236 - 90 * t),
                            static_cast<uint8_t>(200 - 150 * t)};
             }
-            Shape shape{"band", draw::codePageToUtf8(bandDescriptionBytes(d, r, b), d.codePage)};
+            Shape shape{"band", draw::codePageToUtf8(l.groupDescriptionBytes(r, g), d.codePage)};
             c.rect(x0, top, std::max(x1 - x0, 0.0), h, fill, shape);
         }
         // The count of each band under its marks, where it fits.
-        for (std::size_t b = 0; b < d.bands.size(); ++b) {
-            if (row.counts[b] == 0) continue;
-            const double x0 = xOf(d.bands[b].firstWord);
-            const double x1 = xOf(d.bands[b].firstWord + d.bands[b].words);
-            const std::string n = std::to_string(row.counts[b]);
+        for (std::size_t g = 0; g < groups; ++g) {
+            const int64_t count = l.groupCount(r, g);
+            if (count == 0) continue;
+            const double x0 = groupX0(g);
+            const double x1 = groupX1(g);
+            const std::string n = std::to_string(count);
             if (c.measure(n, kCountSize).width + 4 > x1 - x0) continue;
             c.text((x0 + x1) / 2, top + h - 3, n, kCountSize, kInk, Anchor::Middle, 0,
-                   Shape{"band-count", draw::codePageToUtf8(d.bands[b].label, d.codePage) + ": " +
-                                           rateText(d.perMillion(r, b))});
+                   Shape{"band-count", draw::codePageToUtf8(l.groupLabel(g), d.codePage) + ": " +
+                                           rateText(rates[g])});
         }
         c.text(l.plotLeft - 10, top + h / 2 + kFontSize * 0.35, key, kFontSize, kInk, Anchor::End,
                0, Shape{"key", ""});
@@ -666,15 +740,26 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
     }
 
     // Band boundaries across all rows.
-    for (std::size_t b = 1; b < d.bands.size(); ++b) {
-        const double x = xOf(d.bands[b].firstWord);
+    for (std::size_t g = 1; g < groups; ++g) {
+        const double x = groupX0(g);
         c.line(x, rowsTop, x, rowsBottom, kRule, 0.5);
     }
     c.frame(l.plotLeft, rowsTop, span, rowsBottom - rowsTop, kRule, 1);
 
-    // One mark per hit.
+    // A mark per hit, but one per pixel column of a row: more would draw
+    // over each other and make the picture grow with the hits, not with what
+    // it shows. The mark of a column names its first hit.
+    const auto columns = static_cast<std::size_t>(std::max(0.0, std::ceil(span))) + 1;
+    std::vector<std::vector<bool>> marked(d.rows.size());
     for (std::size_t i = 0; i < d.hits.size(); ++i) {
         const DispersionHit& h = d.hits[i];
+        const auto r = static_cast<std::size_t>(h.row);
+        if (r >= marked.size()) continue;
+        if (marked[r].empty()) marked[r].assign(columns, false);
+        const auto column = static_cast<std::size_t>(
+            std::clamp(std::floor(l.hitX[i] - l.plotLeft), 0.0, static_cast<double>(columns - 1)));
+        if (marked[r][column]) continue;
+        marked[r][column] = true;
         const double top = l.rowTop + static_cast<double>(h.row) * l.rowHeight + 5;
         c.line(l.hitX[i], top, l.hitX[i], top + l.rowHeight - 10 - kCountSize - 3, kMarkColour, 1,
                Shape{"hit", hitDescription(d, h)});
@@ -688,14 +773,12 @@ void drawDispersion(const Dispersion& d, const DispersionLayout& l, Canvas& c) {
     // The band labels, upwards below the rows; a band narrower than a label
     // is high keeps its name in its tooltip only.
     double lastLabel = -1e9;
-    for (const DispersionBand& band : d.bands) {
-        const double x0 = xOf(band.firstWord);
-        const double x1 = xOf(band.firstWord + band.words);
-        const double x = (x0 + x1) / 2 + kLabelSize * 0.35;
+    for (std::size_t g = 0; g < groups; ++g) {
+        const double x = (groupX0(g) + groupX1(g)) / 2 + kLabelSize * 0.35;
         if (x - lastLabel < kLabelSize + 1) continue;
         lastLabel = x;
-        c.text(x, rowsBottom + 6, draw::codePageToUtf8(band.label, d.codePage), kLabelSize, kInk,
-               Anchor::End, -90, Shape{"band-label", ""});
+        c.text(x, rowsBottom + 6, draw::codePageToUtf8(l.groupLabel(g), d.codePage), kLabelSize,
+               kInk, Anchor::End, -90, Shape{"band-label", ""});
     }
 }
 

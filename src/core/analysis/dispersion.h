@@ -5,15 +5,18 @@
 // finds the keys with the same tests. Every hit keeps its place (the number
 // of the word along the corpus), its citation, file and line. The corpus is
 // cut into bands by the top level of the citation: the first reference
-// letter of the citation template (books of "BCV", acts of "AS"). A band is
-// a stretch of words over which that letter keeps one value. When the
-// template has no letter, or the corpus never sets it, the files are the
-// bands. Each band knows its words, so a count per band becomes a rate per
-// million words of the band.
+// letter of the citation template that names parts of the text (books of
+// "BCV", acts of "AS"). The line counter L is no such letter: its value
+// changes on every line. A band is a stretch of words over which that
+// letter keeps one value. When the template has no such letter, or the
+// corpus never sets it, the files are the bands. Each band knows its words,
+// so a count per band becomes a rate per million words of the band.
 //
 // drawDispersion lays the result out on any Canvas: one row per key, a mark
-// per hit, the bands shaded by the key's rate in them, the band labels
-// below. The same function draws the screen, the SVG and the PNG.
+// per hit (at most one per pixel column of a row), the bands shaded by the
+// key's rate in them, the band labels below. A plot never draws more bands
+// than it can label: consecutive bands are drawn as one, and the title says
+// so. The same function draws the screen, the SVG and the PNG.
 #pragma once
 
 #include <atomic>
@@ -127,13 +130,34 @@ struct DispersionLayout {
     double rowHeight = 0;
     // Where each hit's mark was drawn (x), in the order of Dispersion::hits.
     std::vector<double> hitX;
+    // The bands as drawn: each the first of the source's bands it stands
+    // for, ascending. One drawn band per source band when they all have room
+    // for a label; consecutive bands grouped when they do not.
+    std::vector<std::size_t> groupStart;
+
+    std::size_t groups() const { return groupStart.size(); }
+    // The source bands [first, last) of drawn band g.
+    std::size_t groupEnd(std::size_t g) const;
+    // The label of drawn band g: the band's own, or "FIRST - LAST" of a group.
+    std::string groupLabel(std::size_t g) const;
+    // The hits of row in drawn band g, and its words.
+    int64_t groupCount(std::size_t row, std::size_t g) const;
+    int64_t groupWords(std::size_t g) const;
+    // What a pointer over drawn band g of a row tells, in the project's code
+    // page: "BAND: KEY N hits, R per million words".
+    std::string groupDescriptionBytes(std::size_t row, std::size_t g) const;
 
     // The hit whose mark is nearest to (x, y) within tolerance pixels, or -1.
     int hitAt(double x, double y, double tolerance = 3) const;
-    // The row and band under (x, y); false outside the rows.
+    // The row and drawn band under (x, y); false outside the rows.
     bool bandAt(double x, double y, std::size_t& row, std::size_t& band) const;
     const Dispersion* source = nullptr;
 };
+
+// The letter whose values cut the corpus into bands for this citation
+// template: its first reference letter other than the line counter L; 0
+// when it has none (the files are then the bands).
+char dispersionLevel(const std::string& citationTemplate);
 
 // Lays out and draws the plot in width pixels; the height follows from the
 // rows. Texts go through the Dispersion's code page to UTF-8.

@@ -494,7 +494,7 @@ IndexStatus parseTextIndex(std::string_view data, TextIndex& index) {
 
 IndexStatus loadTextIndex(const std::string& path, TextIndex& index) {
     index = TextIndex();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? IndexStatus::Missing : IndexStatus::Damaged;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||

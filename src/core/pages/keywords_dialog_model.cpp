@@ -111,7 +111,7 @@ WordFileResult KeywordsDialogModel::importFrom(const std::string& path, ImportMo
     const WordFileResult result =
         importKeywords(vocabulary_, path, importMode, bench_.scanner(),
                        bench_.project().rules.mergecapitals, bench_.automaton(), bench_.host(),
-                       bench_.options().transcode ? bench_.project().rules.fontencoding : 0);
+                       bench_.transcodes() ? bench_.project().rules.fontencoding : 0);
     recount();
     return result;
 }
@@ -134,7 +134,7 @@ void KeywordsDialogModel::cancel() {
 WordFileResult applyStopList(Workbench& bench, const std::string& path, std::string& summary) {
     return applyStopList(bench.project(), path, bench.scanner(), bench.automaton(), bench.host(),
                          summary,
-                         bench.options().transcode ? bench.project().rules.fontencoding : 0);
+                         bench.transcodes() ? bench.project().rules.fontencoding : 0);
 }
 
 }  // namespace vrb

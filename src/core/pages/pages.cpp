@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_replace.h"
+#include "select/project_keywords_file.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"
 
@@ -23,6 +25,7 @@ char referenceFieldKey(char c) {
 
 bool referenceFieldText(const std::string& text, std::string& out) {
     out.clear();
+    if (text.size() > kMaxCitationTemplate) return false;
     for (char c : text) {
         const char k = referenceFieldKey(c);
         if (k == 0) return false;
@@ -200,6 +203,23 @@ std::string Pages::projectDirectory() const {
     return p.parent_path().string();
 }
 
+bool Pages::isProjectInput(const std::string& path) const {
+    std::vector<std::string> inputs;
+    if (!projectPath_.empty()) {
+        inputs = {projectPath_, textIndexPath(projectPath_), projectKeywordsPath(projectPath_)};
+    }
+    for (const std::string& f : bench_.project().files)
+        inputs.push_back(ConcordanceReader::resolveFileName(f, projectDirectory()));
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(resolveFileLinks(path), ec);
+    for (const std::string& input : inputs) {
+        std::error_code ic;
+        if (sameFile(path, input)) return true;
+        if (!ec && fs::weakly_canonical(input, ic) == real && !ic) return true;
+    }
+    return false;
+}
+
 // ---- the Concordance page ----
 
 void Pages::resetConcordancePage() {
@@ -273,10 +293,11 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.kind = kind;
     request.indexMode = p.indexMode;
     request.sortOrder = p.sortOrder;
-    request.citationTemplate = p.citationTemplate;
+    request.citationTemplate = p.citationTemplate.substr(0, kMaxCitationTemplate);
     request.filtered = selection.filtered;
     request.filterText = selection.filterText;
     request.options = bench_.options();
+    request.options.transcode = bench_.transcodes();
     request.wordOrder = selection.wordOrder;
     request.invert = selection.invert;
     request.resultsPath = scratch_.concordanceResults;
@@ -327,6 +348,7 @@ WordListRunResult Pages::runWordList() {
     settings.layout = wordListPage.layout;
     settings.frequencies = wordListPage.frequencies;
     settings.options = bench_.options();
+    settings.options.transcode = bench_.transcodes();
     settings.stop = &stop_;
     stop_ = false;
     WordListRunResult r =
@@ -457,6 +479,11 @@ void PagesScriptActions::saveResults(ScriptPage page, StatisticsSubPage subPage,
     // Without a project there is no project folder and nothing to save.
     if (!pages_.bench().hasProject()) return;
     if (page == ScriptPage::Statistics) pages_.statisticsSubPage = subPage;
+    if (pages_.isProjectInput(path)) {
+        failed_ = true;
+        saveRefused(path);
+        return;
+    }
     if (pages_.saveResults(page, subPage, path) == SaveStatus::WriteFailed) {
         failed_ = true;
         saveFailed(path);

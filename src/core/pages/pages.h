@@ -28,6 +28,11 @@
 
 namespace vrb {
 
+// The longest citation template the "Reference" field takes: every field
+// (26 letters and # $ % @ ~) once with room to spare. Each one is written
+// into every citation, so a longer template only multiplies the output.
+inline constexpr std::size_t kMaxCitationTemplate = 40;
+
 // The selection row of the main window.
 struct SelectionRow {
     int wordOrder = kAscendingAlphabetic;  // 0 to 5
@@ -118,7 +123,8 @@ class ResultRows {
 // capitals; other letters and "#", "$", "%", "@", "~" pass; anything else
 // gives 0 (the key is ignored).
 char referenceFieldKey(char c);
-// A whole template through the same filter; false when a character is refused.
+// A whole template through the same filter; false when a character is
+// refused or the template is longer than kMaxCitationTemplate.
 bool referenceFieldText(const std::string& text, std::string& out);
 
 class Pages {
@@ -155,6 +161,10 @@ class Pages {
     void setProjectPath(const std::string& path) { projectPath_ = path; }
     // The folder relative text file names are read against.
     std::string projectDirectory() const;
+    // True when path names (by any name) the project file, its index, its
+    // keyword selection or one of its text files: what a save must never
+    // write over.
+    bool isProjectInput(const std::string& path) const;
     // The reference letters of the project (what a reset puts into "Reference").
     const std::string& referenceLetters() const { return referenceLetters_; }
     void setReferenceLetters(const std::string& letters) { referenceLetters_ = letters; }
@@ -293,6 +303,8 @@ class PagesScriptActions : public ScriptActions {
     // The outcome of each run, for front ends that show more than the model.
     virtual void concordanceMade(const ConcordanceResult&) {}
     virtual void saveFailed(const std::string&) {}
+    // A save aimed at one of the project's own files, refused.
+    virtual void saveRefused(const std::string&) {}
 
   private:
     Pages& pages_;

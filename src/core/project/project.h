@@ -23,6 +23,10 @@ struct Project {
     std::vector<std::string> files;
     // Stored and read back by the project file; every commit sets it to 0.
     int32_t rcount = 0;
+    // The texts were read with the Transcode option (UTF-8 and UTF-16 texts
+    // converted into the code page) at the last build, so every later
+    // reading of them must transcode too, whatever the option says then.
+    bool transcode = false;
     // Font, alphabet, delimiters, reference letters and others.
     ScanningRules rules;
     // Words, keyword selection, letter frequency table and the counts of the

@@ -201,6 +201,9 @@ std::string projectFileText(const Project& project, const ProjectFileStamp& stam
     }
     out += "</refsused>\n";
     writeTextElement(out, "others", rules.others);
+    // Only a transcoded project carries the element: every other file keeps
+    // the layout that every reader knows.
+    if (project.transcode) out += "<transcode>1</transcode>\n";
     out += "</scanningrules>\n</parameters>\n<distributions>\n<distribution>\n";
     for (int c = 1; c < 256; ++c) {
         if (vocabulary.distribution[c] == 0) continue;
@@ -501,6 +504,7 @@ ReadProjectStatus ReadProjectFile(const std::filesystem::path& path, Project& pr
     }
 
     rules.others = in.element("others", "/others");
+    project.transcode = in.tag() == "transcode" && in.element("transcode", "/transcode") == "1";
     in.pass("/scanningrules");
     in.pass("/parameters");
     in.pass("distributions");

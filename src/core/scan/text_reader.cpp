@@ -80,6 +80,8 @@ int32_t TextReader::toCodePage(uint32_t code) {
 }
 
 bool TextReader::isUtf8Text(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) return false;
     std::vector<unsigned char> block(kBlockSize);
@@ -152,7 +154,7 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     std::error_code ec;
     // A folder opens on some systems but cannot be read as a text file, and
     // a device or a pipe may never end: only regular files are read.
-    if (!std::filesystem::is_directory(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
+    if (std::filesystem::is_regular_file(path, ec)) file_.reset(std::fopen(path.c_str(), "rb"));
     struct stat st {};
     if (file_ && (::fstat(fileno(file_.get()), &st) != 0 || !S_ISREG(st.st_mode))) file_.reset();
     if (!file_) {

@@ -62,8 +62,10 @@ void openCommand(const std::string& asWritten, const std::string& folder, Script
         actions.openProjectFile(path, asWritten);
     } else if (ext == "txt" || ext == "ans" || ext == "asc") {
         actions.openTextFile(path);
+    } else {
+        // Any other extension: nothing, as File > Open does.
+        actions.openIgnored(path);
     }
-    // Any other extension: nothing, as File > Open does.
 }
 
 void concordanceCommand(const pugi::xml_node& node, ScriptConcordance kind,
@@ -192,6 +194,7 @@ ScriptResult runScriptText(const std::string& text, const std::string& folder,
         } else if (name == "exit") {
             actions.exit();
         }
+        if (actions.stopRequested()) break;
     }
     return result;
 }

@@ -36,6 +36,12 @@ class ScriptActions {
     virtual void openProjectFile(const std::string& path, const std::string& asWritten) = 0;
     // "open" of a ".txt", ".ans" or ".asc" file: starts a new project from it.
     virtual void openTextFile(const std::string& path) = 0;
+    // "open" of a file of any other kind, which opens nothing.
+    virtual void openIgnored(const std::string&) {}
+    // True when the front end ends the script here (a run without a person
+    // to watch it stops at a project that could not be opened, rather than
+    // go on with the one before).
+    virtual bool stopRequested() const { return false; }
     // "echo": shows the text (the desktop in a message box that waits).
     virtual void echo(const std::string& text) = 0;
     // Makes page the one shown.

@@ -148,7 +148,7 @@ FilteredCount countFilteredWords(Workbench& bench, const FilteredCountSettings& 
     const FilteredCountSources sources{bench.project(),   bench.scanner(),
                                        bench.automaton(), bench.filters(),
                                        bench.host(),      bench.options().leadingZero,
-                                       bench.options().transcode};
+                                       bench.transcodes()};
     return countFilteredWords(sources, settings);
 }
 

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "app/my_frame.h"
+#include "app/prompts.h"
 #include "app/resource_files.h"
 #include "app/script_actions.h"
 
@@ -67,12 +68,15 @@ bool MyApp::OnInit() {
     // The only argument taken is a script to run once the window is up
     // (automation and tests); a file name alone opens nothing.
     startScript_ = ScriptArgument(argc, argv.GetArguments());
+    // --batch: nobody is there to answer (CI): prompts take their default
+    // answers, echo goes to stdout, and the program ends with the script.
+    for (int i = 1; i < argc; ++i) batch_ = batch_ || argv[i] == "--batch";
     SetUpToolkit();
     WatchEndSignals();
     scratch_ = std::make_unique<ScratchFiles>();
 
     // The splash stays up about four seconds; tests set VRB_NO_SPLASH.
-    const bool wait = !wxGetEnv("VRB_NO_SPLASH", nullptr);
+    const bool wait = !wxGetEnv("VRB_NO_SPLASH", nullptr) && !batch_;
     wxWeakRef<wxSplashScreen> splash;
     const wxBitmap splashBitmap = ArtBitmap("vrb409splash");
     if (wait) {
@@ -85,6 +89,11 @@ bool MyApp::OnInit() {
 
     frame_ = new MyFrame(*scratch_, kMainTitle, wxPoint(kMainX, kMainY),
                          wxSize(kMainWidth, kMainHeight));
+    if (batch_) {
+        auto prompts = std::make_unique<BatchPrompts>();
+        batchPrompts_ = prompts.get();
+        frame_->Host().SetPrompts(std::move(prompts));
+    }
     if (auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get())) {
         provider->SetHelpController(frame_->ContextHelpController());
     }
@@ -104,7 +113,11 @@ bool MyApp::OnInit() {
     if (splash) splash->Destroy();
     frame_->Show();
     frame_->Centre(wxBOTH);
-    frame_->Maximize();
+    // Maximised once it is mapped at its own size, which the window manager
+    // then keeps for a restore.
+    CallAfter([this] {
+        if (frame_ != nullptr) frame_->Maximize();
+    });
     frame_->LoadAlphabetLibrary();
     frame_->EnableProjectCommands(false);
     frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
@@ -161,6 +174,11 @@ void MyApp::RunStartScript() {
     const char* why = nullptr;
     switch (result.status) {
         case vrb::ScriptStatus::Ran:
+            if (batch_) {
+                // As vrb run ends: 1 when a message was shown on the way.
+                if (batchPrompts_ != nullptr && batchPrompts_->Messages() > 0) exitCode_ = 1;
+                frame_->Close(true);
+            }
             return;
         case vrb::ScriptStatus::NotFound:
             why = "no such script file";

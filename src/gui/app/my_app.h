@@ -13,6 +13,7 @@
 namespace vrb::gui {
 
 class MyFrame;
+class BatchPrompts;
 
 // Defaults every window starts from.
 inline constexpr const char* kDefaultFaceName = "Courier New";
@@ -53,6 +54,8 @@ class MyApp : public wxApp {
     std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
     MyFrame* frame_ = nullptr;               // owned by the toolkit
     wxString startScript_;
+    bool batch_ = false;                    // --batch
+    BatchPrompts* batchPrompts_ = nullptr;  // owned by the frame's host
     int exitCode_ = 0;
     wxTimer endWatch_;  // acts on an end signal from the event loop
 };

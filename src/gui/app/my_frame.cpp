@@ -27,6 +27,7 @@
 #include "alphabet/keypad.h"
 #include "concordance/keys_table_dialog.h"
 #include "select/keywords_dialog.h"
+#include "select/project_keywords_file.h"
 #include "select/reference_filter_dialog.h"
 #include "alphabet/encodings.h"
 #include "concordance/concordance_panel.h"
@@ -106,11 +107,11 @@ wxEND_EVENT_TABLE()
     BuildMenus();
 
     CreateStatusBar(4, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
-    const int widths[] = {20, -1, 60, -1};
-    SetStatusWidths(4, widths);
+    FitStatusFields();
 
     RecreateToolbar();
     BuildSelectionRow();
+    SetMinSize(wxSize(kMainMinWidth, kMainMinHeight));
 
     // Status field 1 holds the project file path the pages read relative
     // file names against.
@@ -272,7 +273,17 @@ void MyFrame::FitStatusFields() {
     const int pad = 16;
     const int title = std::max(60, dc.GetTextExtent(bar->GetStatusText(2)).GetWidth() + pad);
     const int summary = dc.GetTextExtent(bar->GetStatusText(3)).GetWidth() + pad;
-    const int widths[] = {20, -1, title, summary > pad ? summary : -1};
+    // Field 0 shows the menus' help texts: as wide as the longest of them
+    // (20 pixels showed "F..").
+    int help = 20;
+    if (wxMenuBar* menus = GetMenuBar()) {
+        for (size_t m = 0; m < menus->GetMenuCount(); ++m) {
+            for (const wxMenuItem* item : menus->GetMenu(m)->GetMenuItems()) {
+                help = std::max(help, dc.GetTextExtent(item->GetHelp()).GetWidth() + pad);
+            }
+        }
+    }
+    const int widths[] = {help, -1, title, summary > pad ? summary : -1};
     bar->SetStatusWidths(4, widths);
 }
 
@@ -426,25 +437,37 @@ void MyFrame::OnSave(wxCommandEvent&) {
     if (page == vrb::ScriptPage::Concordance && !pages_.hasConcordanceResults()) return;
     if (page == vrb::ScriptPage::WordList && !pages_.hasWordList()) return;
     const vrb::PageSettings settings = PrintPageSettings();
-    const wxString path = host_.UserPrompts().ChooseFile(
-        this, "Choose a file", wxEmptyString, wxEmptyString,
-        "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
-        wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
-    if (path.empty()) return;
-    const wxCharBuffer bytes = path.fn_str();
-    const std::string target = bytes.data() != nullptr ? bytes.data() : "";
-    if (pages_.saveResults(page, ShownStatisticsPage(), target, settings) ==
-        vrb::SaveStatus::WriteFailed) {
-        wxLogError("Cannot write %s", path);
+    // A refused name brings the dialog back with that name, so that only
+    // the extension needs mending.
+    wxString folder, name;
+    for (;;) {
+        const wxString path = host_.UserPrompts().ChooseFile(
+            this, "Choose a file", folder, name,
+            "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+            wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
+        if (path.empty()) return;
+        const wxCharBuffer bytes = path.fn_str();
+        const std::string target = bytes.data() != nullptr ? bytes.data() : "";
+        const vrb::SaveStatus status = pages_.saveResults(page, ShownStatisticsPage(), target, settings);
+        if (status == vrb::SaveStatus::WriteFailed) wxLogError("Cannot write %s", path);
+        if (status != vrb::SaveStatus::ExtensionNotAllowed) return;
+        folder = wxFileName(path).GetPath();
+        name = wxFileName(path).GetFullName();
     }
+}
+
+void MyFrame::UsePrintFonts() {
+    // Printed pages use larger sizes than the results window's 4 to 22.
+    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
+    printFontFace_ = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
+    printFontSizes_.assign(std::begin(kPrintSizes), std::end(kPrintSizes));
+    printing_->SetFonts(printFontFace_, printFontFace_, kPrintSizes);
 }
 
 wxString MyFrame::PreparePrint() {
     const std::string document = pages_.printDocument(ShownPage(), ShownStatisticsPage());
     if (document.empty()) return wxString();
-    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
-    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
-    printing_->SetFonts(face, face, kPrintSizes);
+    UsePrintFonts();
     return wxString(document.c_str(), *wxConvFileName);
 }
 
@@ -454,9 +477,7 @@ void MyFrame::OnPageSetup(wxCommandEvent&) {
 wxString MyFrame::CollocatesPrintText() {
     const std::string html = frontPanel_->Collocates()->Document(true);
     if (html.empty()) return wxString();
-    static const int kPrintSizes[] = {4, 6, 8, 10, 12, 20, 24};
-    const wxString face = ToWx(workbench_.project().rules.fontname, host_.DisplayEncoding());
-    printing_->SetFonts(face, face, kPrintSizes);
+    UsePrintFonts();
     return ToWx(html, host_.DisplayEncoding());
 }
 
@@ -528,6 +549,7 @@ void MyFrame::OnApplyStopList(wxCommandEvent&) {
     if (ApplyStopList(this, workbench_, host_, summary)) {
         keywordSummary_->ChangeValue(summary);
         FitKeywordSummary();
+        KeepProjectKeywords();
     }
 }
 void MyFrame::OnImportKeysTable(wxCommandEvent&) {
@@ -608,9 +630,26 @@ void MyFrame::OnKeyWords(wxCommandEvent&) {
     if (ShowKeyWordsDialog(this, workbench_, host_, projectFont_, summary)) {
         keywordSummary_->ChangeValue(summary);
         FitKeywordSummary();
+        KeepProjectKeywords();
+    }
+}
+
+void MyFrame::KeepProjectKeywords() {
+    // The selection lives beside the project file, where vrb keywords and
+    // vrb stoplist keep it too and where the next open reads it from.
+    const std::string& path = pages_.projectPath();
+    if (path.empty()) return;
+    if (!vrb::saveProjectKeywords(workbench_, path)) {
+        wxLogError("Cannot write %s", wxString(vrb::projectKeywordsPath(path).c_str(), *wxConvFileName));
     }
 }
 void MyFrame::OnFilter(wxCommandEvent&) {
+    // An empty expression passes everything and the button would do
+    // nothing at all: say what it wants.
+    if (filterField_->GetValue().Strip(wxString::both).empty()) {
+        host_.showMessage(kEmptyFilterMessage);
+        return;
+    }
     pages_.selection.filterText = FromWx(filterField_->GetValue(), host_.DisplayEncoding());
     ShowReferenceFilterDialog(this, pages_, host_);
 }

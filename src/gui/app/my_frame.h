@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/gui_host.h"
 #include "options/options.h"
@@ -32,6 +33,17 @@ class ScratchFiles;
 
 // Title, geometry and style of the main window at start-up.
 inline constexpr const char* kMainTitle = "Verbarium 4.0.9 (build 110)";
+// Shown when "Filter" is pressed with nothing in the filter field.
+inline constexpr const char* kEmptyFilterMessage =
+    "Type a filter expression into the field first, for example B:Gen or B:Gen&C=1-3 "
+    "(Help > Contents > Filter expressions).";
+
+// The smallest main window: the selection row, the page tabs and a few
+// lines of results. Restoring the maximised window once left a menu and
+// three icons (182 x 67).
+inline constexpr int kMainMinWidth = 560;
+inline constexpr int kMainMinHeight = 380;
+
 inline constexpr int kMainX = 50;
 inline constexpr int kMainY = 50;
 inline constexpr int kMainWidth = 630;
@@ -115,6 +127,10 @@ class MyFrame : public wxFrame {
     vrb::PageSettings PrintPageSettings();
     // The HTML printing object of Page Setup, Preview and Print.
     wxHtmlEasyPrinting& Printing() { return *printing_; }
+    // The face and the seven HTML sizes the printing object was last given
+    // (the toolkit keeps them to itself).
+    const wxString& PrintFontFace() const { return printFontFace_; }
+    const std::vector<int>& PrintFontSizes() const { return printFontSizes_; }
 
     // Loads the alphabet library "vrb.dat" from the program's folder.
     bool LoadAlphabetLibrary();
@@ -159,6 +175,9 @@ class MyFrame : public wxFrame {
     void OnAbout(wxCommandEvent& event);
     // Selection row
     void OnKeyWords(wxCommandEvent& event);
+    // Writes the keyword selection to the project's keywords file after the
+    // desktop changed it (nothing for a project without a file).
+    void KeepProjectKeywords();
     void OnFilter(wxCommandEvent& event);
     void OnFiltered(wxCommandEvent& event);
 
@@ -204,6 +223,10 @@ class MyFrame : public wxFrame {
     wxFont font10_;
 
     std::unique_ptr<wxHtmlEasyPrinting> printing_;
+    wxString printFontFace_;
+    std::vector<int> printFontSizes_;
+    // Gives the printing object the project's face and the print sizes.
+    void UsePrintFonts();
     std::unique_ptr<wxHtmlHelpController> help1_;  // the Help menu
     std::unique_ptr<wxHtmlHelpController> help2_;  // context help
     std::unique_ptr<wxHelpController> help3_;      // best viewer, initialised only

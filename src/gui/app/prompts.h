@@ -27,7 +27,39 @@ class Prompts {
                                 const wxString& wildcard, long style);
     // A folder dialog; the chosen folder, empty when cancelled.
     virtual wxString ChooseFolder(wxWindow* parent, const wxString& message, const wxString& start);
+    // A script's "echo": a message box as any other message.
+    virtual void Echo(wxWindow* parent, const wxString& text) { ShowMessage(parent, text); }
 };
+
+// The answers of a run without a person (verbarium --batch): the project
+// dialog of a text file is accepted as it is proposed, every question gets
+// No, every file or folder chooser is cancelled, other dialogs are
+// cancelled; messages go to stderr and are counted, a script's echo goes to
+// stdout.
+class BatchPrompts : public Prompts {
+  public:
+    int ShowModal(wxDialog& dialog) override;
+    void ShowMessage(wxWindow* parent, const wxString& text) override;
+    bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& caption) override;
+    wxString ChooseFile(wxWindow* parent, const wxString& message, const wxString& defaultDir,
+                        const wxString& defaultFile, const wxString& wildcard,
+                        long style) override;
+    wxString ChooseFolder(wxWindow* parent, const wxString& message,
+                          const wxString& start) override;
+    void Echo(wxWindow* parent, const wxString& text) override;
+
+    // Messages shown so far (the echoes not counted).
+    int Messages() const { return messages_; }
+
+  private:
+    int messages_ = 0;
+};
+
+// A save name as the file dialog's filter means it: a name without an
+// extension gets the extension of the filter chosen (filterIndex counts the
+// wildcard's "description|pattern" pairs from 0; "*.rtf" gives ".rtf"). A
+// name with an extension, or a filter without one, leaves the path as it is.
+wxString WithFilterExtension(const wxString& path, const wxString& wildcard, int filterIndex);
 
 // Closes a dialog with a return code whether or not it runs modally (a test
 // drives dialogs without their modal loop).

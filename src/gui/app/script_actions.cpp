@@ -54,7 +54,7 @@ void GuiScriptActions::openTextFile(const std::string& path) {
 }
 
 void GuiScriptActions::echo(const std::string& text) {
-    main_.Host().UserPrompts().ShowMessage(&main_, wxString::FromUTF8(text));
+    main_.Host().UserPrompts().Echo(&main_, wxString::FromUTF8(text));
 }
 
 void GuiScriptActions::selectPage(vrb::ScriptPage page) {
@@ -113,6 +113,11 @@ void GuiScriptActions::saveResults(vrb::ScriptPage page, vrb::StatisticsSubPage 
     vrb::PagesScriptActions::saveResults(page, subPage, path);
 }
 
+
+void GuiScriptActions::saveRefused(const std::string& path) {
+    main_.Host().UserPrompts().ShowMessage(
+        &main_, PathToWx(path) + " is one of the project's files; it is not written over");
+}
 
 void GuiScriptActions::sleep(int seconds) {
     if (sleeper_) sleeper_(seconds);

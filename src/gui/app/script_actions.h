@@ -48,6 +48,10 @@ class GuiScriptActions : public vrb::PagesScriptActions {
     bool exitRequested() const { return exitRequested_; }
     void sleep(int seconds) override;
 
+  protected:
+    // A save aimed at one of the project's own files is refused and said.
+    void saveRefused(const std::string& path) override;
+
   private:
     MyFrame& main_;
     ScriptSleeper sleeper_;

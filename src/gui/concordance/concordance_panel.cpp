@@ -120,6 +120,7 @@ void ConcordancePanel::BuildControls() {
     gauge_->Hide();
     reference_ = new MyField(this);
     reference_->SetToolTip("Reference");
+    reference_->SetMaxLength(static_cast<unsigned long>(vrb::kMaxCitationTemplate));
     auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
     statusRow->Add(status_, 1, centre, 5);
     statusRow->Add(gauge_, 0, centre, 5);

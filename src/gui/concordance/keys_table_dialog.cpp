@@ -1,5 +1,9 @@
 #include "concordance/keys_table_dialog.h"
 
+#include <wx/dcclient.h>
+
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -39,7 +43,11 @@ wxBEGIN_EVENT_TABLE(KeysTable, wxDialog) EVT_GRID_CELL_LEFT_CLICK(KeysTable::OnC
     grid_->SetColLabelSize(20);
     for (int c = 0; c < 4; ++c) {
         grid_->SetColLabelValue(c, vrb::kKeysTableColumns[c]);
-        grid_->SetColSize(c, kColumnWidths[c]);
+        // Wide enough for its heading in this platform's label font.
+        wxClientDC dc(grid_->GetGridColLabelWindow());
+        dc.SetFont(grid_->GetLabelFont());
+        const int label = dc.GetTextExtent(vrb::kKeysTableColumns[c]).GetWidth() + 16;
+        grid_->SetColSize(c, std::max(kColumnWidths[c], label));
     }
     wxArrayString choices, modifiers;
     for (const char* c : vrb::kKeyChoices) choices.Add(c);

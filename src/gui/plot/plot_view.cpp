@@ -104,7 +104,7 @@ wxString PlotView::TipAt(const wxPoint& logical) const {
     // Between the marks: the band's count and rate.
     std::size_t row = 0, band = 0;
     if (!layout_.bandAt(logical.x, logical.y, row, band)) return wxString();
-    return ToWx(vrb::bandDescriptionBytes(*dispersion_, row, band), host_.DisplayEncoding());
+    return ToWx(layout_.groupDescriptionBytes(row, band), host_.DisplayEncoding());
 }
 
 void PlotView::OnMotion(wxMouseEvent& event) {

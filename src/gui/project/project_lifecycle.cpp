@@ -3,6 +3,8 @@
 #include "select/keyword_selection.h"
 #include "pages/project_keywords_file.h"
 
+#include <filesystem>
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -133,6 +135,19 @@ void ViewProject(MyFrame& main) {
     main.Host().UserPrompts().ShowModal(dialog);
 }
 
+// Writes the project file; a keywords file beside it, which the next open
+// reads over the file's selection, is brought in step with what was saved.
+static bool SaveProjectFile(MyFrame& main, const wxString& path, const std::string& os) {
+    const std::string bytes = PathBytes(path);
+    if (!main.Workbench().saveProject(bytes, os)) return false;
+    std::error_code ec;
+    if (std::filesystem::exists(vrb::projectKeywordsPath(bytes), ec) &&
+        !vrb::saveProjectKeywords(main.Workbench(), bytes)) {
+        wxLogError("Cannot write %s", wxString(vrb::projectKeywordsPath(bytes).c_str(), *wxConvFileName));
+    }
+    return true;
+}
+
 bool CommitProject(MyFrame& main, VrbProject& dialog, bool ask) {
     vrb::ProjectDescription description = dialog.Description();
     description.os = OsDescription();
@@ -152,7 +167,7 @@ bool CommitProject(MyFrame& main, VrbProject& dialog, bool ask) {
             &dialog, "Choose a file", start.GetPath(), start.GetFullName(), kProjectWildcard,
             wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
         if (!path.empty()) {
-            saved = main.Workbench().saveProject(PathBytes(path), description.os);
+            saved = SaveProjectFile(main, path, description.os);
             if (saved) {
                 dialog.SetProjectPath(path);
             } else {
@@ -177,7 +192,7 @@ void SaveFromDialog(MyFrame& main, VrbProject& dialog) {
         wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
     if (path.empty()) return;
     if (!CommitProject(main, dialog, false)) return;
-    if (main.Workbench().saveProject(PathBytes(path), OsDescription())) {
+    if (SaveProjectFile(main, path, OsDescription())) {
         dialog.SetProjectPath(path);
     } else {
         wxLogError("Cannot write the project file %s", path);

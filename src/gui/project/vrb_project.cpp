@@ -177,14 +177,17 @@ void VrbProject::Build() {
     fontRow->Add(fontName_, 0, centred | wxRIGHT, gap);
     fontRow->Add(encodingText_, 1, centred);
 
-    hint_ = new wxStaticText(rb, wxID_ANY, " ", wxDefaultPosition, wxSize(150, -1),
-                             wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    // The hint has a line of its own under the choice: beside it, a hint of
+    // a few words was cut.
+    hint_ = new wxStaticText(rb, wxID_ANY, " ");
     alphabet_ = new wxComboBox(rb, kIdAlphabetChoice, wxEmptyString, wxDefaultPosition,
                                wxSize(160, -1), 0, nullptr, wxCB_READONLY);
-    auto* alphabetRow = new wxBoxSizer(wxHORIZONTAL);
-    alphabetRow->Add(new wxStaticText(rb, wxID_ANY, "Alphabet:"), 0, centred | wxRIGHT, gap);
-    alphabetRow->Add(alphabet_, 0, centred | wxRIGHT, gap);
-    alphabetRow->Add(hint_, 1, centred);
+    auto* alphabetChoiceRow = new wxBoxSizer(wxHORIZONTAL);
+    alphabetChoiceRow->Add(new wxStaticText(rb, wxID_ANY, "Alphabet:"), 0, centred | wxRIGHT, gap);
+    alphabetChoiceRow->Add(alphabet_, 0, centred | wxRIGHT, gap);
+    auto* alphabetRow = new wxBoxSizer(wxVERTICAL);
+    alphabetRow->Add(alphabetChoiceRow, 0);
+    alphabetRow->Add(hint_, 0, wxTOP, gap);
 
     commentsNone_ = new wxRadioButton(rb, kIdCommentsNone, "none", wxDefaultPosition, wxDefaultSize,
                                       wxRB_GROUP);
@@ -195,8 +198,7 @@ void VrbProject::Build() {
                                   wxRB_GROUP);
     refsType1_ = new wxRadioButton(rb, kIdReferencesType1, "type1");
     refBegin_ = new wxTextCtrl(rb, wxID_ANY, "<", wxDefaultPosition, small);
-    letter_ =
-        new wxButton(rb, kIdLetter, "Letter", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    letter_ = new wxButton(rb, kIdLetter, "Letter");
     refText_ = new wxStaticText(rb, wxID_ANY, "text");
     refEnd_ = new wxTextCtrl(rb, wxID_ANY, ">", wxDefaultPosition, small);
     auto* options = new wxFlexGridSizer(2, gap, gap);
@@ -257,10 +259,7 @@ void VrbProject::Build() {
 
     // 564 x 460 fits the controls of Windows; larger platform controls (GTK)
     // make the dialog grow to show them all.
-    const wxSize best = sizer->GetMinSize();
-    const wxSize client = GetClientSize();
-    SetClientSize(wxSize(std::max(client.x, best.x), std::max(client.y, best.y)));
-    Layout();
+    FitTexts();
 
     EnableCommentFields(false);
     EnableReferenceFields(false);
@@ -269,6 +268,22 @@ void VrbProject::Build() {
 
 wxButton* VrbProject::Button(int id) const {
     return dynamic_cast<wxButton*>(FindWindow(id));
+}
+
+void VrbProject::FitTexts() {
+    // The code page's whole description, and the hint wrapped to the width
+    // of the rules' column; the dialog grows when they need more room.
+    const int text = encodingText_->GetTextExtent(encodingText_->GetValue()).GetWidth();
+    encodingText_->SetMinSize(wxSize(encodingText_->GetSizeFromTextSize(text).GetWidth(), -1));
+    hint_->Wrap(kHintWidth);
+    wxSizer* sizer = GetSizer();
+    if (sizer == nullptr) return;
+    const wxSize best = sizer->GetMinSize();
+    const wxSize client = GetClientSize();
+    if (best.x > client.x || best.y > client.y) {
+        SetClientSize(wxSize(std::max(client.x, best.x), std::max(client.y, best.y)));
+    }
+    Layout();
 }
 
 wxString VrbProject::ToText(const std::string& bytes) const {
@@ -284,6 +299,7 @@ void VrbProject::SetDefaults() {
     refBegin_->ChangeValue("<");
     hintText_.clear();
     hint_->SetLabel(" ");
+    FitTexts();
     eol_->ChangeValue("/");
     if (newProject_) {
         for (auto& v : refvalue_) v.clear();
@@ -302,6 +318,7 @@ void VrbProject::SetDefaults() {
     }
     fontName_->ChangeValue("Courier New");
     encodingText_->ChangeValue(EncodingDescription(encoding_));
+    FitTexts();
     alphaPanel_->SetAlphabetFont("Courier New", font, encoding_);
     fontFixedWidth_ = true;
     title_->ChangeValue("Project1");
@@ -313,6 +330,7 @@ void VrbProject::ShowAlphabet(const vrb::Alphabet& alphabet) {
     alphaPanel_->SetRows(alphabet.capital, alphabet.smaller, alphabet.codings);
     hintText_ = alphabet.hint;
     hint_->SetLabel(ToText(alphabet.hint) + " ");
+    FitTexts();
 }
 
 void VrbProject::FillAlphabets(const std::string& selected) {
@@ -330,6 +348,7 @@ void VrbProject::SetProjectFont(const wxString& face, wxFontEncoding encoding, i
     charset_ = charset;
     fontName_->ChangeValue(face);
     encodingText_->ChangeValue(EncodingDescription(encoding));
+    FitTexts();
     alphaPanel_->SetAlphabetFont(face, ProjectFont(face, encoding), encoding);
 }
 

@@ -129,6 +129,11 @@ class VrbProject : public wxDialog {
     std::array<std::string, 256>& RefMeanings() { return refmeaning_; }
 
   private:
+    // The width the alphabet's hint is wrapped to.
+    static constexpr int kHintWidth = 440;
+    // Sizes the code page's field to its text and wraps the hint; grows the
+    // dialog when they need it.
+    void FitTexts();
     void Build();
     void ShowAlphabet(const vrb::Alphabet& alphabet);
     void EnableCommentFields(bool enable);

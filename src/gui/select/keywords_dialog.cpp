@@ -1,5 +1,7 @@
 #include "select/keywords_dialog.h"
 
+#include <wx/settings.h>
+
 #include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -52,7 +54,9 @@ KeyList::KeyList(wxWindow* parent, wxWindowID id, const vrb::KeywordsDialogModel
                  wxLB_MULTIPLE | wxSUNKEN_BORDER | wxLB_ALWAYS_SB),
       model_(model),
       encoding_(encoding) {
-    SetSelectionBackground(*wxLIGHT_GREY);
+    // The system's selection colours: white on light grey was barely
+    // readable.
+    SetSelectionBackground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
 }
 
 std::vector<int32_t> KeyList::Highlighted() const {
@@ -66,7 +70,8 @@ std::vector<int32_t> KeyList::Highlighted() const {
 void KeyList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     if (n >= static_cast<size_t>(model_.size())) return;
     dc.SetFont(GetFont());
-    dc.SetTextForeground(IsSelected(n) ? *wxWHITE : *wxBLACK);
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(n) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                   : wxSYS_COLOUR_LISTBOXTEXT));
     dc.DrawText(ToWx(model_.word(static_cast<int32_t>(n)), encoding_), rect.x + 2, rect.y);
 }
 

@@ -187,7 +187,9 @@ TEST_F(DispersionTest, FilesAreTheBandsWithoutAReferenceLevel) {
     desc.files = {write("one.txt", "love and war\nlove\n"), write("two.txt", "peace and love\n")};
     desc.projectPath = (dir / "p.vrb").string();
     commit(desc);
-    for (const char* templ : {"", "#@", "B"}) {  // no letter; no letter; a letter never set
+    // No letter; no letter; a letter never set; the line counter, which names
+    // no part of the text (it made one band per line).
+    for (const char* templ : {"", "#@", "B", "L", "@L"}) {
         SCOPED_TRACE(templ);
         pages.concordancePage.citationTemplate = templ;
         const Dispersion d = run("love");
@@ -331,6 +333,70 @@ TEST_F(DispersionTest, KeysWithoutHitsGiveAPictureThatSaysSo) {
     EXPECT_EQ(m.hits, 0);
     EXPECT_NE(std::find(m.texts.begin(), m.texts.end(), kNoHits), m.texts.end());
     EXPECT_EQ(m.bandLabels.size(), 2u);
+}
+
+TEST(DispersionPicture, TheBandLetterIsTheFirstReferenceLetterButTheLineCounter) {
+    const std::pair<const char*, char> cases[] = {
+        {"BCV", 'B'}, {"L", 0}, {"@L", 0}, {"LB", 'B'}, {"#$%@~", 0}, {"", 0}, {"AS", 'A'},
+    };
+    for (const auto& [templ, level] : cases) EXPECT_EQ(dispersionLevel(templ), level) << templ;
+}
+
+// A corpus of many files, and a key with a hit on every word.
+Dispersion manyBands(std::size_t bands, int64_t wordsPerBand) {
+    Dispersion d;
+    for (std::size_t b = 0; b < bands; ++b) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%03zu.txt", b);
+        d.bands.push_back(DispersionBand{name, static_cast<int64_t>(b) * wordsPerBand, wordsPerBand});
+    }
+    d.words = static_cast<int64_t>(bands) * wordsPerBand;
+    d.rows = {DispersionRow{"w", std::vector<int64_t>(bands, wordsPerBand), d.words}};
+    for (int64_t w = 0; w < d.words; ++w) {
+        d.hits.push_back(DispersionHit{0, static_cast<int32_t>(w / wordsPerBand), w, 0, 1, ""});
+    }
+    return d;
+}
+
+TEST(DispersionPicture, NoMoreBandsThanLabelsFitAndOneMarkPerPixelColumn) {
+    // 500 files on 800 pixels: consecutive files share a band, each band is
+    // labelled, and the title says how they were grouped.
+    const Dispersion d = manyBands(500, 40);
+    const Marks m = readSvg(svgOf(d));
+    DispersionLayout layout = [&] {
+        draw::SvgCanvas measure(1, 1);
+        return layoutDispersion(d, measure, 800);
+    }();
+    const double span = layout.plotRight - layout.plotLeft;
+    ASSERT_GT(layout.groups(), 1u);
+    EXPECT_LE(static_cast<double>(layout.groups()), span / 11 + 1);
+    EXPECT_EQ(m.bandLabels.size(), layout.groups());
+    char last[32];
+    std::snprintf(last, sizeof last, "f%03zu.txt", layout.groupEnd(0) - 1);
+    EXPECT_EQ(m.bandLabels.front(), std::string("f000.txt - ") + last);
+    std::size_t largest = 0;
+    for (std::size_t g = 0; g < layout.groups(); ++g)
+        largest = std::max(largest, layout.groupEnd(g) - layout.groupStart[g]);
+    const std::string title = "Dispersion over 20000 words, 500 files in " +
+                              std::to_string(layout.groups()) + " bands of up to " +
+                              std::to_string(largest);
+    EXPECT_NE(std::find(m.texts.begin(), m.texts.end(), title), m.texts.end()) << m.texts.front();
+    // 20,000 hits, but no more marks than the row has pixel columns.
+    EXPECT_LE(static_cast<double>(m.hits), span + 1);
+    EXPECT_GT(static_cast<double>(m.hits), span - 2);
+    // The band under the pointer is the drawn one, counted whole.
+    std::size_t row = 9, band = 9;
+    ASSERT_TRUE(layout.bandAt(layout.plotLeft + 1, layout.rowTop + 5, row, band));
+    EXPECT_EQ(band, 0u);
+    EXPECT_EQ(layout.groupCount(0, 0), 40 * static_cast<int64_t>(layout.groupEnd(0)));
+    EXPECT_EQ(layout.groupWords(0), layout.groupCount(0, 0));
+    // A few bands keep their own labels and the plain title.
+    const Dispersion few = manyBands(3, 10);
+    const Marks f = readSvg(svgOf(few));
+    EXPECT_EQ(f.bandLabels, (std::vector<std::string>{"f000.txt", "f001.txt", "f002.txt"}));
+    EXPECT_NE(std::find(f.texts.begin(), f.texts.end(), "Dispersion over 30 words, 3 bands (files)"),
+              f.texts.end());
+    EXPECT_EQ(f.hits, 30);
 }
 
 TEST(DispersionPicture, LabelsInTheProjectsCodePageBecomeUtf8AndAPngIsMade) {
