@@ -16,7 +16,7 @@
 #include "app/gui_ids.h"
 #include "concordance/keys_table_dialog.h"
 #include "gui_test_support.h"
-#include "select/project_keywords_file.h"
+#include "pages/project_keywords_file.h"
 #include "scripted_prompts.h"
 #include "select/keywords_dialog.h"
 #include "select/reference_filter_dialog.h"

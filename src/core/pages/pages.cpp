@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "file_replace.h"
-#include "select/project_keywords_file.h"
+#include "pages/project_keywords_file.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"
 

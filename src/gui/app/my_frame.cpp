@@ -27,7 +27,7 @@
 #include "alphabet/keypad.h"
 #include "concordance/keys_table_dialog.h"
 #include "select/keywords_dialog.h"
-#include "select/project_keywords_file.h"
+#include "pages/project_keywords_file.h"
 #include "select/reference_filter_dialog.h"
 #include "alphabet/encodings.h"
 #include "concordance/concordance_panel.h"
