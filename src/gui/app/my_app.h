@@ -42,8 +42,13 @@ class MyApp : public wxApp {
     // The script named by "--script FILE.xrb" on the command line, run once
     // the main window is shown ("" when none).
     const wxString& StartScript() const { return startScript_; }
+    // The project named on the command line, opened once the main window is
+    // shown and before the start script runs ("" when none).
+    const wxString& StartProject() const { return startProject_; }
 
   private:
+    // Opens the start project as File > Open opens a file.
+    void OpenStartProject();
     // Runs the start script; a script that cannot be run ends the program
     // with status 1 and a message on stderr.
     void RunStartScript();
@@ -53,12 +58,9 @@ class MyApp : public wxApp {
     std::unique_ptr<ScratchFiles> scratch_;  // deleted with the application object
     MyFrame* frame_ = nullptr;               // owned by the toolkit
     wxString startScript_;
+    wxString startProject_;
     int exitCode_ = 0;
     wxTimer endWatch_;  // acts on an end signal from the event loop
 };
-
-// The script file of "--script FILE" or "--script=FILE" among the program's
-// arguments; "" when there is none. Other arguments are ignored.
-wxString ScriptArgument(int argc, const wxArrayString& argv);
 
 }  // namespace vrb::gui
