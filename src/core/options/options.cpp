@@ -317,6 +317,11 @@ bool IniOptionStore::flush() {
         data += line.text;
         data += '\n';
     }
+    // The first save makes the folder (~/.config/verbarium) when it is missing.
+    if (path_.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    }
     if (!replaceFile(path_, data)) return false;
     dirty_ = false;
     return true;

@@ -103,7 +103,8 @@ class IniOptionStore : public OptionStore {
 
     std::optional<std::string> read(const std::string& key) const override;
     void write(const std::string& key, const std::string& value) override;
-    // Writes the whole file (to a temporary beside it, then renamed).
+    // Writes the whole file (to a temporary beside it, then renamed), making
+    // its folder first when it is missing.
     bool flush() override;
 
     const std::filesystem::path& path() const { return path_; }

@@ -248,6 +248,16 @@ TEST_F(LegacyOptions, CarriedOverOnceAndKept) {
     EXPECT_EQ(read(dir_ / ".vrb409"), "[options]\nContext=77\n");
 }
 
+TEST_F(LegacyOptions, FirstSaveMakesTheFolder) {
+    // A new user: no old file, no ~/.config/verbarium yet.
+    const std::filesystem::path file = prepareOptionsFile();
+    Options changed;
+    changed.context = 41;
+    IniOptionStore store(file);
+    ASSERT_TRUE(saveOptions(store, changed));
+    EXPECT_EQ(loadOptions(IniOptionStore(dir_ / "config/verbarium/verbarium.conf")).context, 41);
+}
+
 TEST_F(LegacyOptions, NothingToCarryOrNotAsked) {
     // No old file: nothing is made until options are saved.
     EXPECT_FALSE(std::filesystem::exists(prepareOptionsFile()));
