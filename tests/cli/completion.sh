@@ -55,7 +55,7 @@ expect_eq "a value to type after --title" "$(complete_line "vrb new x.vrb --titl
 # Files: the project first, then any file; scripts for run; libraries for --alphabets.
 mkdir -p "$WORK/files/sub"
 touch "$WORK/files/a.vrb" "$WORK/files/b.txt" "$WORK/files/c.xrb" "$WORK/files/d.dat"
-cd "$WORK/files"
+cd "$WORK/files" || exit 1
 expect_eq "a project: .vrb files and folders" "$(complete_line "vrb info ")" "a.vrb
 sub"
 expect_eq "texts after the project" "$(complete_line "vrb new a.vrb --title T ")" "a.vrb
@@ -69,7 +69,7 @@ expect_eq "a library for --alphabets" "$(complete_line "vrb info a.vrb --alphabe
 sub"
 
 # Every option name offered after --option is one vrb takes.
-cd "$WORK"
+cd "$WORK" || exit 1
 make_bible
 names="$(complete_line "vrb info bible.vrb --option ")"
 expect_has "option names" "$names" "Context="
