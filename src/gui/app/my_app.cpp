@@ -63,7 +63,10 @@ bool MyApp::OnInit() {
     // main() has answered --help, --version and wrong arguments; what is left
     // (the toolkit took its own options) is a project and a start script.
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].fn_str().data());
+    for (int i = 1; i < argc; ++i) {
+        const wxCharBuffer bytes = argv[i].fn_str();
+        args.emplace_back(bytes.data() != nullptr ? bytes.data() : "");
+    }
     const StartArguments start = parseStartArguments(args);
     if (start.action != StartArguments::Action::Run) return false;
     startScript_ = wxString(start.script.c_str(), *wxConvFileName);
