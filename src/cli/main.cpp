@@ -43,8 +43,9 @@ void printUsage(std::FILE* out, const std::vector<Command>& commands) {
         "                        CitRefs, LeadingZero, SepWordlist, WordlistWidth,\n"
         "                        Transcode (1: UTF-8 and UTF-16 texts are converted\n"
         "                        into the project's code page)\n"
-        "                        (options are read from $VRB_CONFIG_FILE or ~/.vrb409)\n"
-        "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n"
+        "                        (options are read from $VRB_CONFIG_FILE, else\n"
+        "                        $XDG_CONFIG_HOME/verbarium/verbarium.conf)\n"
+        "  --alphabets FILE.dat  the alphabet library (default: the installed vrb.dat)\n"
         "  -h, --help            explains the command\n"
         "\n"
         "Exit status: 0 success, 1 the job failed (the messages are on stderr; output\n"
@@ -66,7 +67,7 @@ int runCommand(const Command& command, const std::vector<std::string>& args) {
         std::printf("Usage: vrb %s\n\n%s\n", command.spec.usage, command.spec.help);
         std::printf(
             "\n  --option Name=Value   overrides a stored option (see 'vrb --help')\n"
-            "  --alphabets FILE.dat  the alphabet library (default: vrb.dat beside vrb)\n");
+            "  --alphabets FILE.dat  the alphabet library (default: the installed vrb.dat)\n");
         return vrb::cli::kExitOk;
     }
     vrb::cli::CliHost host(isatty(STDERR_FILENO) != 0);

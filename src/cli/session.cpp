@@ -16,6 +16,7 @@
 #include "options/options.h"
 #include "pages/project_keywords_file.h"
 #include "output/save_results.h"
+#include "resource_folder.h"
 #include "statistics/statistics_run.h"
 #include "wordlist/word_list_run.h"
 
@@ -104,7 +105,8 @@ std::optional<std::string> boolText(const std::string& value) {
 Session::Session(CliHost& host) : host_(host), bench_(host), pages(bench_, scratch_.pagePaths()) {}
 
 bool Session::loadAlphabets(const std::string& path) {
-    fs::path library = path.empty() ? programFolder() / kAlphabetLibraryName : fs::path(path);
+    fs::path library =
+        path.empty() ? resourceFolder(programFolder()) / kAlphabetLibraryName : fs::path(path);
     std::error_code ec;
     if (path.empty() && !fs::exists(library, ec)) return true;  // the built-in alphabet serves
     AlphabetFileResult r = loadAlphabetFile(library, false, bench_.alphabets(), host_);
@@ -120,7 +122,7 @@ bool Session::loadAlphabets(const std::string& path) {
 }
 
 bool Session::loadOptions(const std::vector<std::string>& overrides, std::string& error) {
-    const std::string file = defaultOptionsFile().string();
+    const std::string file = prepareOptionsFile().string();
     {
         // Only a plain file of sensible size is an options file.
         std::string data;

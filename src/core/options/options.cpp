@@ -113,10 +113,51 @@ bool saveOptions(OptionStore& store, const Options& o) {
     return store.flush();
 }
 
-std::filesystem::path defaultOptionsFile() {
-    if (const char* file = std::getenv("VRB_CONFIG_FILE"); file && *file) return file;
+namespace {
+
+std::filesystem::path homeFolder() {
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".vrb409";
+    return std::filesystem::path(home && *home ? home : ".");
+}
+
+const char* configFileOverride() {
+    const char* file = std::getenv("VRB_CONFIG_FILE");
+    return file && *file ? file : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path defaultOptionsFile() {
+    if (const char* file = configFileOverride()) return file;
+    // The base directory rules: a relative $XDG_CONFIG_HOME is to be ignored.
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        base = homeFolder() / ".config";
+    }
+    return base / "verbarium" / "verbarium.conf";
+}
+
+std::filesystem::path legacyOptionsFile() {
+    return homeFolder() / ".vrb409";
+}
+
+std::filesystem::path prepareOptionsFile() {
+    const std::filesystem::path file = defaultOptionsFile();
+    if (configFileOverride()) return file;
+    std::error_code ec;
+    // A dangling link or anything else already there is the user's: keep it.
+    if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found) {
+        return file;
+    }
+    std::string data;
+    if (readWholeFile(legacyOptionsFile(), kSmallFileLimit, data) != ReadFileStatus::Read) {
+        return file;
+    }
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!ec) replaceFile(file, data);
+    return file;
 }
 
 std::string escapeIniValue(const std::string& value) {
@@ -275,6 +316,11 @@ bool IniOptionStore::flush() {
     for (const Line& line : lines_) {
         data += line.text;
         data += '\n';
+    }
+    // The first save makes the folder (~/.config/verbarium) when it is missing.
+    if (path_.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path_.parent_path(), ec);
     }
     if (!replaceFile(path_, data)) return false;
     dirty_ = false;

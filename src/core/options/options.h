@@ -1,11 +1,13 @@
 // The options of the word list and concordance commands, their
 // defaults, and the store that keeps them between runs.
 //
-// The store is the configuration file that the toolkit keeps for the
-// application name "vrb409": on Linux the INI file ~/.vrb409 with the group
-// "[options]" and lines "Name=Value". The desktop program and the command
-// line read and write the same file. Setting the environment variable
-// VRB_CONFIG_FILE to a path makes both use that file instead.
+// The store is an INI file in the form the toolkit's file configuration
+// keeps for the application name "vrb409", with the group "[options]" and
+// lines "Name=Value": $XDG_CONFIG_HOME/verbarium/verbarium.conf (by default
+// ~/.config/verbarium/verbarium.conf). Older versions kept it as ~/.vrb409;
+// that file is carried over once and left in place. The desktop program and
+// the command line read and write the same file. Setting the environment
+// variable VRB_CONFIG_FILE to a path makes both use that file instead.
 #pragma once
 
 #include <filesystem>
@@ -74,9 +76,20 @@ Options loadOptions(const OptionStore& store);
 // number, the rest as strings) and flushes the store.
 bool saveOptions(OptionStore& store, const Options& options);
 
-// The options file: VRB_CONFIG_FILE when set and not empty, else ".vrb409"
-// in the home folder ($HOME).
+// The options file: VRB_CONFIG_FILE when set and not empty, else
+// "verbarium/verbarium.conf" in $XDG_CONFIG_HOME when that is an absolute
+// path, else in ".config" of the home folder ($HOME).
 std::filesystem::path defaultOptionsFile();
+
+// The options file of older versions: ".vrb409" in the home folder.
+std::filesystem::path legacyOptionsFile();
+
+// The options file, ready to be read: when it is the default one and does
+// not exist yet while the legacy file does, the legacy file is copied there
+// first (its folder made as needed). The legacy file is never changed or
+// removed, and once the new file exists it is not read again. A copy that
+// fails leaves the defaults to serve; the path is returned all the same.
+std::filesystem::path prepareOptionsFile();
 
 // An INI file in the form the toolkit's file configuration writes: "[group]"
 // lines, "Name=Value" entries, values with a leading blank or quote written
@@ -90,7 +103,8 @@ class IniOptionStore : public OptionStore {
 
     std::optional<std::string> read(const std::string& key) const override;
     void write(const std::string& key, const std::string& value) override;
-    // Writes the whole file (to a temporary beside it, then renamed).
+    // Writes the whole file (to a temporary beside it, then renamed), making
+    // its folder first when it is missing.
     bool flush() override;
 
     const std::filesystem::path& path() const { return path_; }

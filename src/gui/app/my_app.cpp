@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 
 #include <wx/cshelp.h>
+#include <wx/filename.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/mimetype.h>
@@ -11,14 +12,18 @@
 #include <wx/weakref.h>
 #include <wx/log.h>
 
+#include "app/command_line.h"
 #include "app/my_frame.h"
 #include "app/prompts.h"
 #include "app/resource_files.h"
 #include "app/script_actions.h"
+#include "project/project_lifecycle.h"
 
 #include <csignal>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace vrb::gui {
 
@@ -55,22 +60,25 @@ void SetUpToolkit() {
     }
 }
 
-wxString ScriptArgument(int argc, const wxArrayString& argv) {
-    for (int i = 1; i < argc; ++i) {
-        const wxString arg = argv[i];
-        if (arg == "--script" && i + 1 < argc) return argv[i + 1];
-        if (arg.StartsWith("--script=")) return arg.Mid(9);
-    }
-    return wxString();
-}
-
 bool MyApp::OnInit() {
-    // The only argument taken is a script to run once the window is up
-    // (automation and tests); a file name alone opens nothing.
-    startScript_ = ScriptArgument(argc, argv.GetArguments());
+    // main() has answered --help, --version and wrong arguments; what is left
+    // (the toolkit took its own options) is a project and a start script.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const wxCharBuffer bytes = argv[i].fn_str();
+        args.emplace_back(bytes.data() != nullptr ? bytes.data() : "");
+    }
+    const StartArguments start = parseStartArguments(args);
+    if (start.action != StartArguments::Action::Run) return false;
+    startScript_ = wxString(start.script.c_str(), *wxConvFileName);
     // --batch: nobody is there to answer (CI): prompts take their default
     // answers, echo goes to stdout, and the program ends with the script.
-    for (int i = 1; i < argc; ++i) batch_ = batch_ || argv[i] == "--batch";
+    batch_ = start.batch;
+    if (!start.project.empty()) {
+        wxFileName project(wxString(start.project.c_str(), *wxConvFileName));
+        project.MakeAbsolute();
+        startProject_ = project.GetFullPath();
+    }
     SetUpToolkit();
     WatchEndSignals();
     scratch_ = std::make_unique<ScratchFiles>();
@@ -120,10 +128,15 @@ bool MyApp::OnInit() {
     });
     frame_->LoadAlphabetLibrary();
     frame_->EnableProjectCommands(false);
-    frame_->InitHelp(ProgramFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
+    frame_->InitHelp(ResourceFolder() + wxFILE_SEP_PATH + "vrbhelp" + wxFILE_SEP_PATH + "vrbhelp");
     SetTopWindow(frame_);
+    if (!startProject_.empty()) CallAfter(&MyApp::OpenStartProject);
     if (!startScript_.empty()) CallAfter(&MyApp::RunStartScript);
     return true;
+}
+
+void MyApp::OpenStartProject() {
+    if (frame_ != nullptr) OpenProjectFile(*frame_, startProject_);
 }
 
 namespace {

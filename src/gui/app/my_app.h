@@ -43,8 +43,13 @@ class MyApp : public wxApp {
     // The script named by "--script FILE.xrb" on the command line, run once
     // the main window is shown ("" when none).
     const wxString& StartScript() const { return startScript_; }
+    // The project named on the command line, opened once the main window is
+    // shown and before the start script runs ("" when none).
+    const wxString& StartProject() const { return startProject_; }
 
   private:
+    // Opens the start project as File > Open opens a file.
+    void OpenStartProject();
     // Runs the start script; a script that cannot be run ends the program
     // with status 1 and a message on stderr.
     void RunStartScript();
@@ -56,12 +61,9 @@ class MyApp : public wxApp {
     wxString startScript_;
     bool batch_ = false;                    // --batch
     BatchPrompts* batchPrompts_ = nullptr;  // owned by the frame's host
+    wxString startProject_;
     int exitCode_ = 0;
     wxTimer endWatch_;  // acts on an end signal from the event loop
 };
-
-// The script file of "--script FILE" or "--script=FILE" among the program's
-// arguments; "" when there is none. Other arguments are ignored.
-wxString ScriptArgument(int argc, const wxArrayString& argv);
 
 }  // namespace vrb::gui

@@ -97,7 +97,7 @@ wxEND_EVENT_TABLE()
     if (icon.IsOk()) SetIcon(icon);
     printing_ = std::make_unique<wxHtmlEasyPrinting>("VRB results", this);
 
-    optionsFile_ = vrb::defaultOptionsFile();
+    optionsFile_ = vrb::prepareOptionsFile();
     workbench_.options() = vrb::loadOptions(vrb::IniOptionStore(optionsFile_));
 
     // The project font starts as the default text font; a project replaces it.

@@ -82,7 +82,8 @@ class MyFrame : public wxFrame {
     // the options store at construction and changed by the Options window.
     const vrb::Options& CurrentOptions() { return workbench_.options(); }
     void SetCurrentOptions(const vrb::Options& options) { workbench_.options() = options; }
-    // The options store file (VRB_CONFIG_FILE, else ~/.vrb409).
+    // The options store file (VRB_CONFIG_FILE, else verbarium/verbarium.conf
+    // in the XDG configuration folder; vrb::prepareOptionsFile).
     const std::filesystem::path& OptionsFile() const { return optionsFile_; }
 
     void SetStatusField(int field, const wxString& text) { SetStatusText(text, field); }

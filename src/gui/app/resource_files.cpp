@@ -6,20 +6,27 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include "resource_folder.h"
+
 namespace vrb::gui {
 
 wxString ProgramFolder() {
     return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
 }
 
+wxString ResourceFolder() {
+    const wxString programs = ProgramFolder();
+    return wxString(vrb::resourceFolder(programs.fn_str().data()).c_str(), *wxConvFileName);
+}
+
 wxString ProgramFile(const wxString& name) {
-    return ProgramFolder() + wxFILE_SEP_PATH + name;
+    return ResourceFolder() + wxFILE_SEP_PATH + name;
 }
 
 namespace {
 
 wxString ArtPath(const wxString& name) {
-    return ProgramFolder() + wxFILE_SEP_PATH + "art" + wxFILE_SEP_PATH + name + ".png";
+    return ResourceFolder() + wxFILE_SEP_PATH + "art" + wxFILE_SEP_PATH + name + ".png";
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ namespace vrb::gui {
 // Folder of the running executable, without a trailing separator.
 wxString ProgramFolder();
 
-// Full path of a file in the program's folder ("copyrigh.txt", "vrb.dat").
+// The folder of the resources, without a trailing separator.
+wxString ResourceFolder();
+
+// Full path of a file in the resource folder ("copyrigh.txt", "vrb.dat").
 wxString ProgramFile(const wxString& name);
 
 // Bitmap resource by name ("new", "vrb409splash"), read from art/<name>.png.

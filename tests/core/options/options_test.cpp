@@ -6,6 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "support/scratch_dir.h"
 
 namespace vrb {
 namespace {
@@ -148,14 +153,127 @@ TEST(IniEscaping, MatchesTheToolkitsFileConfiguration) {
     }
 }
 
-TEST(OptionsFilePath, EnvironmentVariableChoosesTheFile) {
-    const char* saved = std::getenv("VRB_CONFIG_FILE");
-    std::string restore = saved ? saved : "";
-    setenv("VRB_CONFIG_FILE", "/tmp/somewhere/vrb.ini", 1);
-    EXPECT_EQ(defaultOptionsFile(), "/tmp/somewhere/vrb.ini");
-    unsetenv("VRB_CONFIG_FILE");
-    EXPECT_EQ(defaultOptionsFile().filename(), ".vrb409");
-    if (saved) setenv("VRB_CONFIG_FILE", restore.c_str(), 1);
+// Sets environment variables for one test and puts the old values back.
+class Environment {
+  public:
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    void set(const std::string& name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) {
+            ::setenv(name.c_str(), value, 1);
+        } else {
+            ::unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(OptionsFilePath, ChosenByTheEnvironment) {
+    struct Case {
+        const char* config;  // VRB_CONFIG_FILE
+        const char* xdg;     // XDG_CONFIG_HOME
+        const char* home;    // HOME
+        const char* file;
+    };
+    const Case cases[] = {
+        // The explicit file wins over everything.
+        {"/tmp/somewhere/vrb.ini", "/x/config", "/home/ann", "/tmp/somewhere/vrb.ini"},
+        // The base directory of configuration files.
+        {nullptr, "/x/config", "/home/ann", "/x/config/verbarium/verbarium.conf"},
+        // Empty or unset: the default under the home folder.
+        {"", "", "/home/ann", "/home/ann/.config/verbarium/verbarium.conf"},
+        {nullptr, nullptr, "/home/ann", "/home/ann/.config/verbarium/verbarium.conf"},
+        // A relative XDG_CONFIG_HOME is invalid and ignored.
+        {nullptr, "config", "/home/ann", "/home/ann/.config/verbarium/verbarium.conf"},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("VRB_CONFIG_FILE", c.config);
+        env.set("XDG_CONFIG_HOME", c.xdg);
+        env.set("HOME", c.home);
+        EXPECT_EQ(defaultOptionsFile(), c.file) << (c.xdg ? c.xdg : "(no XDG)");
+        EXPECT_EQ(legacyOptionsFile(), std::filesystem::path(c.home) / ".vrb409");
+    }
+}
+
+class LegacyOptions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env_.set("VRB_CONFIG_FILE", nullptr);
+        env_.set("HOME", dir_.path().c_str());
+        env_.set("XDG_CONFIG_HOME", (dir_ / "config").c_str());
+    }
+    static void put(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << text;
+    }
+    static std::string read(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    vrb::testing::ScratchDir dir_;
+    Environment env_;
+};
+
+TEST_F(LegacyOptions, CarriedOverOnceAndKept) {
+    const std::string old = "[options]\nContext=33\nKdot=1\n";
+    put(dir_ / ".vrb409", old);
+    const std::filesystem::path file = prepareOptionsFile();
+    EXPECT_EQ(file, dir_ / "config/verbarium/verbarium.conf");
+    EXPECT_EQ(read(file), old);
+    EXPECT_EQ(loadOptions(IniOptionStore(file)).context, 33);
+
+    // Later changes go to the new file; the old one is neither changed nor
+    // read again, even when it changes itself.
+    Options changed;
+    changed.context = 12;
+    IniOptionStore store(file);
+    ASSERT_TRUE(saveOptions(store, changed));
+    put(dir_ / ".vrb409", "[options]\nContext=77\n");
+    EXPECT_EQ(loadOptions(IniOptionStore(prepareOptionsFile())).context, 12);
+    EXPECT_EQ(read(dir_ / ".vrb409"), "[options]\nContext=77\n");
+}
+
+TEST_F(LegacyOptions, FirstSaveMakesTheFolder) {
+    // A new user: no old file, no ~/.config/verbarium yet.
+    const std::filesystem::path file = prepareOptionsFile();
+    Options changed;
+    changed.context = 41;
+    IniOptionStore store(file);
+    ASSERT_TRUE(saveOptions(store, changed));
+    EXPECT_EQ(loadOptions(IniOptionStore(dir_ / "config/verbarium/verbarium.conf")).context, 41);
+}
+
+TEST_F(LegacyOptions, NothingToCarryOrNotAsked) {
+    // No old file: nothing is made until options are saved.
+    EXPECT_FALSE(std::filesystem::exists(prepareOptionsFile()));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
+
+    // An old file that is a folder is no options file.
+    std::filesystem::create_directory(dir_ / ".vrb409");
+    EXPECT_FALSE(std::filesystem::exists(prepareOptionsFile()));
+    std::filesystem::remove(dir_ / ".vrb409");
+
+    // With VRB_CONFIG_FILE the user chose the file: the old one is not copied.
+    put(dir_ / ".vrb409", "[options]\nContext=33\n");
+    env_.set("VRB_CONFIG_FILE", (dir_ / "chosen.ini").c_str());
+    EXPECT_EQ(prepareOptionsFile(), dir_ / "chosen.ini");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "chosen.ini"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "config"));
 }
 
 }  // namespace
