@@ -53,9 +53,9 @@ TEST(StartArguments, Table) {
 
 TEST(StartArguments, HelpAndVersionTexts) {
     const std::string help = StartHelpText();
-    EXPECT_EQ(help.rfind("Usage: verbarium [--script FILE.xrb] [PROJECT.vrb]\n", 0), 0u);
+    EXPECT_EQ(help.rfind("Usage: verbarium [--script FILE.xrb [--batch]] [PROJECT.vrb]\n", 0), 0u);
     EXPECT_EQ(help.back(), '\n');
-    for (const char* option : {"--script", "--help", "--version", "PROJECT.vrb"}) {
+    for (const char* option : {"--script", "--batch", "--help", "--version", "PROJECT.vrb"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(StartVersionText(),

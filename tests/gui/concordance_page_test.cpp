@@ -242,16 +242,18 @@ TEST_F(ConcordancePageTest, StopEndsTheScanAndAPressDuringTheRunStartsNothing) {
     EXPECT_TRUE(stopEnabled);
     EXPECT_TRUE(gaugeShown);
     EXPECT_TRUE(stillRunning);
-    // A Stop during the scan ends it; the entries found so far are written
-    // and the summary says no more (the scan's end clears the flag).
+    // A Stop during the scan ends it; the entries found so far are written,
+    // and both the summary and the end of the results say the list is partial.
     const wxString status = p->StatusLine()->GetLabel();
     long found = 0;
     ASSERT_TRUE(status.StartsWith(" 1 key, ")) << status;
     ASSERT_TRUE(status.AfterFirst(',').Trim(false).BeforeFirst(' ').ToLong(&found)) << status;
     EXPECT_GT(found, 0);
     EXPECT_LT(found, kLines);
-    EXPECT_EQ(status, wxString::Format(" 1 key, %ld citations", found));
-    EXPECT_EQ(p->Results()->Rows().size(), static_cast<std::size_t>(found) + 1);
+    EXPECT_EQ(status, wxString::Format(" 1 key, %ld citations STOPPED", found));
+    const auto& rows = p->Results()->Rows();
+    ASSERT_GT(rows.size(), static_cast<std::size_t>(found) + 1);
+    EXPECT_NE(rows.text(rows.size() - 1, rows.size() - 1).find("STOPPED"), std::string::npos);
     ExpectIdle();
 
     // The next run is not stopped.

@@ -205,15 +205,21 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         second->thread.join();
         if (second->failure) std::rethrow_exception(second->failure);
     }
+    if (stop_.load() && !references_.stopRequested()) scanStopped_ = true;
     stop_.store(false);
     endScan();
     RunState& r = *run_;
-    sortEntries();
+    int64_t total = 0;
+    for (const auto& [group, count] : r.groupEntries) total += count;
+    if (second) {
+        for (const auto& [group, count] : second->generator.run_->groupEntries) total += count;
+    }
+    const char* noun = indexMode ? "references" : "citations";
+    sortPhase(total, noun, second ? &second->generator : nullptr);
     bool written = !r.workFailed;
     if (second) {
         ConcordanceGenerator& g = second->generator;
         RunState& h = *g.run_;
-        g.sortEntries();
         // Both halves pad their citations to the longest of the page run.
         longestCitation = std::max(longestCitation, second->longest);
         second->longest = longestCitation;
@@ -221,16 +227,60 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
         h.continues = !r.groupEntries.empty();
         written = written && !h.workFailed;
     }
+    // Writing: the bar moves and events run every few thousand entries,
+    // so that the window answers and Stop is seen (both halves report here).
+    auto progress = std::make_shared<OutputProgress>();
+    progress->host = &host_;
+    progress->total = total;
+    progress->label = "Writing " + std::to_string(total) + " " + noun;
+    host_.progress(progress->label, 0);
+    r.output = progress;
     written = written && writeOutput(out, entryCount);
     if (second) {
         ConcordanceGenerator& g = second->generator;
         g.run_->lastLineText = std::move(r.lastLineText);
+        g.run_->output = progress;
         written = written && g.writeOutput(out, entryCount);
         entries_.insert(entries_.end(), g.entries_.begin(), g.entries_.end());
         g.run_.reset();
     }
     run_.reset();
     return written ? GeneratorStatus::Done : GeneratorStatus::WorkFileFailed;
+}
+
+void ConcordanceGenerator::sortPhase(int64_t total, const char* noun,
+                                     ConcordanceGenerator* second) {
+    host_.progress("Sorting " + std::to_string(total) + " " + noun, 0);
+    // A small run is sorted here; a large one on threads of their own (both
+    // halves at once), while this thread lets events run.
+    if (total < kSortAsidefrom) {
+        sortEntries();
+        if (second) second->sortEntries();
+        return;
+    }
+    std::atomic<int> left{second ? 2 : 1};
+    std::exception_ptr failures[2];
+    auto sortOn = [&left](ConcordanceGenerator* g, std::exception_ptr& failure) {
+        return std::thread([g, &left, &failure] {
+            try {
+                g->sortEntries();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            left.fetch_sub(1);
+        });
+    };
+    std::thread first = sortOn(this, failures[0]);
+    std::thread other = second ? sortOn(second, failures[1]) : std::thread();
+    while (left.load() > 0) {
+        host_.yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    first.join();
+    if (other.joinable()) other.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
 }
 
 void ConcordanceGenerator::planReading(const GeneratorInputs& inputs, const ReaderJumps* given) {

@@ -134,6 +134,10 @@ class ConcordanceGenerator {
     int64_t linesJumped() const { return linesJumped_; }
     // Whether a run so far read its text in two halves at once.
     bool readInHalves() const { return readInHalves_; }
+    // Stop was pressed during a scan of this generator (not the reference
+    // filter's stop table): the flag is cleared when a scan ends, so that
+    // further keys-table rows run, but what was written is not the whole.
+    bool scanStopped() const { return scanStopped_; }
     // host and stop must outlive the generator. stop is the run's Stop flag:
     // polled after every word or line and between entries of the output,
     // set when the reference filter's stop table passes, and cleared when a
@@ -167,6 +171,7 @@ class ConcordanceGenerator {
   private:
     int64_t linesJumped_ = 0;
     bool readInHalves_ = false;
+    bool scanStopped_ = false;
     struct RunState;
     struct SecondHalf;
 
@@ -234,6 +239,11 @@ class ConcordanceGenerator {
     void appendPlainContext(std::string& out, int from, int to, int64_t length) const;
 
     void sortEntries();
+    // Sorts this run's entries and second's (when read in halves), saying
+    // so in the progress label.
+    void sortPhase(int64_t total, const char* noun, ConcordanceGenerator* second);
+    // One entry of the output written (see OutputProgress).
+    void outputTick();
     bool writeOutput(std::ostream& out, int& entryCount);
     bool writeKwicOrLineOutput(std::ostream& out, int& entryCount, std::FILE* work);
     bool writeIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);

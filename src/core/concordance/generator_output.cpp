@@ -213,6 +213,14 @@ class OutputBuffer {
 
 }  // namespace
 
+void ConcordanceGenerator::outputTick() {
+    OutputProgress* p = run_->output.get();
+    if (p == nullptr || (++p->done & 4095) != 0) return;
+    const int64_t total = std::max<int64_t>(p->total, p->done);
+    p->host->progress(p->label, static_cast<int>(p->done * kGaugeRange / total));
+    p->host->yield();
+}
+
 bool ConcordanceGenerator::writeOutput(std::ostream& out, int& entryCount) {
     FilePtr work(std::fopen(run_->workPath.c_str(), "rb"));
     if (!work) return entries_.empty();
@@ -250,6 +258,7 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
         buffer.flush();
         writeHeading(out, group, i == 0, count);
         for (std::size_t j = i; j < end; ++j) {
+            outputTick();
             if (stopped()) return true;
             if (!r.settings.citRefs) {
                 entryCount += 1 + entries_[j].repeats;
@@ -297,6 +306,7 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
         writeHeading(out, group, i == 0, count);
         IndexLine index(r.settings.refSep, r.settings.width, merge);
         for (std::size_t j = i; j < end; ++j) {
+            outputTick();
             if (stopped()) return true;
             if (!r.settings.citRefs) {
                 ++entryCount;
@@ -438,6 +448,7 @@ bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entry
             group = e.group;
             first = false;
         }
+        outputTick();
         if (stopped()) return true;
         if (!r.settings.citRefs) {
             ++entryCount;
@@ -631,6 +642,7 @@ bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount
             group = e.group;
             first = false;
         }
+        outputTick();
         if (stopped()) return true;
         if (!r.settings.citRefs) {
             entryCount += 1 + e.repeats;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,6 +25,18 @@
 #include "output/escape_html.h"
 
 namespace vrb {
+
+// Entries sorted aside from this many on: the window stays responsive.
+inline constexpr int64_t kSortAsidefrom = 50000;
+
+// The output phase's progress, shared by both halves of a run read in
+// halves: the first half's host hears of the second half's entries too.
+struct OutputProgress {
+    Host* host = nullptr;
+    int64_t total = 0;
+    int64_t done = 0;
+    std::string label;
+};
 
 namespace generation {
 
@@ -374,6 +388,7 @@ struct ConcordanceGenerator::RunState {
     std::string word;
     std::string scratch;
     std::string leftHtml;
+    std::shared_ptr<OutputProgress> output;
     std::vector<std::string> lineWords;
     std::vector<int> lineStarts;
     mutable std::string contextForm;

@@ -389,7 +389,10 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         }
     }
 
+    const bool stopped = s.stop.load() || generator.scanStopped();
     if (wrote) {
+        // The head is out before the run: a stopped run says so at the end.
+        if (stopped) out << kConcordanceStoppedNote;
         out << kConcordanceDocumentTail;
         if (copying) copying->handOver();
         const bool written = static_cast<bool>(out);
@@ -403,8 +406,11 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     result.indexUsed = inputs.planner != nullptr;
     result.linesJumped = generator.linesJumped();
     result.readInHalves = generator.readInHalves();
-    result.stopped = s.stop.load();
-    result.summary = concordanceSummary(request.keyChoice, useKeysTable, result.keyCount,
+    result.stopped = stopped;
+    // KeyWords runs with Key Choice "Keys" whatever the box says.
+    const std::string& choice =
+        request.source == KeySource::KeyWords ? std::string("Keys") : request.keyChoice;
+    result.summary = concordanceSummary(choice, useKeysTable, result.keyCount,
                                         entryCount, request.indexMode, result.stopped);
     s.host.progress("", 0);
     return result;

@@ -107,7 +107,7 @@ struct ConcordanceResult {
     // line is to stay as it is (an unknown Key Choice, Busy, BadFilter).
     std::string summary;
     bool showHint = false;      // the key text gave no words: the hint reappears
-    bool stopped = false;       // the run ended with the Stop flag set
+    bool stopped = false;       // Stop ended the run, or a scan of it, early
     int keyCount = 0;           // keys, keywords or keys-table rows
     int entryCount = 0;         // entries written
     bool indexUsed = false;     // the project's index was valid and used
@@ -141,6 +141,9 @@ std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, 
 // The document head of a results document ("vrb kwic results" or "vrb line
 // results") and its tail.
 std::string concordanceDocumentHead(ConcordanceKind kind, const std::string& charset);
+// Before the tail of a run that Stop ended early.
+inline constexpr const char* kConcordanceStoppedNote =
+    "<BR><BR><B>STOPPED</B>: the run was stopped; the list above is not complete.";
 inline constexpr const char* kConcordanceDocumentTail = "\n</TT></P></BODY>\n</HTML>\n";
 
 }  // namespace vrb

@@ -373,6 +373,12 @@ TEST_F(ConcordanceTest, KeyWordsUseTheSelectionInTheChosenOrder) {
     EXPECT_EQ(run(), "love<BR></BR>\n1:3,1:7,<BR></BR>\n<BR></BR>\nhate<BR></BR>\n1:5,");
     EXPECT_EQ(result.summary, " 2 keys, 3 referencies");
     EXPECT_EQ(project.vocabulary.selection.words, (std::vector<std::string>{"hate", "love"}));
+    // The Key Choice box plays no part: the summary counts the keys.
+    for (const char* choice : {"Phrase", "anyKey", "Series", "allKeys"}) {
+        request.keyChoice = choice;
+        EXPECT_EQ(run(), "love<BR></BR>\n1:3,1:7,<BR></BR>\n<BR></BR>\nhate<BR></BR>\n1:5,");
+        EXPECT_EQ(result.summary, " 2 keys, 3 referencies") << choice;
+    }
 }
 
 TEST(ConcordanceSummary, Formats) {
@@ -450,7 +456,12 @@ TEST_F(ConcordanceTest, StopDuringTheScanWritesWhatWasFoundAndASecondRunIsRefuse
     result = runner.run(request, session);
     EXPECT_EQ(inner.status, ConcordanceRunStatus::Busy);
     EXPECT_EQ(result.status, ConcordanceRunStatus::Done);
-    EXPECT_EQ(result.summary, " 1 key, 1 reference");  // Gen 1 2, and no STOPPED
+    // Gen 1 2 only: the list is partial, and says so.
+    EXPECT_EQ(result.summary, " 1 key, 1 reference STOPPED");
+    EXPECT_TRUE(result.stopped);
+    const std::string doc = readFile(request.resultsPath);
+    EXPECT_NE(doc.find(std::string(kConcordanceStoppedNote) + kConcordanceDocumentTail),
+              std::string::npos);
     EXPECT_FALSE(runner.running());
 }
 
