@@ -206,4 +206,17 @@ expect_rc "new with an invalid library alphabet" 1
 expect_has "the editor's reason" "$ERR" "the alphabet Twice of the library is not valid: a duplicate symbol (A) has been found"
 if [ -e twice.vrb ]; then fail "a project was written with an invalid alphabet"; else ok; fi
 
+# A line longer than the reader keeps is cut, and the build says so once per
+# file with the count, and goes through.
+python3 -c "import sys; sys.stdout.write('long ' + 'x' * 30000 + ' tail\nshort line\n' + 'y' * 25001 + '\n')" > long.txt
+run new long.vrb long.txt
+expect_rc "a build with cut lines goes through" 0
+expect_has "the cut lines are counted" "$ERR" "long.txt: 2 lines longer than 25000 characters were cut"
+run wordlist long.vrb
+expect_has "the words before the cut are there" "$OUT" "short"
+expect_lacks "the words after the cut are not" "$OUT" "tail"
+printf 'fine\n' > short.txt
+run new short.vrb short.txt
+expect_lacks "a file without long lines says nothing" "$ERR" "were cut"
+
 finish

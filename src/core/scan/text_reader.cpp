@@ -149,6 +149,7 @@ int TextReader::openTextFile(const std::string& path, Host& host) {
     utf8_ = false;
     unexpected_ = 0;
     replaced_ = 0;
+    linesCut_ = 0;
     path_ = path;
     readSize_ = buffer_.size();
     std::error_code ec;
@@ -325,6 +326,8 @@ int TextReader::readInputLine(Automaton& automaton, Host& host) {
         if (lineLength <= keep) out[stored++] = ch;
         if (!whole) break;
     }
+    // lineLength counts the line end (or the read that found none) too.
+    if (lineLength - 1 > keep) ++linesCut_;
     automaton.endLine(stored);
     return 0;
 }

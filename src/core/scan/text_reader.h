@@ -83,6 +83,9 @@ class TextReader {
     // Characters of the open (or last) file that the code page lacks, read
     // as '?'.
     int64_t replaced() const { return replaced_; }
+    // Lines of this file longer than kMaxLineLength characters, of which
+    // only the first kMaxLineLength were kept.
+    int64_t linesCut() const { return linesCut_; }
 
     // Goes on reading the open file at byte offset (a line start that an
     // earlier read of the same file reached); false when the file cannot
@@ -151,6 +154,7 @@ class TextReader {
     void* converter_ = nullptr;  // iconv_t from UTF-32LE into codePage_
     std::vector<int16_t> cache_;  // code point -> code page byte, -1 unknown (BMP)
     int64_t replaced_ = 0;
+    int64_t linesCut_ = 0;
 };
 
 }  // namespace vrb

@@ -129,6 +129,16 @@ std::string replacedMessage(const std::string& path, const TextReader& text) {
            std::to_string(text.transcoding()) + " were read as ?";
 }
 
+// "<path>: <n> lines longer than 25000 characters were cut" ("1 line ...
+// was cut") for a file just read with text: the words beyond a line's first
+// 25000 characters are not read.
+std::string linesCutMessage(const std::string& path, const TextReader& text) {
+    const int64_t n = text.linesCut();
+    return path + ": " + std::to_string(n) + (n == 1 ? " line" : " lines") + " longer than " +
+           std::to_string(TextReader::kMaxLineLength) + " characters " +
+           (n == 1 ? "was" : "were") + " cut";
+}
+
 // Where the second part of a split reading begins: a file (from 0) and the
 // byte offset of a line start in it, or 0 for the file's start.
 struct SplitPoint {
@@ -331,6 +341,7 @@ class RestScan {
             if (!whole) return;
             part.text.close();
             if (part.text.replaced() > 0) host_.showWarning(replacedMessage(path, part.text));
+            if (part.text.linesCut() > 0) host_.showWarning(linesCutMessage(path, part.text));
         }
         part.builder.flushTallies();
         file_.store(n, std::memory_order_relaxed);
@@ -534,6 +545,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         }
         text.close();
         if (text.replaced() > 0) host.showWarning(replacedMessage(path, text));
+        if (text.linesCut() > 0) host.showWarning(linesCutMessage(path, text));
         host.progress(std::string(), kGaugeRange);
     }
     if (rest && !joined) rest->stop();
