@@ -10,6 +10,7 @@
 
 #include "cleanup.h"
 #include "commands.h"
+#include "export_rows.h"
 #include "keys/keys_table.h"
 #include "draw/cairo_canvas.h"
 #include "file_replace.h"
@@ -170,18 +171,22 @@ bool copyFileToStdout(const std::string& path) {
 
 const std::vector<FlagSpec> kWordListFlags = {
     {"--order", 1},  {"--invert", 0}, {"--layout", 1},    {"--no-frequencies", 0},
-    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1}};
+    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1},
+    {"--format", 1}};
 
 int runWordList(const Arguments& args, Session& session) {
     session.pages.wordListPage.layout = kOneColumn;  // the command line's default layout
     std::string error;
-    if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !rowOutput(args, rows, error))
+        return usageError(resultCommands()[0].spec, error);
     if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
         return kExitFailed;
     }
     if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
         return kExitFailed;
     }
+    if (rows.wanted) return exportWordListRows(rows, session);
     const WordListRunResult made = session.pages.runWordList();
     if (made.status == PageRunStatus::CannotWrite) {
         std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
@@ -201,12 +206,14 @@ int runWordList(const Arguments& args, Session& session) {
 const std::vector<FlagSpec> kConcordanceFlags = {
     {"--choice", 1}, {"--modifier", 1}, {"--exact", 0},     {"--keywords", 0}, {"--keys-table", 1},
     {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1},
-    {"--no-index", 0}};
+    {"--no-index", 0}, {"--format", 1},   {"--line-ends", 0}, {"--shard", 1}};
 
 int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
     const CommandSpec& spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
     std::string error;
-    if (!pageSettings(args, session, error)) return usageError(spec, error);
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !rowOutput(args, rows, error))
+        return usageError(spec, error);
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
         return usageError(spec, "--keywords takes no KEYTEXT and no --keys-table");
     }
@@ -233,6 +240,7 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
         }
     }
     session.pages.setUseIndex(!args.has("--no-index"));
+    if (rows.wanted) return exportConcordanceRows(args, rows, session, kind);
     // A text file is written while the run writes its results, on a thread
     // of its own, rather than converted from them afterwards.
     FileReplacement textTarget(&session.host());
@@ -290,14 +298,20 @@ int runLine(const Arguments& args, Session& session) {
 }
 
 const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"--reference", 1},
-                                           {"--page", 1},   {"-o", 1},       {"--chart", 1}};
+                                           {"--page", 1},   {"-o", 1},       {"--chart", 1},
+                                           {"--format", 1}};
 
 int runStats(const Arguments& args, Session& session) {
     const CommandSpec& spec = resultCommands()[3].spec;
     std::string error;
     StatsPage which = StatsPage::All;
-    if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error) ||
+        !rowOutput(args, rows, error)) {
         return usageError(spec, error);
+    }
+    if (rows.wanted && rows.path.empty() && which == StatsPage::All) {
+        return usageError(spec, "--format writes one sub-page: give --page profile|project|letters");
     }
     const std::string chart = args.value("--chart");
     if (args.has("--chart") && draw::pictureFormat(chart) == draw::PictureFormat::None) {
@@ -327,6 +341,29 @@ int runStats(const Arguments& args, Session& session) {
     }
     const StatisticsTexts& s = session.pages.statistics();
     const bool charted = !args.has("--chart") || writeProfileChart(chart, session);
+    if (rows.wanted) {
+        auto sub = [](StatsPage p) {
+            return p == StatsPage::Profile   ? StatisticsSubPage::WordProfile
+                   : p == StatsPage::Project ? StatisticsSubPage::ProjectStatistics
+                                             : StatisticsSubPage::LetterFrequencies;
+        };
+        if (which != StatsPage::All) {
+            return exportStatisticsRows(rows, session, sub(which)) == kExitOk && charted
+                       ? kExitOk
+                       : kExitFailed;
+        }
+        // Three files, named as the text files are: 1, 2 and 3 before the extension.
+        const std::vector<ScriptSaveTarget> targets =
+            scriptSaveTargets(ScriptPage::Statistics, "", "", "", rows.path);
+        const StatsPage pages[] = {StatsPage::Profile, StatsPage::Project, StatsPage::Letters};
+        bool ok = charted;
+        for (int i = 0; i < 3; ++i) {
+            RowOutput one = rows;
+            one.path = targets[static_cast<std::size_t>(i)].path;
+            ok = exportStatisticsRows(one, session, sub(pages[i])) == kExitOk && ok;
+        }
+        return ok ? kExitOk : kExitFailed;
+    }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         const RtfSettings rtf = rtfSettings(session);
@@ -398,10 +435,15 @@ std::vector<Command> resultCommands() {
     std::vector<FlagSpec> runFlags = kWordListFlags;
     for (const FlagSpec& f : kConcordanceFlags)
         if (std::string(f.name) != "--filter" && std::string(f.name) != "--reference" &&
-            std::string(f.name) != "-o" && std::string(f.name) != "--keys-table")
+            std::string(f.name) != "-o" && std::string(f.name) != "--keys-table" &&
+            std::string(f.name) != "--format" && std::string(f.name) != "--line-ends" &&
+            std::string(f.name) != "--shard")
             runFlags.push_back(f);
     runFlags.erase(std::remove_if(runFlags.begin(), runFlags.end(),
-                                  [](const FlagSpec& f) { return std::string(f.name) == "-o"; }),
+                                  [](const FlagSpec& f) {
+                                      return std::string(f.name) == "-o" ||
+                                             std::string(f.name) == "--format";
+                                  }),
                    runFlags.end());
     runFlags.push_back({"--key", 1});
     return {
