@@ -450,9 +450,12 @@ std::vector<Command> resultCommands() {
         {{"wordlist",
           "wordlist PROJECT.vrb [--order alpha|alpha-desc|freq|freq-desc|length|length-desc] "
           "[--invert] [--layout left|right|packed|column] [--no-frequencies] "
-          "[--source all|keywords] [--filter EXPR] [--reference LETTERS] [-o FILE]",
+          "[--source all|keywords] [--filter EXPR] [--reference LETTERS] [--format csv|tsv|jsonl] "
+          "[-o FILE]",
           "Writes the word list on stdout (default: one column, \"%2d %s\" lines with the\n"
           "frequencies), or saves it to FILE as .txt, .htm or .rtf by its extension.\n"
+          "As rows for other programs (-o FILE.csv, .tsv, .jsonl, or --format): word,\n"
+          "frequency, rank, length, collation_key, sort_key, in UTF-8.\n"
           "\n"
           "  --order O          alpha (default), alpha-desc, freq (increasing), freq-desc,\n"
           "                     length, length-desc; ties stand in alphabetic order\n"
@@ -463,6 +466,7 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      counts the words of the passages the reference filter\n"
           "                     selects, e.g. \"B:Genesis&C=1-3\"\n"
           "  --reference LETTERS the reference letters the filter tests\n"
+          "  --format F         csv, tsv or jsonl rows on stdout (or to -o FILE)\n"
           "  -o FILE            save instead of printing",
           kWordListFlags, 1, 1},
          runWordList},
@@ -470,7 +474,7 @@ std::vector<Command> resultCommands() {
           "kwic PROJECT.vrb [KEYTEXT] [--choice Keys|anyKey|Phrase|Series|allKeys] "
           "[--modifier prefix|suffix|word|anywhere] [--exact] [--keywords] [--keys-table FILE] "
           "[--index] [--sort occurs|left|right] [--reference TEMPLATE] [--filter EXPR] [--no-index] "
-          "[-o FILE]",
+          "[--format csv|tsv|jsonl [--line-ends] [--shard N]] [-o FILE]",
           "Writes a keyword-in-context concordance as text on stdout, or saves it to FILE\n"
           "(.txt, .htm, .rtf); the summary line (\" 1 key, 3 citations\") goes to stderr.\n"
           "\n"
@@ -489,6 +493,13 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      only passages the reference filter selects\n"
           "  --no-index         read all the text even when the project's index (PROJECT.vrbi,\n"
           "                     written by 'vrb new') is valid; the results are the same\n"
+          "  --format F         every entry as a row for other programs, in UTF-8: csv,\n"
+          "                     tsv or jsonl (also chosen by -o FILE.csv, .tsv, .jsonl);\n"
+          "                     columns key, left, right, one per reference letter of the\n"
+          "                     template, citation, file, line, offset (bytes), sort_key\n"
+          "  --line-ends        keeps the end-of-line marks in the contexts (default: a blank)\n"
+          "  --shard N          this project is part N of a corpus: the sort keys of the\n"
+          "                     parts' rows, merged and sorted, give the order of the whole\n"
           "  -o FILE            save instead of printing",
           kConcordanceFlags, 1, 2},
          runKwic},
@@ -503,7 +514,8 @@ std::vector<Command> resultCommands() {
          runLine},
         {{"stats",
           "stats PROJECT.vrb [--source all|keywords] [--filter EXPR] [--reference LETTERS] "
-          "[--page profile|project|letters] [-o FILE] [--chart FILE.svg|FILE.png]",
+          "[--page profile|project|letters] [--format csv|tsv|jsonl] [-o FILE] "
+          "[--chart FILE.svg|FILE.png]",
           "Writes the statistics: the word frequency profile, the project statistics (types,\n"
           "tokens, ratios, Yule's k) and the letter frequencies; all three unless --page names\n"
           "one. With -o and no --page three files are written, FILE's name with 1, 2 and 3\n"
@@ -513,7 +525,10 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      only the passages the reference filter selects\n"
           "  --reference LETTERS the reference letters the filter tests\n"
           "  --page P           profile, project or letters\n"
-          "  -o FILE            save as .txt, .htm or .rtf\n"
+          "  -o FILE            save as .txt, .htm or .rtf, or as rows for other programs\n"
+          "                     (.csv, .tsv, .jsonl): profile rows of six numbers, name and\n"
+          "                     value, letter, code, count, percentage and kind\n"
+          "  --format F         csv, tsv or jsonl rows of the --page on stdout\n"
           "  --chart FILE       also draws the profile as a picture (SVG or PNG by the\n"
           "                     extension): the words ranked by frequency on log-log axes,\n"
           "                     the least-squares slope and the share of words that occur\n"
