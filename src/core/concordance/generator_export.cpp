@@ -84,6 +84,9 @@ void ConcordanceGenerator::appendExportRecord(std::string& text, int left, int a
         field.clear();
         for (int slot = from; slot != to; slot = TokenWindow::next(slot)) {
             const TokenRecord& t = w.at(slot);
+            // Line ends have no text but for the blanks the window starts
+            // with, which are no text of a file.
+            if (t.type == kTokenEndOfLine) continue;
             if (t.type == kTokenEolMarker && !r.exporting->keepLineEnds) {
                 field += ' ';
             } else {
