@@ -207,6 +207,18 @@ expect_has "a tab escaped" "$OUT" '" \tlove'
 run kwic bad.vrb love --option Context=0 --format jsonl
 expect_has "empty contexts" "$OUT" '"left":"","right":""'
 
+# A file read as UTF-8 (Transcode) counts characters, not bytes: its rows
+# leave the offset empty rather than give a wrong one; a code-page file's
+# bytes come out as UTF-8.
+printf 'caf\xC3\xA9 love\n' >utf8.txt
+printf 'caf\xE9 love\n' >latin1.txt
+"$VRB" new utf8.vrb utf8.txt --option Transcode=1 >/dev/null 2>&1
+"$VRB" new latin1.vrb latin1.txt >/dev/null 2>&1
+run kwic utf8.vrb love --option Transcode=1 --format jsonl
+expect_has "decoded file: no offset" "$OUT" '"left":"café ","right":" ","L":"1","citation":"1","file":"'"$WORK"'/utf8.txt","line":1,"offset":null'
+run kwic latin1.vrb love --format jsonl
+expect_has "code-page file: its byte offset" "$OUT" '"left":"café ","right":" ","L":"1","citation":"1","file":"'"$WORK"'/latin1.txt","line":1,"offset":5'
+
 # ---- shards: the rows of two half-corpora, sorted by the sort key, are
 # the rows of the whole corpus ----
 head -3 bible.txt >a.txt

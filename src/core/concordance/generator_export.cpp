@@ -135,7 +135,8 @@ void ConcordanceGenerator::appendExportRecord(std::string& text, int left, int a
     const bool known = r.reader->linePlace(a.line, place);
     putNumber(text, a.file);
     putNumber(text, known ? place.lineInFile : 0);
-    putNumber(text, known ? place.offset + a.column : -1);
+    // Columns count characters, which are bytes but in a decoded file.
+    putNumber(text, known && place.offset >= 0 ? place.offset + a.column : -1);
     const std::vector<std::string>& values = r.reader->citationLetterValues(a.citation);
     putNumber(text, static_cast<int64_t>(values.size()));
     for (const std::string& v : values) putField(text, v);

@@ -337,7 +337,12 @@ bool ConcordanceReader::openLine() {
                 }
             }
         }
-        const int64_t lineStart = text_.isOpen() ? text_.position() : 0;
+        // A line's characters are its bytes unless the file is decoded
+        // (UTF-8, UTF-16): then where a character lies is not known here.
+        const int64_t lineStart =
+            !text_.isOpen() ? 0
+            : text_.encoding() == kEncodingSingleByte && !text_.utf8() ? text_.position()
+                                                                        : -1;
         if (text_.readInputLine(automaton_, host_) != 0) {
             if (held_) {
                 references_.releaseCitation();

@@ -73,7 +73,7 @@ struct TokenRecord {
 
 // Where a physical line that was read lies in its file.
 struct LinePlace {
-    int64_t offset = 0;      // byte offset of its start in its file
+    int64_t offset = 0;      // byte offset of its start in its file; -1 for a decoded file
     int32_t lineInFile = 0;  // counted from 1 in its file; 0 when not known
 };
 
