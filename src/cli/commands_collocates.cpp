@@ -10,6 +10,8 @@
 #include "analysis/collocates.h"
 #include "cleanup.h"
 #include "commands.h"
+#include "export_rows.h"
+#include "analysis/analysis_export.h"
 
 namespace vrb::cli {
 
@@ -172,7 +174,7 @@ const Command& collocatesCommand() {
         {"collocates",
          "collocates PROJECT.vrb KEYTEXT [--left N] [--right N] [--window N] [--min N] "
          "[--modifier M] [--exact] [--stop-at-references] [--sort COLUMN] [--ascending] "
-         "[--reference TEMPLATE] [--filter EXPR] [--format tsv|html] [-o FILE]",
+         "[--reference TEMPLATE] [--filter EXPR] [--format tsv|html|csv|jsonl] [-o FILE]",
          "Counts the words within L words to the left and R words to the right of every\n"
          "occurrence of the key (any of its words), inside one file. Writes one row per\n"
          "collocate, as TSV (default) or HTML in the project's charset, on stdout or to FILE\n"
@@ -196,7 +198,9 @@ const Command& collocatesCommand() {
          "  --reference T      the citation template (default: the project's reference\n"
          "                     letters)\n"
          "  --filter EXPR      only the passages the reference filter selects\n"
-         "  --format F         tsv or html (default: html for -o *.htm/*.html, else tsv)\n"
+         "  --format F         tsv or html (default: html for -o *.htm/*.html, else tsv);\n"
+         "                     csv or jsonl: rows for other programs in UTF-8 (also for\n"
+         "                     -o *.csv, *.jsonl)\n"
          "  -o FILE            write to FILE instead of stdout\n"
          "Exit status 1 when the key has no words or no occurrences, or no collocate\n"
          "reaches --min; 2 for a bad flag or a window outside 0 to 50.",
@@ -210,7 +214,7 @@ const Command& clustersCommand() {
         {"clusters",
          "clusters PROJECT.vrb [KEYTEXT] [--n N] [--min N] [--modifier M] [--exact] "
          "[--stop-at-references] [--sort COLUMN] [--ascending] [--reference TEMPLATE] "
-         "[--filter EXPR] [--format tsv|html] [-o FILE]",
+         "[--filter EXPR] [--format tsv|html|csv|jsonl] [-o FILE]",
          "Counts the runs of N words (2 to 5) of the text, or with KEYTEXT those that hold\n"
          "one of its words, inside one file. Writes one row per cluster: Cluster,\n"
          "Frequency, Range. The range is the number of files the cluster occurs in, or of\n"
@@ -226,7 +230,7 @@ const Command& clustersCommand() {
          "  --ascending        smallest first\n"
          "  --reference T      the citation template (default: the project's letters)\n"
          "  --filter EXPR      only the passages the reference filter selects\n"
-         "  --format F         tsv or html\n"
+         "  --format F         tsv or html; csv or jsonl: rows for other programs in UTF-8\n"
          "  -o FILE            write to FILE instead of stdout\n"
          "Exit status 1 when no cluster reaches --min; 2 for a bad flag or N outside 2-5.",
          kClusterFlags, 1, 2},
@@ -240,11 +244,15 @@ int runCollocates(const Arguments& args, Session& session) {
     std::string error;
     int window = -1;
     bool html = false;
+    RowOutput rows;
+    if (!rowOutput(args, rows, error, {"tsv", "html"})) return usageError(spec, error);
+    rows.wanted = rows.wanted && rows.format != ExportFormat::Tsv;  // the table's own TSV
     if (!intFlag(args, "--window", window, error) ||
         !intFlag(args, "--left", request.left, error) ||
         !intFlag(args, "--right", request.right, error) ||
         !integerFlag(args, "--min", request.minimumCount, error) ||
-        !modifierFlag(args, request.modifier, error) || !htmlFormat(args, html, error)) {
+        !modifierFlag(args, request.modifier, error) ||
+        (!rows.wanted && !htmlFormat(args, html, error))) {
         return usageError(spec, error);
     }
     if (args.has("--window")) {
@@ -276,6 +284,12 @@ int runCollocates(const Arguments& args, Session& session) {
         return kExitFailed;
     }
     sortCollocates(result.rows, sort, args.has("--ascending"));
+    if (rows.wanted) {
+        return writeRows(rows, session, [&](std::ostream& out) {
+            return writeCollocateRows(result.rows, session.bench().project().rules.fontencoding,
+                                      out, rows.format);
+        });
+    }
     const std::string text =
         html ? collocatesHtml(result, request.keyText,
                               charsetName(session.bench().project().rules.charset))
@@ -288,9 +302,13 @@ int runClusters(const Arguments& args, Session& session) {
     ClusterRequest request;
     std::string error;
     bool html = false;
+    RowOutput rows;
+    if (!rowOutput(args, rows, error, {"tsv", "html"})) return usageError(spec, error);
+    rows.wanted = rows.wanted && rows.format != ExportFormat::Tsv;  // the table's own TSV
     if (!intFlag(args, "--n", request.words, error) ||
         !integerFlag(args, "--min", request.minimumFrequency, error) ||
-        !modifierFlag(args, request.modifier, error) || !htmlFormat(args, html, error)) {
+        !modifierFlag(args, request.modifier, error) ||
+        (!rows.wanted && !htmlFormat(args, html, error))) {
         return usageError(spec, error);
     }
     ClusterColumn sort = ClusterColumn::Frequency;
@@ -318,6 +336,12 @@ int runClusters(const Arguments& args, Session& session) {
     session.host().progressDone();
     if (!reportStatus(result.status, result.message, result.rows.empty())) return kExitFailed;
     sortClusters(result.rows, sort, args.has("--ascending"));
+    if (rows.wanted) {
+        return writeRows(rows, session, [&](std::ostream& out) {
+            return writeClusterRows(result.rows, session.bench().project().rules.fontencoding, out,
+                                    rows.format);
+        });
+    }
     const std::string text =
         html ? clustersHtml(result, charsetName(session.bench().project().rules.charset))
              : clustersTsv(result.rows);

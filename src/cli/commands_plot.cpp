@@ -14,6 +14,8 @@
 #include "draw/cairo_canvas.h"
 #include "file_replace.h"
 #include "select/filter_table.h"
+#include "analysis/analysis_export.h"
+#include "export_rows.h"
 
 namespace vrb::cli {
 
@@ -21,7 +23,8 @@ namespace {
 
 const std::vector<FlagSpec> kPlotFlags = {
     {"--choice", 1},    {"--modifier", 1}, {"--exact", 0}, {"--keywords", 0}, {"--keys-table", 1},
-    {"--reference", 1}, {"--filter", 1},   {"-o", 1},      {"--table", 0},    {"--width", 1}};
+    {"--reference", 1}, {"--filter", 1},   {"-o", 1},      {"--table", 0},    {"--width", 1},
+    {"--format", 1}};
 
 const char* const kChoices[] = {"Keys", "anyKey", "Phrase", "Series", "allKeys"};
 const char* const kModifierNames[] = {"prefix", "suffix", "word", "anywhere"};
@@ -77,6 +80,12 @@ int runPlot(const Arguments& args, Session& session) {
     const std::string output = args.value("-o");
     const draw::PictureFormat format = draw::pictureFormat(output);
     if (!args.has("-o") && !args.has("--table")) return usageError(spec, "give -o FILE or --table");
+    if (args.has("--format")) {
+        RowOutput rows;
+        std::string error;
+        if (!args.has("--table")) return usageError(spec, "--format is for --table");
+        if (!rowOutput(args, rows, error)) return usageError(spec, error);
+    }
     if (args.has("-o") && format == draw::PictureFormat::None) {
         return usageError(spec,
                           "-o takes a file name ending in .svg or .png (got '" + output + "')");
@@ -145,7 +154,16 @@ int runPlot(const Arguments& args, Session& session) {
             [&](draw::Canvas& c) { drawDispersion(d, layout, c); });
         ok = writePicture(output, bytes, session) && ok;
     }
-    if (args.has("--table")) {
+    if (args.has("--table") && args.has("--format")) {
+        RowOutput rows;
+        std::string error;
+        rowOutput(args, rows, error);  // checked before the run
+        rows.path.clear();             // -o is the picture: the table goes to stdout
+        ok = writeRows(rows, session, [&](std::ostream& out) {
+                 return writeDispersionRows(d, out, rows.format);
+             }) == kExitOk &&
+             ok;
+    } else if (args.has("--table")) {
         std::cout << d.table();
         std::cout.flush();
         noteStandardOutputError();
@@ -158,7 +176,8 @@ const CommandSpec& plotSpec() {
         "plot",
         "plot PROJECT.vrb [KEYS...] [--choice Keys|anyKey|Phrase|Series|allKeys] "
         "[--modifier prefix|suffix|word|anywhere] [--exact] [--keywords] [--keys-table FILE] "
-        "[--reference TEMPLATE] [--filter EXPR] [-o FILE.svg|FILE.png] [--table] [--width PIXELS]",
+        "[--reference TEMPLATE] [--filter EXPR] [-o FILE.svg|FILE.png] [--table [--format "
+        "csv|tsv|jsonl]] [--width PIXELS]",
         "Draws where the keys occur: one row per key, a mark for every hit along the text,\n"
         "the text cut into bands by the top level of the citation (the first letter of the\n"
         "reference template: books of BCV), or into its files when the template has no\n"
@@ -174,6 +193,8 @@ const CommandSpec& plotSpec() {
         "  -o FILE            writes the picture, SVG or PNG by the extension\n"
         "  --table            prints the counts per band as TSV: band, words, and for\n"
         "                     each key its hits and hits per million words of the band\n"
+        "  --format F         the table as rows for other programs in UTF-8: csv, tsv\n"
+        "                     (tabs and line ends escaped) or jsonl\n"
         "  --width PIXELS     the picture's width (default 1000)",
         kPlotFlags,
         1,

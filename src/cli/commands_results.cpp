@@ -10,6 +10,7 @@
 
 #include "cleanup.h"
 #include "commands.h"
+#include "export_rows.h"
 #include "keys/keys_table.h"
 #include "draw/cairo_canvas.h"
 #include "file_replace.h"
@@ -175,18 +176,22 @@ bool copyFileToStdout(const std::string& path) {
 
 const std::vector<FlagSpec> kWordListFlags = {
     {"--order", 1},  {"--invert", 0}, {"--layout", 1},    {"--no-frequencies", 0},
-    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1}};
+    {"--source", 1}, {"--filter", 1}, {"--reference", 1}, {"-o", 1},
+    {"--format", 1}};
 
 int runWordList(const Arguments& args, Session& session) {
     session.pages.wordListPage.layout = kOneColumn;  // the command line's default layout
     std::string error;
-    if (!pageSettings(args, session, error)) return usageError(resultCommands()[0].spec, error);
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !rowOutput(args, rows, error))
+        return usageError(resultCommands()[0].spec, error);
     if (!openProjectArgument(args, session) || !referenceDefaults(args, session)) {
         return kExitFailed;
     }
     if (args.has("-o") && !outputAllowed(args.value("-o"), projectInputs(args, session))) {
         return kExitFailed;
     }
+    if (rows.wanted) return exportWordListRows(rows, session);
     const WordListRunResult made = session.pages.runWordList();
     if (made.status == PageRunStatus::CannotWrite) {
         std::fprintf(stderr, "vrb: cannot write the word list's scratch files\n");
@@ -206,12 +211,14 @@ int runWordList(const Arguments& args, Session& session) {
 const std::vector<FlagSpec> kConcordanceFlags = {
     {"--choice", 1}, {"--modifier", 1}, {"--exact", 0},     {"--keywords", 0}, {"--keys-table", 1},
     {"--index", 0},  {"--sort", 1},     {"--reference", 1}, {"--filter", 1},   {"-o", 1},
-    {"--no-index", 0}};
+    {"--no-index", 0}, {"--format", 1},   {"--line-ends", 0}, {"--shard", 1}};
 
 int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKind kind) {
     const CommandSpec spec = resultCommands()[kind == ConcordanceKind::Kwic ? 1 : 2].spec;
     std::string error;
-    if (!pageSettings(args, session, error)) return usageError(spec, error);
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !rowOutput(args, rows, error))
+        return usageError(spec, error);
     if (args.has("--keywords") && (args.positional.size() > 1 || args.has("--keys-table"))) {
         return usageError(spec, "--keywords takes no KEYTEXT and no --keys-table");
     }
@@ -238,6 +245,7 @@ int runConcordanceCommand(const Arguments& args, Session& session, ConcordanceKi
         }
     }
     session.pages.setUseIndex(!args.has("--no-index"));
+    if (rows.wanted) return exportConcordanceRows(args, rows, session, kind);
     // A text file is written while the run writes its results, on a thread
     // of its own, rather than converted from them afterwards.
     FileReplacement textTarget(&session.host());
@@ -295,14 +303,20 @@ int runLine(const Arguments& args, Session& session) {
 }
 
 const std::vector<FlagSpec> kStatsFlags = {{"--source", 1}, {"--filter", 1}, {"--reference", 1},
-                                           {"--page", 1},   {"-o", 1},       {"--chart", 1}};
+                                           {"--page", 1},   {"-o", 1},       {"--chart", 1},
+                                           {"--format", 1}};
 
 int runStats(const Arguments& args, Session& session) {
     const CommandSpec spec = resultCommands()[3].spec;
     std::string error;
     StatsPage which = StatsPage::All;
-    if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error)) {
+    RowOutput rows;
+    if (!pageSettings(args, session, error) || !pick(args, "--page", kStatsPages, which, error) ||
+        !rowOutput(args, rows, error)) {
         return usageError(spec, error);
+    }
+    if (rows.wanted && rows.path.empty() && which == StatsPage::All) {
+        return usageError(spec, "--format writes one sub-page: give --page profile|project|letters");
     }
     const std::string chart = args.value("--chart");
     if (args.has("--chart") && draw::pictureFormat(chart) == draw::PictureFormat::None) {
@@ -332,6 +346,29 @@ int runStats(const Arguments& args, Session& session) {
     }
     const StatisticsTexts& s = session.pages.statistics();
     const bool charted = !args.has("--chart") || writeProfileChart(chart, session);
+    if (rows.wanted) {
+        auto sub = [](StatsPage p) {
+            return p == StatsPage::Profile   ? StatisticsSubPage::WordProfile
+                   : p == StatsPage::Project ? StatisticsSubPage::ProjectStatistics
+                                             : StatisticsSubPage::LetterFrequencies;
+        };
+        if (which != StatsPage::All) {
+            return exportStatisticsRows(rows, session, sub(which)) == kExitOk && charted
+                       ? kExitOk
+                       : kExitFailed;
+        }
+        // Three files, named as the text files are: 1, 2 and 3 before the extension.
+        const std::vector<ScriptSaveTarget> targets =
+            scriptSaveTargets(ScriptPage::Statistics, "", "", "", rows.path);
+        const StatsPage pages[] = {StatsPage::Profile, StatsPage::Project, StatsPage::Letters};
+        bool ok = charted;
+        for (int i = 0; i < 3; ++i) {
+            RowOutput one = rows;
+            one.path = targets[static_cast<std::size_t>(i)].path;
+            ok = exportStatisticsRows(one, session, sub(pages[i])) == kExitOk && ok;
+        }
+        return ok ? kExitOk : kExitFailed;
+    }
     if (args.has("-o")) {
         const std::string target = args.value("-o");
         const RtfSettings rtf = rtfSettings(session);
@@ -438,19 +475,27 @@ std::vector<Command> resultCommands() {
     std::vector<FlagSpec> runFlags = kWordListFlags;
     for (const FlagSpec& f : kConcordanceFlags)
         if (std::string(f.name) != "--filter" && std::string(f.name) != "--reference" &&
-            std::string(f.name) != "-o" && std::string(f.name) != "--keys-table")
+            std::string(f.name) != "-o" && std::string(f.name) != "--keys-table" &&
+            std::string(f.name) != "--format" && std::string(f.name) != "--line-ends" &&
+            std::string(f.name) != "--shard")
             runFlags.push_back(f);
     runFlags.erase(std::remove_if(runFlags.begin(), runFlags.end(),
-                                  [](const FlagSpec& f) { return std::string(f.name) == "-o"; }),
+                                  [](const FlagSpec& f) {
+                                      return std::string(f.name) == "-o" ||
+                                             std::string(f.name) == "--format";
+                                  }),
                    runFlags.end());
     runFlags.push_back({"--key", 1});
     return {
         {{"wordlist",
           "wordlist PROJECT.vrb [--order alpha|alpha-desc|freq|freq-desc|length|length-desc] "
           "[--invert] [--layout left|right|packed|column] [--no-frequencies] "
-          "[--source all|keywords] [--filter EXPR] [--reference LETTERS] [-o FILE]",
+          "[--source all|keywords] [--filter EXPR] [--reference LETTERS] [--format csv|tsv|jsonl] "
+          "[-o FILE]",
           "Writes the word list on stdout (default: one column, \"%2d %s\" lines with the\n"
           "frequencies), or saves it to FILE as .txt, .htm or .rtf by its extension.\n"
+          "As rows for other programs (-o FILE.csv, .tsv, .jsonl, or --format): word,\n"
+          "frequency, rank, length, collation_key, sort_key, in UTF-8.\n"
           "\n"
           "  --order O          alpha (default), alpha-desc, freq (increasing), freq-desc,\n"
           "                     length, length-desc; ties stand in alphabetic order\n"
@@ -461,6 +506,7 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      counts the words of the passages the reference filter\n"
           "                     selects, e.g. \"B:Genesis&C=1-3\"\n"
           "  --reference LETTERS the reference letters the filter tests\n"
+          "  --format F         csv, tsv or jsonl rows on stdout (or to -o FILE)\n"
           "  -o FILE            save instead of printing",
           kWordListFlags, 1, 1},
          runWordList},
@@ -468,7 +514,7 @@ std::vector<Command> resultCommands() {
           "kwic PROJECT.vrb [KEYTEXT] [--choice Keys|anyKey|Phrase|Series|allKeys] "
           "[--modifier prefix|suffix|word|anywhere] [--exact] [--keywords] [--keys-table FILE] "
           "[--index] [--sort occurs|left|right] [--reference TEMPLATE] [--filter EXPR] [--no-index] "
-          "[-o FILE]",
+          "[--format csv|tsv|jsonl [--line-ends] [--shard N]] [-o FILE]",
           "Writes a keyword-in-context concordance as text on stdout, or saves it to FILE\n"
           "(.txt, .htm, .rtf); the summary line (\" 1 key, 3 citations\") goes to stderr.\n"
           "\n"
@@ -487,6 +533,13 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      only passages the reference filter selects\n"
           "  --no-index         read all the text even when the project's index (PROJECT.vrbi,\n"
           "                     written by 'vrb new') is valid; the results are the same\n"
+          "  --format F         every entry as a row for other programs, in UTF-8: csv,\n"
+          "                     tsv or jsonl (also chosen by -o FILE.csv, .tsv, .jsonl);\n"
+          "                     columns key, left, right, one per reference letter of the\n"
+          "                     template, citation, file, line, offset (bytes), sort_key\n"
+          "  --line-ends        keeps the end-of-line marks in the contexts (default: a blank)\n"
+          "  --shard N          this project is part N of a corpus: the sort keys of the\n"
+          "                     parts' rows, merged and sorted, give the order of the whole\n"
           "  -o FILE            save instead of printing",
           kConcordanceFlags, 1, 2},
          runKwic},
@@ -501,7 +554,8 @@ std::vector<Command> resultCommands() {
          runLine},
         {{"stats",
           "stats PROJECT.vrb [--source all|keywords] [--filter EXPR] [--reference LETTERS] "
-          "[--page profile|project|letters] [-o FILE] [--chart FILE.svg|FILE.png]",
+          "[--page profile|project|letters] [--format csv|tsv|jsonl] [-o FILE] "
+          "[--chart FILE.svg|FILE.png]",
           "Writes the statistics: the word frequency profile, the project statistics (types,\n"
           "tokens, ratios, Yule's k) and the letter frequencies; all three unless --page names\n"
           "one. With -o and no --page three files are written, FILE's name with 1, 2 and 3\n"
@@ -511,7 +565,10 @@ std::vector<Command> resultCommands() {
           "  --filter EXPR      only the passages the reference filter selects\n"
           "  --reference LETTERS the reference letters the filter tests\n"
           "  --page P           profile, project or letters\n"
-          "  -o FILE            save as .txt, .htm or .rtf\n"
+          "  -o FILE            save as .txt, .htm or .rtf, or as rows for other programs\n"
+          "                     (.csv, .tsv, .jsonl): profile rows of six numbers, name and\n"
+          "                     value, letter, code, count, percentage and kind\n"
+          "  --format F         csv, tsv or jsonl rows of the --page on stdout\n"
           "  --chart FILE       also draws the profile as a picture (SVG or PNG by the\n"
           "                     extension): the words ranked by frequency on log-log axes,\n"
           "                     the least-squares slope and the share of words that occur\n"

@@ -8,11 +8,13 @@
 #include <wx/cmndata.h>
 #include <wx/html/htmprint.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "app/front_panel.h"
 #include "app/prompts.h"
+#include "collocates/collocates_panel.h"
 #include "concordance/concordance_panel.h"
 #include "gui_test_support.h"
 #include "scripted_prompts.h"
@@ -115,7 +117,83 @@ TEST_F(SavePrintTest, EachPageSavesAsHtmRtfAndTxtWithTheCoresBytes) {
     // The request for each save was the Part's dialog.
     EXPECT_EQ(prompts_->fileRequests.back(),
               "Choose a file|||Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files "
-              "(*.txt)|*.txt|save");
+              "(*.txt)|*.txt|CSV files (*.csv)|*.csv|TSV files (*.tsv)|*.tsv|JSON Lines files "
+              "(*.jsonl)|*.jsonl|save");
+}
+
+TEST_F(SavePrintTest, EachPageSavesRowsForOtherProgramsAsCsvTsvAndJsonLines) {
+    MyFrame* f = OpenProject();
+    vrb::Pages& pages = f->Pages();
+    pages.concordancePage.keyText = "love";
+    pages.concordancePage.citationTemplate = "";
+    f->Front()->Concordance()->RunConcordance(vrb::ConcordanceKind::Line);
+    f->Front()->Wordlist()->BuildWordList();
+    f->Front()->Statistics()->BuildStatistics();
+    const std::string document = ReadFile(pages.scratch().concordanceResults);
+
+    // Each page and each statistics sub-page, through the menu, against the
+    // model's rows for the same page; the first line names the columns.
+    struct Case {
+        int page;
+        int subPage;  // of the Statistics page, else -1
+        vrb::ScriptPage model;
+        const char* header;
+    };
+    const Case cases[] = {
+        {FrontPanel::kConcordancePage, -1, vrb::ScriptPage::Concordance, "key,left,right,"},
+        {FrontPanel::kWordlistPage, -1, vrb::ScriptPage::WordList, "word,frequency,rank,"},
+        {FrontPanel::kStatisticsPage, 0, vrb::ScriptPage::Statistics, ""},
+        {FrontPanel::kStatisticsPage, 1, vrb::ScriptPage::Statistics, ""},
+        {FrontPanel::kStatisticsPage, 2, vrb::ScriptPage::Statistics, "letter,code,count,"},
+    };
+    for (const Case& c : cases) {
+        f->Front()->Notebook()->SetSelection(c.page);
+        if (c.subPage >= 0) f->Front()->Statistics()->SubPages()->SetSelection(c.subPage);
+        for (const char* ext : {"csv", "tsv", "jsonl"}) {
+            const auto shown = dir_ / (std::string("rows.") + ext);
+            std::filesystem::remove(shown);
+            SaveAs(f, shown);
+            vrb::ExportFormat format = vrb::ExportFormat::Csv;
+            ASSERT_TRUE(vrb::exportFormatFromName(ext, format));
+            std::ostringstream direct;
+            ASSERT_EQ(pages.exportResults(c.model, f->Front()->Statistics()->CurrentSubPage(),
+                                          direct, format),
+                      vrb::SaveStatus::Saved);
+            const std::string bytes = ReadFile(shown);
+            EXPECT_FALSE(bytes.empty()) << c.page << " " << ext;
+            EXPECT_EQ(bytes, direct.str()) << c.page << " " << ext;
+            if (std::string(ext) == "csv") EXPECT_EQ(bytes.rfind(c.header, 0), 0u) << c.page;
+            if (std::string(ext) == "jsonl") EXPECT_EQ(bytes.front(), '{') << c.page;
+        }
+    }
+    // The Line run gave three citations of "love" (two on one line stand
+    // once): three rows, and the page's results are the same document.
+    f->Front()->Notebook()->SetSelection(FrontPanel::kConcordancePage);
+    SaveAs(f, dir_ / "lines.jsonl");
+    const std::string lines = ReadFile(dir_ / "lines.jsonl");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    EXPECT_NE(lines.find("\"key\":\"love\",\"left\":\"It does not envy {or boast}; \""),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(ReadFile(pages.scratch().concordanceResults), document);
+
+    // The Collocates page: the shown view's rows.
+    f->Front()->Notebook()->SetSelection(FrontPanel::kCollocatesPage);
+    CollocatesView* v = f->Front()->Collocates()->Collocates();
+    v->KeyBox()->ChangeValue("love");
+    v->Count();
+    ASSERT_FALSE(v->Result().rows.empty());
+    for (const char* ext : {"csv", "tsv", "jsonl"}) {
+        const auto shown = dir_ / (std::string("collocates.") + ext);
+        SaveAs(f, shown);
+        const std::string bytes = ReadFile(shown);
+        EXPECT_EQ(bytes.rfind(std::string(ext) == "jsonl" ? "{\"collocate\":" : "collocate", 0),
+                  0u)
+            << ext << ": " << bytes;
+    }
+    EXPECT_EQ(prompts_->fileRequests.back(),
+              "Choose a file|||Html files (*.htm)|*.htm|Text files (*.txt)|*.txt|CSV files "
+              "(*.csv)|*.csv|TSV files (*.tsv)|*.tsv|JSON Lines files (*.jsonl)|*.jsonl|save");
 }
 
 TEST_F(SavePrintTest, ConcordanceExtensionsAreExactOtherPagesIgnoreCase) {

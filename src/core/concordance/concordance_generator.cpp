@@ -95,7 +95,13 @@ bool ConcordanceGenerator::begin(ConcordanceKind kind, const GeneratorInputs& in
 
     r.reader =
         std::make_unique<ConcordanceReader>(*inputs.automaton, *inputs.rules, references_, host_);
-    if (inputs.lineSkipping) planReading(inputs, jumps);
+    r.exporting = inputs.exporting;
+    r.fileNames = &inputs.files.files;
+    if (r.exporting) {
+        r.reader->keepCitationLetters(r.exporting->letters);
+    } else if (inputs.lineSkipping) {
+        planReading(inputs, jumps);
+    }
     if (!r.reader->start(inputs.files)) {
         run_.reset();
         status = GeneratorStatus::NoSuchFile;
@@ -197,7 +203,8 @@ GeneratorStatus ConcordanceGenerator::run(ConcordanceKind kind, const GeneratorI
     BusyCursor busy(host_);
     GeneratorStatus status = GeneratorStatus::Done;
     if (!begin(kind, inputs, keys, settings, indexMode, longestCitation, status)) return status;
-    std::unique_ptr<SecondHalf> second = startSecondHalf(inputs, keys, settings);
+    std::unique_ptr<SecondHalf> second =
+        inputs.exporting ? nullptr : startSecondHalf(inputs, keys, settings);
     // Both halves have their plans: the scan reads no more of the planner's data.
     if (inputs.planner) inputs.planner->release();
     scan();

@@ -70,6 +70,24 @@ struct GeneratorKeys {
     bool keysAreKeywords = false;  // Key Choice "Keys", Modifier "word", no variant mapping
 };
 
+class RowWriter;
+
+// A concordance written as rows for other programs (export/row_writer.h)
+// instead of HTML: one row per entry the text would show, in its order, with
+// the columns of concordanceExportHeader. The rows go to rows; the run
+// writes no heading and no HTML to its stream.
+struct ConcordanceExport {
+    RowWriter* rows = nullptr;  // must outlive the run
+    std::string letters;        // the citation template's reference letters, in order
+    bool keepLineEnds = false;  // the end-of-line marks kept in contexts; off: a blank
+    int part = 0;               // the run's place in its page run (keys-table row)
+    int shard = 0;              // the corpus part this project is, for merging exports
+};
+
+// "key", "left", "right", one column per letter of letters, "citation",
+// "file", "line", "offset", "sort_key".
+std::vector<std::string> concordanceExportHeader(const std::string& letters);
+
 // Where the text comes from and what the run may use. Everything referred
 // to must outlive the run.
 struct GeneratorInputs {
@@ -100,6 +118,10 @@ struct GeneratorInputs {
     // machine with more than one core); 0: whenever the index allows it,
     // -1: never.
     int64_t halvesFrom = int64_t{1} << 20;
+    // Rows for other programs instead of HTML; nullptr for HTML. An export
+    // reads all the text line by line (no index, no lines passed over), so
+    // that every key's place in its file is known.
+    const ConcordanceExport* exporting = nullptr;
 };
 
 // One found occurrence. KWIC entries keep their sort order in a compact
@@ -258,6 +280,13 @@ class ConcordanceGenerator {
     bool unspillEntryRuns();
     bool writeSpilledOutput(std::ostream& out, int& entryCount, std::FILE* work);
     bool writeSpilledIndexOutput(std::ostream& out, int& entryCount, std::FILE* work);
+    // Export: the entry's record (the work file's context line) from the
+    // slots left..anchor, the key word at anchor, and the slots after it up
+    // to end; sortLetters are the letter numbers the run sorts by.
+    void appendExportRecord(std::string& text, int left, int anchor, int end, int32_t group,
+                            const uint32_t* sortLetters, int sortCount);
+    // Writes the row of an entry read back from the work file.
+    void writeExportRow(std::string_view citation, std::string_view record);
     std::string heading(int32_t group) const;
     void writeHeading(std::ostream& out, int32_t group, bool first, int count) const;
 

@@ -103,7 +103,7 @@ std::string ConcordanceGenerator::heading(int32_t group) const {
 void ConcordanceGenerator::writeHeading(std::ostream& out, int32_t group, bool first,
                                         int count) const {
     const RunState& r = *run_;
-    if (r.continues) return;
+    if (r.continues || r.exporting) return;
     if (!first) out << (r.indexMode ? "<BR></BR>\n<BR></BR>\n" : "<BR></BR>\n");
     if (r.settings.occFreq) out << format("%d&nbsp;", count + r.headingExtra);
     if (r.settings.bold) out << "<B>";
@@ -113,6 +113,18 @@ void ConcordanceGenerator::writeHeading(std::ostream& out, int32_t group, bool f
 }
 
 namespace {
+
+// What a Line entry is compared by: its context line, or an export
+// record's line text.
+void appendComparedLine(std::string& compared, std::string_view context, bool exporting) {
+    if (!exporting) {
+        compared.append(context);
+        return;
+    }
+    std::string line;
+    exportLineText(context, line);
+    compared += line;
+}
 
 // Reads entries' citations and context lines back from the work file.
 // Entries that follow on from the one before (the usual case: entries in the
@@ -260,7 +272,7 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
         for (std::size_t j = i; j < end; ++j) {
             outputTick();
             if (stopped()) return true;
-            if (!r.settings.citRefs) {
+            if (!r.settings.citRefs && !r.exporting) {
                 entryCount += 1 + entries_[j].repeats;
                 continue;
             }
@@ -270,11 +282,16 @@ bool ConcordanceGenerator::writeKwicOrLineOutput(std::ostream& out, int& entryCo
                 // The padded citation and the line, against the entry before.
                 compared.assign(citation);
                 compared.append(pad, ' ');
-                compared.append(context);
+                appendComparedLine(compared, context, r.exporting != nullptr);
                 const bool repeat = (j > i || carried) && compared == previous;
                 carried = false;
                 if (repeat) continue;
                 previous.swap(compared);
+            }
+            if (r.exporting) {
+                writeExportRow(citation, context);
+                ++entryCount;
+                continue;
             }
             r.escapes.append(text, citation);
             for (std::size_t k = 0; k < pad; ++k) text += r.escapes.blank();
@@ -296,6 +313,7 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
     const bool merge = !(r.kind == ConcordanceKind::Line && r.settings.repeated);
     std::string_view citation, context;
     std::string citationText;
+    std::ostream discarded(nullptr);  // an export writes rows, not the index's lines
     std::size_t i = 0;
     while (i < entries_.size()) {
         const int32_t group = entries_[i].group;
@@ -308,13 +326,16 @@ bool ConcordanceGenerator::writeIndexOutput(std::ostream& out, int& entryCount,
         for (std::size_t j = i; j < end; ++j) {
             outputTick();
             if (stopped()) return true;
-            if (!r.settings.citRefs) {
+            if (!r.settings.citRefs && !r.exporting) {
                 ++entryCount;
                 continue;
             }
             if (!work.read(entries_[j], citation, context)) return false;
             citationText.assign(citation);
-            if (index.add(citationText, out)) ++entryCount;
+            if (index.add(citationText, r.exporting ? discarded : out)) {
+                if (r.exporting) writeExportRow(citation, context);
+                ++entryCount;
+            }
         }
         i = end;
     }
@@ -414,6 +435,7 @@ bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entry
     const bool merge = !(r.kind == ConcordanceKind::Line && r.settings.repeated);
     std::string_view citation, context;
     std::string citationText;
+    std::ostream discarded(nullptr);  // an export writes rows, not the index's lines
     // The headings' counts, when shown, from a first pass over the runs.
     std::map<int32_t, int> counts;
     if (r.settings.occFreq) {
@@ -450,13 +472,16 @@ bool ConcordanceGenerator::writeSpilledIndexOutput(std::ostream& out, int& entry
         }
         outputTick();
         if (stopped()) return true;
-        if (!r.settings.citRefs) {
+        if (!r.settings.citRefs && !r.exporting) {
             ++entryCount;
             continue;
         }
         if (!work.read(e, citation, context)) return false;
         citationText.assign(citation);
-        if (index->add(citationText, out)) ++entryCount;
+        if (index->add(citationText, r.exporting ? discarded : out)) {
+            if (r.exporting) writeExportRow(citation, context);
+            ++entryCount;
+        }
     }
     return !entries.failed();
 }
@@ -644,7 +669,7 @@ bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount
         }
         outputTick();
         if (stopped()) return true;
-        if (!r.settings.citRefs) {
+        if (!r.settings.citRefs && !r.exporting) {
             entryCount += 1 + e.repeats;
             continue;
         }
@@ -653,11 +678,16 @@ bool ConcordanceGenerator::writeSpilledOutput(std::ostream& out, int& entryCount
         if (dropRepeats) {
             compared.assign(citation);
             compared.append(pad, ' ');
-            compared.append(context);
+            appendComparedLine(compared, context, r.exporting != nullptr);
             const bool repeat = (!fresh || carried) && compared == previous;
             carried = false;
             if (repeat) continue;
             previous.swap(compared);
+        }
+        if (r.exporting) {
+            writeExportRow(citation, context);
+            ++entryCount;
+            continue;
         }
         r.escapes.append(text, citation);
         for (std::size_t k = 0; k < pad; ++k) text += r.escapes.blank();

@@ -487,9 +487,9 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     // by: forward from the anchor, or backward from the slot before it (the
     // left start itself is not taken).
     const KwicSortOrder order = r.settings.sortOrder;
+    uint32_t numbers[kSortLetters];
+    int count = 0;
     if (order != KwicSortOrder::AsItOccurs) {
-        uint32_t numbers[kSortLetters];
-        int count = 0;
         if (order == KwicSortOrder::RightContext) {
             count = letterNumbers(anchor, e, false, numbers);
         } else if (s != anchor) {
@@ -521,7 +521,9 @@ void ConcordanceGenerator::writeKwicEntry(int anchor, int32_t group,
     std::string& text = r.pending;
     text += citationOf(a);
     text += '\n';
-    if (plainContext()) {
+    if (r.exporting) {
+        appendExportRecord(text, s, anchor, e, group, numbers, count);
+    } else if (plainContext()) {
         // Its length is known before it is written, so no copy is made.
         for (int64_t n = leftBytes; n <= r.left + 4; ++n) text += "&nbsp;";
         appendPlainContext(text, s, anchor, leftBytes);
@@ -595,10 +597,14 @@ void ConcordanceGenerator::writeLineEntry(int anchor, int32_t group,
     std::string& text = r.pending;
     text += citationOf(a);
     text += '\n';
-    if (b.cutAtStart) text += kLineCutMark;
-    appendContext(text, b.start, anchor, bold);
-    appendContext(text, anchor, b.end, bold);
-    if (b.cutAtEnd) text += kLineCutMark;
+    if (r.exporting) {
+        appendExportRecord(text, b.start, anchor, b.end, group, nullptr, 0);
+    } else {
+        if (b.cutAtStart) text += kLineCutMark;
+        appendContext(text, b.start, anchor, bold);
+        appendContext(text, anchor, b.end, bold);
+        if (b.cutAtEnd) text += kLineCutMark;
+    }
     text += '\n';
     ConcordanceEntry entry;
     entry.group = group;
@@ -612,7 +618,10 @@ void ConcordanceGenerator::writeIndexEntry(int anchor, int32_t group) {
     const TokenRecord& a = window_->at(anchor);
     const std::size_t begin = r.pending.size();
     r.pending += citationOf(a);
-    r.pending += "\n\n";
+    r.pending += '\n';
+    // An index shows no context: its rows hold the key and its place.
+    if (r.exporting) appendExportRecord(r.pending, anchor, anchor, anchor, group, nullptr, 0);
+    r.pending += '\n';
     ConcordanceEntry entry;
     entry.group = group;
     entry.line = a.line;

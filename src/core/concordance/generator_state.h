@@ -227,6 +227,10 @@ inline std::string occurrenceSortString(const ConcordanceEntry& e) {
     return key;
 }
 
+// An export record's line text (left context, key and right context run
+// together): what tells two Line entries apart.
+void exportLineText(std::string_view record, std::string& out);
+
 // Puts entries in the order of their groups' ranks, keeping the order of
 // entries with equal groups.
 inline void sortByGroupRank(std::vector<ConcordanceEntry>& entries,
@@ -366,6 +370,11 @@ struct ConcordanceGenerator::RunState {
     // entry is compared with.
     std::string lastLineText;
     generation::HtmlEscapes escapes;
+    // Rows for other programs instead of HTML (GeneratorInputs::exporting),
+    // with the project's file names for their file column.
+    const ConcordanceExport* exporting = nullptr;
+    const std::vector<std::string>* fileNames = nullptr;
+    std::string exportScratch;
     // "Left context" / "Right context": the letter numbers of each entry,
     // packed, or their sort strings once a number is too large to pack.
     std::vector<generation::PackedLetters> letterKeys;

@@ -277,6 +277,21 @@ std::string Pages::modeLabel() const {
 }
 
 ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
+    return runConcordance(kind, nullptr);
+}
+
+ConcordanceResult Pages::exportConcordance(ConcordanceKind kind, std::ostream& out,
+                                           ExportFormat format, bool keepLineEnds, int shard) {
+    ConcordanceRequest rows;
+    rows.exportTo = &out;
+    rows.exportFormat = format;
+    rows.exportLineEnds = keepLineEnds;
+    rows.exportShard = shard;
+    return runConcordance(kind, &rows);
+}
+
+ConcordanceResult Pages::runConcordance(ConcordanceKind kind,
+                                        const ConcordanceRequest* exportRows) {
     if (runner_.running()) {
         ConcordanceResult busy;
         busy.status = ConcordanceRunStatus::Busy;
@@ -307,6 +322,13 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
     request.textCopyFd = textCopyFd_;
     request.keepDocument = keepDocument_;
     if (!projectPath_.empty()) request.indexPath = textIndexPath(projectPath_);
+    if (exportRows) {
+        request.exportTo = exportRows->exportTo;
+        request.exportFormat = exportRows->exportFormat;
+        request.exportLineEnds = exportRows->exportLineEnds;
+        request.exportShard = exportRows->exportShard;
+        request.textCopyFd = -1;
+    }
 
     ConcordanceSession session{bench_.project(),
                                bench_.scanner(),
@@ -317,8 +339,12 @@ ConcordanceResult Pages::runConcordance(ConcordanceKind kind) {
                                stop_};
     ConcordanceResult result = runner_.run(request, session);
     host().progressDone();
+    if (exportRows) return result;
     if (!result.summary.empty()) concordanceStatus_ = result.summary;
-    if (result.status == ConcordanceRunStatus::Done) concordanceMade_ = true;
+    if (result.status == ConcordanceRunStatus::Done) {
+        concordanceMade_ = true;
+        lastKind_ = kind;
+    }
     return result;
 }
 
@@ -335,6 +361,16 @@ WordListRunResult Pages::runWordList() {
         none.status = PageRunStatus::NoProject;
         return none;
     }
+    const WordListRunSettings settings = wordListRunSettings();
+    WordListRunResult r =
+        BuildWordList(bench_, settings, scratch_.wordListText, scratch_.wordListHtml);
+    host().progressDone();
+    if (!r.heading.empty()) wordListHeading_ = r.heading;
+    if (r.status == PageRunStatus::Done) wordListMade_ = true;
+    return r;
+}
+
+WordListRunSettings Pages::wordListRunSettings() {
     WordListRunSettings settings;
     settings.source = selection.filtered      ? WordListSource::Filtered
                       : wordListPage.keyWords ? WordListSource::KeyWords
@@ -351,12 +387,7 @@ WordListRunResult Pages::runWordList() {
     settings.options.transcode = bench_.transcodes();
     settings.stop = &stop_;
     stop_ = false;
-    WordListRunResult r =
-        BuildWordList(bench_, settings, scratch_.wordListText, scratch_.wordListHtml);
-    host().progressDone();
-    if (!r.heading.empty()) wordListHeading_ = r.heading;
-    if (r.status == PageRunStatus::Done) wordListMade_ = true;
-    return r;
+    return settings;
 }
 
 // ---- the Statistics page ----

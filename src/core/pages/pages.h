@@ -211,6 +211,14 @@ class Pages {
         textCopyFd_ = fd;
         keepDocument_ = keepDocument;
     }
+    // The next concordance run as rows for other programs: written to out
+    // (which must outlive the run) instead of the results document, which
+    // stays as it was, and the page's status with it.
+    ConcordanceResult exportConcordance(ConcordanceKind kind, std::ostream& out,
+                                        ExportFormat format, bool keepLineEnds = false,
+                                        int shard = 0);
+    // The button of the last run that wrote the results document.
+    ConcordanceKind lastConcordanceKind() const { return lastKind_; }
     bool concordanceRunning() const { return runner_.running(); }
     // The Stop button: the running scan ends at its next test of the flag.
     void requestStop() { stop_ = true; }
@@ -255,6 +263,19 @@ class Pages {
     // file, the word list's HTML form, or (Statistics) a document written
     // into scratch().statisticsPrint. "" when the page has nothing to print.
     std::string printDocument(ScriptPage page, StatisticsSubPage subPage);
+    // Rows for other programs (CSV, TSV, JSON Lines) of a page's results:
+    // the concordance (the button of its last run) and the word list are
+    // run again with the page's settings, every row of them; the
+    // statistics sub-page is written from what it shows. NoResults when the
+    // page has none yet (the concordance and word list pages), WriteFailed
+    // when out failed or a run did not finish.
+    SaveStatus exportResults(ScriptPage page, StatisticsSubPage subPage, std::ostream& out,
+                             ExportFormat format);
+    // The same into path (replaced only when complete), the format by its
+    // extension (.csv, .tsv, .jsonl, any case); NotSaved for another.
+    SaveStatus exportResults(ScriptPage page, StatisticsSubPage subPage, const std::string& path);
+    // The word list run alone, as exportResults runs it.
+    WordListRunResult exportWordList(std::ostream& out, ExportFormat format);
 
   private:
     Workbench& bench_;
@@ -266,6 +287,9 @@ class Pages {
     std::string concordanceStatus_ = " ";
     bool concordanceMade_ = false;
     bool useIndex_ = true;
+    ConcordanceResult runConcordance(ConcordanceKind kind, const ConcordanceRequest* exportRows);
+    WordListRunSettings wordListRunSettings();
+    ConcordanceKind lastKind_ = ConcordanceKind::Kwic;
     int textCopyFd_ = -1;
     bool keepDocument_ = true;
     std::string wordListHeading_;

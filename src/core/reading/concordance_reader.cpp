@@ -135,6 +135,7 @@ bool ConcordanceReader::openNextFile() {
         std::error_code error;
         const auto size = std::filesystem::file_size(path, error);
         fileSize_ = error ? 0 : static_cast<int64_t>(size);
+        fileFirstLine_ = physicalLine_;
         references_.setFile(fileIndex_, name);
         // The citation names the new file from its first line on ("%", "@",
         // "~"), and a comment left open does not hide the files after its own.
@@ -183,6 +184,7 @@ void ConcordanceReader::nextRaw(TokenRecord& token) {
                 return;
             }
         }
+        token.column = automaton_.pos() - automaton_.programEnd();
         automaton_.scanToken(token.text, token.value, token.type);
         token.file = fileIndex_;
         token.line = physicalLine_;
@@ -335,6 +337,12 @@ bool ConcordanceReader::openLine() {
                 }
             }
         }
+        // A line's characters are its bytes unless the file is decoded
+        // (UTF-8, UTF-16): then where a character lies is not known here.
+        const int64_t lineStart =
+            !text_.isOpen() ? 0
+            : text_.encoding() == kEncodingSingleByte && !text_.utf8() ? text_.position()
+                                                                        : -1;
         if (text_.readInputLine(automaton_, host_) != 0) {
             if (held_) {
                 references_.releaseCitation();
@@ -392,6 +400,10 @@ bool ConcordanceReader::openLine() {
             }
         }
         ++physicalLine_;
+        LineRecord& place = lines_[static_cast<std::size_t>(physicalLine_) & (kLinesKept - 1)];
+        place.line = physicalLine_;
+        place.offset = lineStart;
+        place.lineInFile = fileFirstLine_ < 0 ? 0 : physicalLine_ - fileFirstLine_;
         references_.startLine(physicalLine_);
         lineOpen_ = true;
         return true;
@@ -451,6 +463,7 @@ bool ConcordanceReader::jump() {
         const auto size = std::filesystem::file_size(path, error);
         fileSize_ = error ? 0 : static_cast<int64_t>(size);
         fileIndex_ = start.file;
+        fileFirstLine_ = -1;  // the lines before the checkpoint were not counted here
     }
     // The index was checked against the files before the run; a file gone
     // since ends here.
@@ -496,8 +509,18 @@ void ConcordanceReader::endLine(TokenRecord& token) {
     token.text = eolText_;
     token.type = kTokenEolMarker;
     token.value = 0;
+    token.column = automaton_.lineLength();
     token.file = fileIndex_;
     token.line = physicalLine_;
+}
+
+void ConcordanceReader::keepLetterValues(std::size_t slot) {
+    if (letterValues_.size() <= slot) letterValues_.resize(slot + 1);
+    std::vector<std::string>& values = letterValues_[slot];
+    values.resize(keptLetters_.size());
+    for (std::size_t i = 0; i < keptLetters_.size(); ++i) {
+        values[i] = references_.value(keptLetters_[i]);
+    }
 }
 
 void ConcordanceReader::leaveFastLine() {

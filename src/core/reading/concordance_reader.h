@@ -68,6 +68,13 @@ struct TokenRecord {
     int32_t line = 0;                // physical line counted from 1 over the whole run
     int32_t citation = 0;            // the citation current when it was read, by number
                                      // (ConcordanceReader::citationText; 0 is empty)
+    int32_t column = 0;  // characters before it on its physical line (as read, not replayed)
+};
+
+// Where a physical line that was read lies in its file.
+struct LinePlace {
+    int64_t offset = 0;      // byte offset of its start in its file; -1 for a decoded file
+    int32_t lineInFile = 0;  // counted from 1 in its file; 0 when not known
 };
 
 // What the reader needs from the project.
@@ -152,7 +159,7 @@ class ConcordanceReader {
             const auto ch = static_cast<uint32_t>(fastCells_[fastPos_]);
             if (ch < 256 && fastPlain_[ch]) {
                 ++fastPos_;
-                setPlain(token, ch, fileIndex_, physicalLine_, fastCitation_);
+                setPlain(token, ch, fileIndex_, physicalLine_, fastCitation_, fastPos_ - 1);
                 nonBlankSeen_ = nonBlankSeen_ || ch != ' ';
                 return;
             }
@@ -177,7 +184,7 @@ class ConcordanceReader {
         while (n < count && pos < stop) {
             const auto ch = static_cast<uint32_t>(cells[pos]);
             if (ch >= 256 || !fastPlain_[ch]) break;
-            setPlain(slots[n++], ch, file, line, citation);
+            setPlain(slots[n++], ch, file, line, citation, pos);
             ++pos;
             classes[n - 1] = fastClass_[ch];
             values[n - 1] = fastValue_[ch];
@@ -190,12 +197,35 @@ class ConcordanceReader {
 
     int32_t physicalLine() const { return physicalLine_; }
 
+    // Where physical line lies in its file, for lines read (not passed over
+    // or replayed) while a token of theirs can still be in the window;
+    // false when that is no longer known.
+    bool linePlace(int32_t line, LinePlace& place) const {
+        const LineRecord& r = lines_[static_cast<std::size_t>(line) & (kLinesKept - 1)];
+        if (r.line != line || line <= 0) return false;
+        place.offset = r.offset;
+        place.lineInFile = r.lineInFile;
+        return true;
+    }
+
     // The text of the citation a token was stamped with. Numbers stay valid
     // while their token can be in the window: more citations are kept than
     // the window has slots, and a new number is taken only when a token is
     // stamped with a citation that differs from the last one.
     const std::string& citationText(int32_t number) const {
         return citations_[static_cast<std::size_t>(number) & (kCitationsKept - 1)];
+    }
+
+    // The values of the reference letters (capitals A to Z) that are kept
+    // with every citation from now on, for citationLetterValues.
+    void keepCitationLetters(std::string letters) { keptLetters_ = std::move(letters); }
+    // The kept letters' values when the citation number was taken, in the
+    // order keepCitationLetters named them (valid as citationText is); L
+    // is the line counter as citations show it.
+    const std::vector<std::string>& citationLetterValues(int32_t number) const {
+        static const std::vector<std::string> none;
+        const auto slot = static_cast<std::size_t>(number) & (kCitationsKept - 1);
+        return slot < letterValues_.size() ? letterValues_[slot] : none;
     }
 
     // Passes over lines that cannot hold a key from the next line read on
@@ -239,7 +269,7 @@ class ConcordanceReader {
   private:
     // A plain character ch as a token of its own, as read gives it.
     [[gnu::always_inline]] void setPlain(TokenRecord& token, uint32_t ch, int32_t file,
-                                         int32_t line, int32_t citation) const {
+                                         int32_t line, int32_t citation, int32_t column) const {
         if (token.text.size() != 1) token.text.resize(1);
         token.text[0] = static_cast<char>(ch);
         token.type = fastType_[ch];
@@ -247,6 +277,7 @@ class ConcordanceReader {
         token.file = file;
         token.line = line;
         token.citation = citation;
+        token.column = column;
     }
 
     // A line passed over, kept while it may still be needed as the left
@@ -280,6 +311,7 @@ class ConcordanceReader {
             } else {
                 citations_[slot] = now;
             }
+            if (!keptLetters_.empty()) keepLetterValues(slot);
         }
         return citationNumber_;
     }
@@ -346,6 +378,18 @@ class ConcordanceReader {
     // Citations by number, a power of two more than the window's slots.
     static constexpr int32_t kCitationsKept = 32768;
     std::vector<std::string> citations_;
+    // The places of the lines read, by physical line, as many as citations.
+    struct LineRecord {
+        int32_t line = 0;
+        int32_t lineInFile = 0;
+        int64_t offset = 0;
+    };
+    static constexpr int32_t kLinesKept = kCitationsKept;
+    std::vector<LineRecord> lines_ = std::vector<LineRecord>(kLinesKept);
+    std::string keptLetters_;
+    std::vector<std::vector<std::string>> letterValues_;  // beside citations_
+    void keepLetterValues(std::size_t slot);
+    int32_t fileFirstLine_ = 0;  // physical lines before the file's first; -1: not known
     int32_t citationNumber_ = 0;
     std::vector<TokenRecord> pending_;  // pushed back raw tokens, last out first
     TokenRecord scratch_;

@@ -200,6 +200,14 @@ std::string concordanceSummary(const std::string& keyChoice, bool useKeysTable, 
     return std::string();
 }
 
+std::string templateLetters(const std::string& citationTemplate) {
+    std::string letters;
+    for (char c : citationTemplate) {
+        if (c >= 'A' && c <= 'Z' && letters.find(c) == std::string::npos) letters += c;
+    }
+    return letters;
+}
+
 std::string concordanceDocumentHead(ConcordanceKind kind, const std::string& charset) {
     std::string head = "<HTML>\n<HEAD>\n";
     head += kind == ConcordanceKind::Line ? "<TITLE>vrb line results</TITLE>\n"
@@ -269,12 +277,13 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     inputs.files.transcodeCodePage = request.options.transcode ? s.project.rules.fontencoding : 0;
     inputs.filter = &s.filter;
     inputs.workFile = request.workPath;
-    inputs.lineSkipping = request.lineSkipping;
+    const bool exporting = request.exportTo != nullptr;
+    inputs.lineSkipping = request.lineSkipping && !exporting;
     // An index that does not belong to these files and rules is never used;
     // the run says why it reads all the text.
     TextIndex index;
     IndexPlanner planner(index);
-    if (request.useIndex && request.lineSkipping && !request.indexPath.empty()) {
+    if (request.useIndex && inputs.lineSkipping && !request.indexPath.empty()) {
         IndexStatus status = loadTextIndex(request.indexPath, index);
         if (status == IndexStatus::Ok) {
             status = validateTextIndex(index, s.scanner, s.project.rules, inputs.files);
@@ -301,7 +310,23 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     std::unique_ptr<CopyingBuffer> copying;
     std::ostream out(nullptr);
     bool writeFailed = false;
+    ConcordanceExport rows;
+    std::unique_ptr<RowWriter> rowWriter;
+    if (exporting) {
+        rows.letters = templateLetters(request.citationTemplate);
+        rows.keepLineEnds = request.exportLineEnds;
+        rows.shard = request.exportShard;
+        inputs.exporting = &rows;
+    }
     auto openDocument = [&]() {
+        if (exporting) {
+            out.rdbuf(&discard);
+            rowWriter = std::make_unique<RowWriter>(*request.exportTo, request.exportFormat,
+                                                    s.project.rules.fontencoding,
+                                                    concordanceExportHeader(rows.letters));
+            rows.rows = rowWriter.get();
+            return true;
+        }
         if (keepDocument) {
             file.open(request.resultsPath, std::ios::binary | std::ios::trunc);
             if (!file) return false;
@@ -318,6 +343,7 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
         return true;
     };
     auto runOne = [&](const GeneratorKeys& keys) {
+        if (exporting) ++rows.part;
         const GeneratorStatus status = generator.run(request.kind, inputs, keys, settings,
                                                      request.indexMode, entryCount, longest, out);
         if (status == GeneratorStatus::WorkFileFailed) writeFailed = true;
@@ -390,7 +416,11 @@ ConcordanceResult ConcordanceRunner::runConcordance(const ConcordanceRequest& re
     }
 
     const bool stopped = s.stop.load() || generator.scanStopped();
-    if (wrote) {
+    if (wrote && exporting) {
+        rowWriter->flush();
+        if (!request.exportTo->good() || writeFailed)
+            result.status = ConcordanceRunStatus::CannotWrite;
+    } else if (wrote) {
         // The head is out before the run: a stopped run says so at the end.
         if (stopped) out << kConcordanceStoppedNote;
         out << kConcordanceDocumentTail;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "concordance/concordance_generator.h"
+#include "export/row_writer.h"
 #include "host.h"
 #include "keys/keys_table.h"
 #include "options/options.h"
@@ -73,7 +74,17 @@ struct ConcordanceRequest {
     // Off (with a text copy): the document goes to the copy only, and
     // resultsPath is left as it was.
     bool keepDocument = true;
+    // Rows for other programs instead of the results document: written to
+    // exportTo (which must outlive the run) in exportFormat, resultsPath
+    // left as it was. See ConcordanceExport for the rest.
+    std::ostream* exportTo = nullptr;
+    ExportFormat exportFormat = ExportFormat::Csv;
+    bool exportLineEnds = false;
+    int exportShard = 0;
 };
+
+// The reference letters of a citation template, each once, in order.
+std::string templateLetters(const std::string& citationTemplate);
 
 // The long-lived state a run uses; owned by the workbench (main window) and
 // borrowed for the run.

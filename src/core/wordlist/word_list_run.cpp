@@ -6,6 +6,7 @@
 
 #include "alphabet/code_pages.h"
 #include "wordlist/word_key_reader.h"
+#include "wordlist/word_list_export.h"
 #include "workbench.h"
 
 namespace vrb {
@@ -107,6 +108,19 @@ WordListRunResult runWordList(Workbench& bench, const WordListRunSettings& s, Wr
 }
 
 }  // namespace
+
+WordListRunResult ExportWordList(Workbench& bench, const WordListRunSettings& s,
+                                 std::ostream& out, ExportFormat format) {
+    return runWordList(bench, s, [&](WordTable& table, const auto& settings) {
+        if (!table.empty()) SortWordTable(table, 0, static_cast<int>(table.size()) - 1, s.order);
+        const Scanner& scanner = bench.scanner();
+        if (!bench.automaton().loadProgram(scanner.program, scanner.classTables, bench.host()))
+            return false;
+        (void)settings;
+        return writeWordListRows(table, s.order, s.invert, makeWordKeyReader(bench),
+                                 bench.project().rules.fontencoding, out, format);
+    });
+}
 
 WordListRunResult BuildWordList(Workbench& bench, const WordListRunSettings& s, std::ostream* plain,
                                 std::ostream* html) {

@@ -23,6 +23,7 @@
 #include "app/options_window.h"
 #include "app/resource_files.h"
 #include "app/scratch_files.h"
+#include "app/save_rows.h"
 #include "app/script_actions.h"
 #include "alphabet/keypad.h"
 #include "concordance/keys_table_dialog.h"
@@ -411,10 +412,18 @@ void MyFrame::SaveCollocates() {
     if (frontPanel_->Collocates()->Document(false).empty()) return;
     const wxString path = host_.UserPrompts().ChooseFile(
         this, "Choose a file", wxEmptyString, wxEmptyString,
-        "Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+        wxString("Html files (*.htm)|*.htm|Text files (*.txt)|*.txt") + kRowsWildcard,
         wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
     if (path.empty()) return;
     const wxString ext = wxFileName(path).GetExt().Lower();
+    const wxCharBuffer name = path.fn_str();
+    const std::string rowsPath = name.data() != nullptr ? name.data() : "";
+    if (IsRowsPath(rowsPath)) {
+        if (!SaveCollocateRows(*frontPanel_->Collocates(), workbench_.project().rules.fontencoding,
+                               rowsPath))
+            wxLogError("Cannot write %s", path);
+        return;
+    }
     if (ext != "htm" && ext != "html" && ext != "txt") {
         host_.showMessage("File extension not allowed");
         return;
@@ -443,11 +452,18 @@ void MyFrame::OnSave(wxCommandEvent&) {
     for (;;) {
         const wxString path = host_.UserPrompts().ChooseFile(
             this, "Choose a file", folder, name,
-            "Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt",
+            wxString("Rtf files (*.rtf)|*.rtf|Html files (*.htm)|*.htm|Text files (*.txt)|*.txt") +
+                kRowsWildcard,
             wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
         if (path.empty()) return;
         const wxCharBuffer bytes = path.fn_str();
         const std::string target = bytes.data() != nullptr ? bytes.data() : "";
+        // Rows for other programs, beside the page's own types.
+        if (IsRowsPath(target)) {
+            if (!SavePageRows(pages_, page, ShownStatisticsPage(), target))
+                wxLogError("Cannot write %s", path);
+            return;
+        }
         const vrb::SaveStatus status = pages_.saveResults(page, ShownStatisticsPage(), target, settings);
         if (status == vrb::SaveStatus::WriteFailed) wxLogError("Cannot write %s", path);
         if (status != vrb::SaveStatus::ExtensionNotAllowed) return;
