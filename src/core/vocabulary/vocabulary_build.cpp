@@ -130,10 +130,9 @@ std::string replacedMessage(const std::string& path, const TextReader& text) {
 }
 
 // "<path>: <n> lines longer than 25000 characters were cut" ("1 line ...
-// was cut") for a file just read with text: the words beyond a line's first
+// was cut") for n lines of a file: the words beyond a line's first
 // 25000 characters are not read.
-std::string linesCutMessage(const std::string& path, const TextReader& text) {
-    const int64_t n = text.linesCut();
+std::string linesCutMessage(const std::string& path, int64_t n) {
     return path + ": " + std::to_string(n) + (n == 1 ? " line" : " lines") + " longer than " +
            std::to_string(TextReader::kMaxLineLength) + " characters " +
            (n == 1 ? "was" : "were") + " cut";
@@ -287,6 +286,8 @@ class RestScan {
     // The file being read (-1 before the first) and the position in it.
     int file() const { return file_.load(std::memory_order_relaxed); }
     int64_t position() const { return position_.load(std::memory_order_relaxed); }
+    // Lines cut in this part of the file split in two.
+    int64_t insideLinesCut() const { return insideLinesCut_; }
 
   private:
     void read(const Project& project, const Scanner& scanner, const VocabularyBuildOptions& options,
@@ -341,7 +342,13 @@ class RestScan {
             if (!whole) return;
             part.text.close();
             if (part.text.replaced() > 0) host_.showWarning(replacedMessage(path, part.text));
-            if (part.text.linesCut() > 0) host_.showWarning(linesCutMessage(path, part.text));
+            // The file split in two is reported once, by the first part,
+            // with the lines of both.
+            if (inside) {
+                insideLinesCut_ = part.text.linesCut();
+            } else if (part.text.linesCut() > 0) {
+                host_.showWarning(linesCutMessage(path, part.text.linesCut()));
+            }
         }
         part.builder.flushTallies();
         file_.store(n, std::memory_order_relaxed);
@@ -358,6 +365,7 @@ class RestScan {
     std::atomic<int> file_{-1};
     std::atomic<int64_t> position_{0};
     bool failed_ = false;  // the thread's until done_
+    int64_t insideLinesCut_ = 0;
     std::mutex mutex_;
     std::condition_variable doneChanged_;
     bool done_ = false;
@@ -481,6 +489,11 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         }
         showUpTo(n);
         host.progress(std::string(), kGaugeRange);
+        if (split.offset > 0) {
+            const int64_t cut = text.linesCut() + rest->insideLinesCut();
+            const std::string& path = project.files[static_cast<std::size_t>(split.file)];
+            if (cut > 0) host.showWarning(linesCutMessage(path, cut));
+        }
         for (const KeptMessages::Kept& kept : rest->messages()) {
             if (kept.warning) {
                 host.showWarning(kept.text);
@@ -545,7 +558,7 @@ VocabularyBuildResult buildVocabulary(Project& project, Scanner& scanner, Automa
         }
         text.close();
         if (text.replaced() > 0) host.showWarning(replacedMessage(path, text));
-        if (text.linesCut() > 0) host.showWarning(linesCutMessage(path, text));
+        if (text.linesCut() > 0) host.showWarning(linesCutMessage(path, text.linesCut()));
         host.progress(std::string(), kGaugeRange);
     }
     if (rest && !joined) rest->stop();
