@@ -4,6 +4,7 @@
 // page; generated HTML documents name their charset from it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -42,5 +43,8 @@ int codePageForCharset(int charset);
 // of the first row with that charset (charset 0 is the row of code page
 // 1252), else kDefaultCharsetName.
 std::string charsetName(int charset);
+
+// Appends the UTF-8 bytes of a code point (up to U+10FFFF) to out.
+void appendUtf8(std::string& out, uint32_t codePoint);
 
 }  // namespace vrb

@@ -16,19 +16,6 @@ constexpr int kUtf8CodePage = 65001;
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kFlushAt = 1 << 16;
 
-void appendCodePoint(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The length of the valid UTF-8 sequence at text[i], or 0.
 std::size_t utf8Sequence(std::string_view text, std::size_t i) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -68,7 +55,7 @@ bool exportFormatFromName(std::string_view name, ExportFormat& out) {
 
 Utf8Table::Utf8Table(int codePage) {
     utf8_ = codePage == kUtf8CodePage;
-    for (int c = 0; c < 256; ++c) appendCodePoint(table_[static_cast<std::size_t>(c)], c);
+    for (int c = 0; c < 256; ++c) appendUtf8(table_[static_cast<std::size_t>(c)], c);
     if (utf8_ || codePage == 0) return;
     const CodePageRow* row = codePageRowForCodePage(codePage);
     const std::string name = row != nullptr && std::strncmp(row->encodingName, "unknown", 7) != 0
